@@ -39,7 +39,7 @@ void BM_WaveConvert(benchmark::State& state) {
   source.Open(false);
   TWaveFormat mono22k;
   MakePCMWaveFormatEx(mono22k, 22050, 16, 1);
-  TWaveFormat sourceFormat = TWaveFormat::ReadFrom(source.FormatRecord(), source.GetFormatSize());
+  TWaveFormat sourceFormat = source.FormatRecord();
   TMemoryStream destination;
   for (auto _ : state) {
     source.SetPosition(0);
