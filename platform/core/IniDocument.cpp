@@ -47,7 +47,7 @@ TIniDocument::Range TIniDocument::FindSection(std::string_view section, int from
     std::string_view name;
     if (!ParseHeader(lines_[i], name)) continue;
     if (header >= 0) return {header, i};
-    if (SameTextAscii(name, section)) header = i;
+    if (SameTextAscii(name, TrimBlanks(section))) header = i;
   }
   return {header, count};
 }
@@ -56,7 +56,7 @@ int TIniDocument::FindKey(const Range& range, std::string_view key) const {
   if (range.header < 0) return -1;
   for (int i = range.header + 1; i < range.end; ++i) {
     std::string_view name, value;
-    if (ParseEntry(lines_[i], name, value) && SameTextAscii(name, key)) return i;
+    if (ParseEntry(lines_[i], name, value) && SameTextAscii(name, TrimBlanks(key))) return i;
   }
   return -1;
 }
@@ -88,7 +88,8 @@ void TIniDocument::Write(std::string_view section, std::string_view key, std::st
     text.replace(text.find('=') + 1, std::string::npos, value);
     return;
   }
-  std::string entry = std::string(key) + "=" + std::string(value);
+  // Names are read back trimmed, so they are written trimmed.
+  std::string entry = std::string(TrimBlanks(key)) + "=" + std::string(value);
   if (range.header >= 0) {
     // After the section's last non-blank line, so blank lines that part it from the next
     // section stay where they are.
@@ -98,7 +99,7 @@ void TIniDocument::Write(std::string_view section, std::string_view key, std::st
     return;
   }
   if (lines_.Count() > 0 && !IsBlank(lines_[lines_.Count() - 1])) lines_.Add("");
-  lines_.Add("[" + std::string(section) + "]");
+  lines_.Add("[" + std::string(TrimBlanks(section)) + "]");
   lines_.Add(entry);
 }
 

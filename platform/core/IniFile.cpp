@@ -78,6 +78,14 @@ bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != 
 
 }  // namespace
 
+namespace {
+// Such a key would read back as a section header or a comment.
+bool StartsHeaderOrComment(const std::string& key) {
+  size_t first = key.find_first_not_of(" \t");
+  return first != std::string::npos && (key[first] == '[' || key[first] == ';');
+}
+}  // namespace
+
 void TCustomIniFile::CheckWritable(const std::string& section, const std::string& key,
                                    const std::string& value) const {
   std::string problem;
@@ -85,8 +93,12 @@ void TCustomIniFile::CheckWritable(const std::string& section, const std::string
     problem = "the section name holds a line break";
   else if (HasLineBreak(key))
     problem = "the key holds a line break";
+  else if (section.find(']') != std::string::npos)
+    problem = "the section name holds ']'";
   else if (key.find('=') != std::string::npos)
     problem = "the key holds '='";
+  else if (StartsHeaderOrComment(key))
+    problem = "the key starts with '[' or ';'";
   else if (HasLineBreak(value))
     problem = "the value holds a line break";
   if (!problem.empty())

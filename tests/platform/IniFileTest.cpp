@@ -176,7 +176,7 @@ TYPED_TEST(IniBothForms, SectionQueriesAndRemoval) {
   EXPECT_EQ(this->Written(ini), "top=0\r\n[two]\r\nz=9\r\n");
 }
 
-TYPED_TEST(IniBothForms, LineBreaksAreRefusedNamingFileAndKey) {
+TYPED_TEST(IniBothForms, NamesThatCouldNotBeReadBackAreRefused) {
   TypeParam ini(this->name);
   ini.WriteString("S", "keep", "1");
   ini.UpdateFile();
@@ -184,7 +184,8 @@ TYPED_TEST(IniBothForms, LineBreaksAreRefusedNamingFileAndKey) {
   struct Case {
     const char *section, *key, *value;
   } cases[] = {{"S", "K", "a\r\nb"}, {"S", "K", "a\nb"}, {"S", "K", "a\rb"},
-               {"S", "K\n", "v"},    {"S\r", "K", "v"},  {"S", "K=1", "v"}};
+               {"S", "K\n", "v"},    {"S\r", "K", "v"},  {"S", "K=1", "v"},
+               {"S", "[x", "v"},     {"S", " ;x", "v"},  {"a]b", "K", "v"}};
   for (const Case& c : cases) {
     try {
       ini.WriteString(c.section, c.key, c.value);
@@ -195,6 +196,14 @@ TYPED_TEST(IniBothForms, LineBreaksAreRefusedNamingFileAndKey) {
     }
   }
   EXPECT_EQ(this->Written(ini), before);
+}
+
+TYPED_TEST(IniBothForms, BlanksAroundNamesAreNotPartOfThem) {
+  TypeParam ini(this->name);
+  ini.WriteString(" S ", " K ", "1");
+  ini.WriteString("S", "K", "2");
+  EXPECT_EQ(ini.ReadString(" S", "K ", ""), "2");
+  EXPECT_EQ(this->Written(ini), "[S]\r\nK=2\r\n");
 }
 
 TYPED_TEST(IniBothForms, LongLinesAreFast) {
