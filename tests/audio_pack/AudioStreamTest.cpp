@@ -72,6 +72,15 @@ TEST_F(AudioStreamTest, PlaysFromThePositionAndAWriteWhilePlayingRestartsThere)
   EXPECT_EQ(f.Run(2), Count(1001, 800));
 }
 
+TEST_F(AudioStreamTest, APositionWrittenAfterTheEndPlaysOnWithRefills)
+{
+  stream.Play();
+  f.Run(60);
+  ASSERT_TRUE(stream.Playing());
+  stream.SetPosition(0);
+  EXPECT_EQ(f.Run(30), Count(1, 12000)) << "refills again, or the buffer would repeat its first second";
+}
+
 TEST_F(AudioStreamTest, PauseHoldsRefillsAndSoundAndResumeGoesOnWhereItStopped)
 {
   stream.Play();
