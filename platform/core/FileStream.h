@@ -26,26 +26,36 @@ public:
   int32_t Read(void* buffer, int32_t count) override;
   int32_t Write(const void* buffer, int32_t count) override;
   int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+  void SetSize(int32_t newSize) override { SetSize(int64_t{newSize}); }
   void SetSize(int64_t newSize) override;
 
   int Handle() const { return handle_; }
+  // What error messages call the stream: the file's name, or "handle N".
+  const std::string& FileName() const { return fileName_; }
 
 protected:
   int handle_;
+  std::string fileName_;
 };
 
-// A named file. Opening for writing (fmCreate, fmOpenWrite, fmOpenReadWrite) takes the file's
-// write lock, so a second writer, in this process or another of the suite, is refused with
-// EFOpenError; fmCreate takes the lock before it truncates, so a refused create loses nothing.
-// Programs outside the suite are not stopped: Linux has no share modes.
+// A named file. Linux has no share modes, so the suite's own programs emulate them with advisory
+// locks: opening for writing (fmCreate, fmOpenWrite, fmOpenReadWrite) takes the file's exclusive
+// lock, and a reader that denies writers (fmShareDenyWrite, fmShareExclusive) takes a shared one.
+// A conflicting open, in this process or another of the suite, is refused with EFOpenError
+// (EFCreateError for fmCreate); fmCreate takes the lock before it truncates, so a refused create
+// loses nothing. Programs outside the suite are not stopped.
 class TFileStream : public THandleStream {
 public:
   TFileStream(const std::string& fileName, uint16_t mode);
   ~TFileStream() override;
 
-  const std::string& FileName() const { return fileName_; }
-
 private:
-  std::string fileName_;
-  bool locked_ = false;
+  void Lock(uint16_t mode, bool creating);
+  void ReleaseLock();
+
+  // The lock this stream holds in the in-process table, if any.
+  enum class Held { none, reader, writer };
+  Held held_ = Held::none;
+  uint64_t device_ = 0;
+  uint64_t inode_ = 0;
 };

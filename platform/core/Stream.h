@@ -10,10 +10,11 @@ constexpr uint16_t soFromEnd = 2;
 
 // A seekable byte stream. Seeking past the end is allowed; a read there returns 0.
 //
-// Seek and SetSize come in a 32-bit and a 64-bit form. The base class forwards each form to
-// the other (the 64-bit form range-checks to 32 bits and raises ERangeError), so a descendant
-// overrides one form of each and writes `using TStream::Seek; using TStream::SetSize;` so the
-// other stays visible.
+// Seek and SetSize come in a 32-bit and a 64-bit form. The base Seek forwards each form to the
+// other (the 64-bit form range-checks to 32 bits and raises ERangeError), so a descendant
+// overrides one of them. The base 64-bit SetSize range-checks and forwards to the 32-bit one,
+// which does nothing; a stream whose size is 64-bit overrides both. Descendants write
+// `using TStream::Seek; using TStream::SetSize;` so the forms they do not override stay visible.
 class TStream {
 public:
   virtual ~TStream() = default;

@@ -1,0 +1,523 @@
+#include "audio/Wave.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#include "platform/core/FileStream.h"
+#include "platform/core/MemoryStream.h"
+#include "platform/core/Numbers.h"
+
+namespace {
+
+constexpr int64_t kMaxPosition = std::numeric_limits<int32_t>::max();
+constexpr int32_t kChunkHeaderBytes = 8;
+constexpr int32_t kRiffHeaderBytes = 12;
+
+uint16_t GetU16(const uint8_t* bytes) { return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8)); }
+
+uint32_t GetU32(const uint8_t* bytes) {
+  return static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
+         (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
+}
+
+void PutU16(uint8_t* bytes, uint16_t value) {
+  bytes[0] = static_cast<uint8_t>(value);
+  bytes[1] = static_cast<uint8_t>(value >> 8);
+}
+
+void PutU32(uint8_t* bytes, uint32_t value) {
+  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+bool IsTag(const uint8_t* bytes, const char* tag) { return std::memcmp(bytes, tag, 4) == 0; }
+
+int32_t ClampToInt32(int64_t value) {
+  return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), kMaxPosition));
+}
+
+TWSample DecodeFrame(const uint8_t* bytes, const TWaveFormat& format) {
+  if (format.Is8Bit()) {
+    if (format.IsMono()) {
+      int16_t value = ByteToSample16(bytes[0]);
+      return MakeWSample(value, value);
+    }
+    return BytePairToWSample(GetU16(bytes));
+  }
+  if (format.IsMono()) {
+    int16_t value = static_cast<int16_t>(GetU16(bytes));
+    return MakeWSample(value, value);
+  }
+  return GetU32(bytes);
+}
+
+// Bytes the stream does not deliver count as 0; returns the bytes it did.
+int32_t ReadFrame(TStream& stream, const TWaveFormat& format, TWSample& frame) {
+  uint8_t bytes[4] = {};
+  int32_t read = stream.Read(bytes, format.FrameBytes());
+  frame = DecodeFrame(bytes, format);
+  return read;
+}
+
+// Count cut to what lies between 0 and room.
+int32_t ClampCount(int32_t count, int64_t room) {
+  return static_cast<int32_t>(std::max<int64_t>(std::min<int64_t>(count, room), 0));
+}
+
+int16_t Interpolate16(int16_t a, int16_t b, double f) {
+  return static_cast<int16_t>(Round(a + (b - a) * f));
+}
+
+}  // namespace
+
+TWaveFormat TWaveFormat::ReadFrom(const uint8_t* bytes, int32_t size) {
+  uint8_t record[kBytes] = {};
+  if (bytes && size > 0) std::memcpy(record, bytes, static_cast<size_t>(std::min(size, kBytes)));
+  TWaveFormat format;
+  format.formatTag = GetU16(record);
+  format.channels = GetU16(record + 2);
+  format.samplesPerSec = GetU32(record + 4);
+  format.avgBytesPerSec = GetU32(record + 8);
+  format.blockAlign = GetU16(record + 12);
+  format.bitsPerSample = GetU16(record + 14);
+  format.extraSize = GetU16(record + 16);
+  return format;
+}
+
+void TWaveFormat::WriteTo(uint8_t* bytes) const {
+  PutU16(bytes, formatTag);
+  PutU16(bytes + 2, channels);
+  PutU32(bytes + 4, samplesPerSec);
+  PutU32(bytes + 8, avgBytesPerSec);
+  PutU16(bytes + 12, blockAlign);
+  PutU16(bytes + 14, bitsPerSample);
+  PutU16(bytes + 16, extraSize);
+}
+
+void MakePCMWaveFormatEx(TWaveFormat& format, uint32_t rate, uint16_t bits, uint16_t channels) {
+  format.formatTag = 1;
+  format.channels = channels;
+  format.samplesPerSec = rate;
+  format.blockAlign = static_cast<uint16_t>(channels * (bits / 8));
+  format.avgBytesPerSec = format.blockAlign * rate;
+  format.bitsPerSample = bits;
+  format.extraSize = 0;
+}
+
+int16_t ByteToSample16(uint8_t value) { return static_cast<int16_t>((value - 128) * 256); }
+
+TWSample BytePairToWSample(uint16_t pair) {
+  return MakeWSample(ByteToSample16(static_cast<uint8_t>(pair)), ByteToSample16(static_cast<uint8_t>(pair >> 8)));
+}
+
+uint8_t Sample16ToByte(int16_t value) { return static_cast<uint8_t>((static_cast<uint16_t>(value) ^ 0x8000) >> 8); }
+
+uint16_t WSampleToBytePair(TWSample sample) {
+  return static_cast<uint16_t>(Sample16ToByte(WSampleLeft(sample)) | (Sample16ToByte(WSampleRight(sample)) << 8));
+}
+
+TWSample getpeak(const void* buffer, const TWaveFormat& format, int64_t) {
+  TWSample frame = DecodeFrame(static_cast<const uint8_t*>(buffer), format);
+  auto magnitude = [](int16_t half) { return static_cast<uint32_t>(std::abs(int32_t{half})); };
+  return magnitude(WSampleLeft(frame)) | (magnitude(WSampleRight(frame)) << 16);
+}
+
+TWSample ReadSample(TStream& stream, const TWaveFormat& format) {
+  TWSample frame;
+  ReadFrame(stream, format, frame);
+  return frame;
+}
+
+void WriteSample(TStream& stream, const TWaveFormat& format, TWSample sample) {
+  uint8_t bytes[4];
+  int32_t count = format.FrameBytes();
+  if (format.Is8Bit()) {
+    uint16_t pair = WSampleToBytePair(sample);
+    if (format.IsMono())
+      bytes[0] = static_cast<uint8_t>(((pair & 0xFF) + (pair >> 8)) >> 1);
+    else
+      PutU16(bytes, pair);
+  } else if (format.IsMono()) {
+    PutU16(bytes, static_cast<uint16_t>((WSampleLeft(sample) + WSampleRight(sample)) / 2));
+  } else {
+    PutU32(bytes, sample);
+  }
+  stream.Write(bytes, count);
+}
+
+TWSample interpolate(TWSample a, TWSample b, double f) {
+  f = std::min(f, 1.0);
+  return MakeWSample(Interpolate16(WSampleLeft(a), WSampleLeft(b), f),
+                     Interpolate16(WSampleRight(a), WSampleRight(b), f));
+}
+
+void WaveConvert(TStream& source, TStream& destination, const TWaveFormat& sourceFormat, int64_t count,
+                 const TWaveFormat& destinationFormat) {
+  if (sourceFormat.samplesPerSec == 0 || destinationFormat.samplesPerSec == 0) return;
+  double ratio = static_cast<double>(destinationFormat.samplesPerSec) / sourceFormat.samplesPerSec;
+  if (!std::isfinite(ratio) || count < sourceFormat.FrameBytes()) return;
+
+  TWSample prev;
+  int64_t left = count - ReadFrame(source, sourceFormat, prev);
+  double acc = 0.0;
+  do {
+    TWSample cur;
+    int32_t read = ReadFrame(source, sourceFormat, cur);
+    // A source that has run dry would otherwise keep this loop writing forever.
+    if (read <= 0) break;
+    left -= read;
+    acc += ratio;
+    while (acc >= 1.0) {
+      WriteSample(destination, destinationFormat, interpolate(cur, prev, acc / ratio));
+      acc -= 1.0;
+    }
+    prev = cur;
+  } while (left > 0);
+}
+
+// TCustomWaveStream
+
+int32_t TCustomWaveStream::Read(void* buffer, int32_t count) {
+  int64_t size = GetSize();
+  if (size >= 0) {
+    if (position_ > size) position_ = static_cast<int32_t>(size);
+    count = ClampCount(count, size - position_);
+  }
+  int32_t read = ReadWave(buffer, count);
+  AdvancePosition(read);
+  return read;
+}
+
+int32_t TCustomWaveStream::Write(const void* buffer, int32_t count) {
+  int64_t size = GetSize();
+  if (size >= 0 && position_ > size) position_ = static_cast<int32_t>(size);
+  int32_t written = WriteWave(buffer, std::max(count, 0));
+  AdvancePosition(written);
+  return written;
+}
+
+int32_t TCustomWaveStream::Seek(int32_t offset, uint16_t origin) {
+  int64_t position = position_;
+  switch (origin) {
+    case soFromBeginning: position = offset; break;
+    case soFromCurrent: position += offset; break;
+    case soFromEnd: position = GetSize() + offset; break;
+    default: break;
+  }
+  position = std::max<int64_t>(position, 0);
+  int64_t size = GetSize();
+  if (size >= 0) position = std::min(position, size);
+  position_ = ClampToInt32(position);
+  return position_;
+}
+
+int32_t TCustomWaveStream::SampleBits() {
+  TWaveFormat format = FormatRecord();
+  return format.channels * format.bitsPerSample;
+}
+
+double TCustomWaveStream::getMsPos() { return position_ / static_cast<double>(FormatRecord().avgBytesPerSec); }
+
+void TCustomWaveStream::setMsPos(double seconds) { position_ = ClampToInt32(mmToPos(seconds)); }
+
+int64_t TCustomWaveStream::GetSize() { return stream_ ? stream_->GetSize() : -1; }
+
+void TCustomWaveStream::SetFormatSize(int32_t size) { format_.resize(static_cast<size_t>(std::max(size, 0))); }
+
+void TCustomWaveStream::SetPCMFormat(uint32_t rate, uint16_t bits, uint16_t channels) {
+  SetFormatSize(TWaveFormat::kBytes);
+  TWaveFormat format;
+  MakePCMWaveFormatEx(format, rate, bits, channels);
+  format.WriteTo(GetFormat());
+}
+
+TWaveFormat TCustomWaveStream::FormatRecord() { return TWaveFormat::ReadFrom(GetFormat(), GetFormatSize()); }
+
+int64_t TCustomWaveStream::mmToPos(double seconds) {
+  TWaveFormat format = FormatRecord();
+  if (format.samplesPerSec == 0) return 0;
+  return Round(format.samplesPerSec * seconds) * (format.avgBytesPerSec / format.samplesPerSec);
+}
+
+double TCustomWaveStream::PosTomm(int64_t bytes) {
+  return static_cast<double>(bytes) / FormatRecord().avgBytesPerSec;
+}
+
+double TCustomWaveStream::getMsSize() { return static_cast<double>(GetSize()) / FormatRecord().avgBytesPerSec; }
+
+void TCustomWaveStream::AdvancePosition(int64_t count) { position_ = ClampToInt32(position_ + count); }
+
+// TCustomWaveStream2
+
+void TCustomWaveStream2::SetFormatSize(int32_t size) { format2_.resize(static_cast<size_t>(std::max(size, 0))); }
+
+// TWaveStream
+
+TWaveStream::TWaveStream(TStream* stream) {
+  SetPCMFormat(44100, 16, 2);
+  AttachStream(stream);
+}
+
+TWaveStream::~TWaveStream() {
+  try {
+    Close();
+  } catch (...) {
+    // A destructor cannot report; callers that must know call Close first.
+  }
+}
+
+void TWaveStream::AttachStream(TStream* stream) {
+  stream_ = stream;
+  startPos_ = stream ? stream->GetPosition() : 0;
+}
+
+void TWaveStream::SetStream(TStream* stream, bool write) {
+  stream_ = stream;
+  Open(write);
+}
+
+void TWaveStream::Open(bool write) {
+  if (write)
+    OpenWriteMode();
+  else
+    OpenReadMode();
+}
+
+void TWaveStream::OpenReadMode() {
+  if (stream_->GetSize() < 10) return;  // too short to be anything: left unopened, no error
+  if (opened_ || closed_) throw EWaveStreamError(kStreamAlreadyOpened);
+  opened_ = true;
+  readMode_ = true;
+  uint8_t header[kRiffHeaderBytes];
+  stream_->SetPosition(startPos_);
+  stream_->ReadBuffer(header, kRiffHeaderBytes);
+  ReadFormat();
+  if (!IsTag(header, "RIFF") || !IsTag(header + 8, "WAVE")) throw EWaveStreamError(kWaveIsInvalid);
+  ReadChunks();
+  CheckFormat();
+}
+
+// Chunk sizes are unsigned 32-bit and may lie; positions are kept in 64 bits, and a chunk that
+// reaches past the end ends the walk as a read there would.
+void TWaveStream::ReadChunks() {
+  int64_t streamSize = stream_->GetSize();
+  int64_t position = startPos_ + kRiffHeaderBytes;
+  while (position < streamSize) {
+    uint8_t header[kChunkHeaderBytes] = {};
+    stream_->SetPosition(position);
+    stream_->Read(header, kChunkHeaderBytes);
+    if (GetU32(header) == 0) break;
+    uint32_t size = GetU32(header + 4);
+    int64_t body = position + kChunkHeaderBytes;
+    if (IsTag(header, "fmt ")) {
+      ReadFmtChunk(size, streamSize - body);
+    } else if (IsTag(header, "data")) {
+      dataSize_ = size;
+      dataStart_ = body;
+      dataHeaderPos_ = position;
+      foundData_ = true;
+    }
+    position = body + size + (size & 1);  // odd chunks carry a pad byte
+  }
+}
+
+void TWaveStream::ReadFmtChunk(uint32_t size, int64_t bytesLeft) {
+  if (size < 16 || size > bytesLeft) throw EWaveStreamError(kWaveIsInvalid);
+  // Readers of the record take 18 bytes; a 16-byte record gets an extra size of 0.
+  SetFormatSize(static_cast<int32_t>(std::max<uint32_t>(size, TWaveFormat::kBytes)));
+  std::fill_n(GetFormat(), GetFormatSize(), 0);
+  stream_->ReadBuffer(GetFormat(), static_cast<int32_t>(size));
+}
+
+// Positions and sizes are divided by these fields later on.
+void TWaveStream::CheckFormat() {
+  TWaveFormat format = FormatRecord();
+  if (format.samplesPerSec == 0 || format.blockAlign == 0 || format.avgBytesPerSec == 0)
+    throw EWaveStreamError(kFormatIsInvalid);
+}
+
+void TWaveStream::OpenWriteMode() {
+  if (opened_ || closed_) throw EWaveStreamError(kStreamAlreadyOpened);
+  if (GetFormatSize() == 0) throw EWaveStreamError(kFormatIsInvalid);
+  CheckFormat();
+  opened_ = true;
+  stream_->SetPosition(startPos_);
+  // Until the close the RIFF size is 0: an interrupted recording still opens, empty.
+  WriteTag("RIFF", 0);
+  stream_->WriteBuffer("WAVE", 4);
+  WriteTag("fmt ", static_cast<uint32_t>(GetFormatSize()));
+  stream_->WriteBuffer(GetFormat(), GetFormatSize());
+  dataHeaderPos_ = stream_->GetPosition();
+  WriteTag("data", 0);
+  dataStart_ = stream_->GetPosition();
+  foundData_ = true;
+}
+
+void TWaveStream::WriteTag(const char* tag, uint32_t value) {
+  uint8_t bytes[kChunkHeaderBytes];
+  std::memcpy(bytes, tag, 4);
+  PutU32(bytes + 4, value);
+  stream_->WriteBuffer(bytes, kChunkHeaderBytes);
+}
+
+void TWaveStream::Close() {
+  bool commit = opened_ && !readMode_;
+  // Closed before the commit, so a failed commit is not retried by the destructor.
+  opened_ = false;
+  closed_ = true;
+  if (commit) CloseWriteMode();
+}
+
+void TWaveStream::CloseWriteMode() {
+  int64_t streamSize = stream_->GetSize();
+  uint32_t riffSize = static_cast<uint32_t>(std::clamp<int64_t>(streamSize - startPos_ - 8, 0, UINT32_MAX));
+  int64_t dataSize = std::clamp<int64_t>(streamSize - dataStart_, 0, kMaxPosition);
+  stream_->SetPosition(startPos_);
+  WriteTag("RIFF", riffSize);
+  stream_->WriteBuffer("WAVE", 4);
+  stream_->SetPosition(dataHeaderPos_);
+  WriteTag("data", static_cast<uint32_t>(dataSize));
+  stream_->SetPosition(streamSize);
+}
+
+int64_t TWaveStream::GetSize() {
+  if (!opened_) return 0;
+  int64_t size = readMode_ ? dataSize_ : stream_->GetSize() - dataStart_;
+  return std::clamp<int64_t>(size, 0, kMaxPosition);
+}
+
+void TWaveStream::SetSize(int32_t newSize) {
+  if (!opened_ || readMode_ || newSize < 0 || newSize >= GetSize()) return;
+  stream_->SetSize(dataStart_ + newSize);
+}
+
+int32_t TWaveStream::ReadWave(void* buffer, int32_t count) {
+  if (!opened_) throw EWaveStreamError(kStreamNotOpened);
+  stream_->SetPosition(dataStart_ + position_);
+  return stream_->Read(buffer, count);
+}
+
+int32_t TWaveStream::WriteWave(const void* buffer, int32_t count) {
+  if (!opened_) throw EWaveStreamError(kStreamNotOpened);
+  int64_t limit = readMode_ ? std::min(dataSize_, kMaxPosition) : kMaxPosition;
+  int32_t n = ClampCount(count, limit - position_);
+  TWaveFormat format = FormatRecord();
+  if (n >= format.FrameBytes()) LastLevel = getpeak(buffer, format, n);
+  stream_->SetPosition(dataStart_ + position_);
+  return stream_->Write(buffer, n);
+}
+
+// Clearing read mode turns the stream into an appending one whose data runs to the end of the
+// inner stream, so the data chunk must be the last chunk. Setting it again takes the data as it
+// stands now.
+void TWaveStream::ChangeReadMode(bool readMode) {
+  if (opened_ && readMode_ && !readMode) {
+    if (foundData_)
+      CutAfterData();
+    else
+      AppendDataHeader();
+  } else if (opened_ && !readMode_ && readMode) {
+    dataSize_ = GetSize();
+  }
+  TCustomWaveStream::ChangeReadMode(readMode);
+}
+
+// Chunks after the data would turn into audio: they go. So does an odd data chunk's pad byte.
+void TWaveStream::CutAfterData() {
+  int64_t dataEnd = dataStart_ + dataSize_;
+  if (dataEnd < stream_->GetSize()) stream_->SetSize(dataEnd);
+}
+
+// Without a data chunk the header positions would point at the RIFF header itself.
+void TWaveStream::AppendDataHeader() {
+  int64_t end = stream_->GetSize();
+  stream_->SetPosition(end);
+  if (end % 2 != 0) stream_->WriteBuffer("", 1);
+  dataHeaderPos_ = stream_->GetPosition();
+  WriteTag("data", 0);
+  dataStart_ = stream_->GetPosition();
+  dataSize_ = 0;
+  foundData_ = true;
+}
+
+// TWaveFileStream
+
+TWaveFileStream::TWaveFileStream(const std::string& fileName, uint16_t mode) : TWaveStream(nullptr) {
+  if (IsMemoryName(fileName))
+    owned_ = std::make_unique<TMemoryStream>();
+  else
+    owned_ = std::make_unique<TFileStream>(fileName, mode);
+  AttachStream(owned_.get());
+}
+
+// The member stream is freed before the base destructor runs, so the commit happens here.
+TWaveFileStream::~TWaveFileStream() {
+  try {
+    Close();
+  } catch (...) {
+    // As in the base: callers that must know call Close first.
+  }
+}
+
+bool TWaveFileStream::IsMemoryName(const std::string& fileName) {
+  if (fileName.size() != 3) return false;
+  std::string upper;
+  for (char c : fileName) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return upper == "MEM";
+}
+
+// TWave
+
+void TWave::Assign(const TWave* source) {
+  if (!source) {
+    Clear();
+    return;
+  }
+  if (source == this) return;
+  SetSize(source->size_);
+  SetFormatSize(source->FormatSize());
+  std::copy_n(source->data_.begin(), size_, data_.begin());
+  format_ = source->format_;
+}
+
+void TWave::Clear() {
+  data_ = {};
+  size_ = 0;
+  format_ = {};
+}
+
+void TWave::SetFormatSize(int32_t size) { format_.resize(static_cast<size_t>(std::max(size, 0))); }
+
+void TWave::SetSize(int32_t size) {
+  size = std::max(size, 0);
+  auto steps = [](int64_t bytes) { return (bytes + kBlockStep - 1) / kBlockStep; };
+  if (steps(size) != steps(size_)) data_.resize(static_cast<size_t>(steps(size) * kBlockStep));
+  size_ = size;
+}
+
+void TWave::LoadFromStream(TStream& stream) {
+  Clear();
+  TWaveStream wave(&stream);
+  wave.Open(false);
+  SetFormatSize(wave.GetFormatSize());
+  std::copy_n(wave.GetFormat(), FormatSize(), format_.begin());
+  // A data chunk that claims more than the stream holds must not size the block.
+  int64_t size = wave.GetSize();
+  if (wave.DataStart() + size > stream.GetSize())
+    throw EReadError("Wave data of " + std::to_string(size) + " bytes runs past the end of its stream");
+  SetSize(static_cast<int32_t>(size));
+  wave.ReadBuffer(data_.data(), size_);
+}
+
+void TWave::SaveToStream(TStream& stream) const {
+  if (FormatSize() <= 0 || size_ <= 0) return;
+  TWaveStream wave(&stream);
+  wave.SetFormatSize(FormatSize());
+  std::copy(format_.begin(), format_.end(), wave.GetFormat());
+  wave.Open(true);
+  wave.WriteBuffer(data_.data(), size_);
+  wave.Close();
+}

@@ -1,0 +1,114 @@
+#include "platform/core/Contents.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "platform/core/Exception.h"
+#include "platform/core/Stream.h"
+
+namespace {
+
+std::string Reason(int error) { return std::strerror(error); }
+
+// Closes the descriptor when the scope ends, whatever way it ends.
+struct FileDescriptor {
+  int fd = -1;
+  ~FileDescriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+// The file the bytes really belong to: a symbolic link is resolved so that the rename
+// replaces its target, not the link.
+std::string ResolveLink(const std::string& fileName) {
+  struct stat info {};
+  if (::lstat(fileName.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return fileName;
+  std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(fileName.c_str(), nullptr),
+                                                       &std::free);
+  return resolved ? std::string(resolved.get()) : fileName;
+}
+
+void WriteAll(int fd, const std::string& contents, const std::string& fileName) {
+  const char* data = contents.data();
+  size_t left = contents.size();
+  while (left > 0) {
+    ssize_t written = ::write(fd, data, left);
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) throw EWriteError("Cannot write " + fileName + ": " + Reason(errno));
+    data += written;
+    left -= static_cast<size_t>(written);
+  }
+}
+
+// A fresh file beside the target, made with O_EXCL so a stale or foreign file is never reused;
+// the umask applies as it would to the target itself.
+int CreateTemporaryBeside(const std::string& target, std::string& temporaryName) {
+  static std::atomic<unsigned> counter{0};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temporaryName = target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    int fd = ::open(temporaryName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+}  // namespace
+
+bool ReadFileContents(const std::string& fileName, std::string& contents) {
+  contents.clear();
+  FileDescriptor file{::open(fileName.c_str(), O_RDONLY | O_CLOEXEC)};
+  if (file.fd < 0) {
+    if (errno == ENOENT) return false;
+    throw EFOpenError("Cannot open " + fileName + ": " + Reason(errno));
+  }
+  struct stat info {};
+  if (::fstat(file.fd, &info) == 0 && S_ISREG(info.st_mode)) contents.reserve(info.st_size);
+  char buffer[65536];
+  for (;;) {
+    ssize_t got = ::read(file.fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) throw EFOpenError("Cannot read " + fileName + ": " + Reason(errno));
+    if (got == 0) return true;
+    contents.append(buffer, static_cast<size_t>(got));
+  }
+}
+
+void WriteFileAtomically(const std::string& fileName, const std::string& contents) {
+  const std::string target = ResolveLink(fileName);
+  std::string temporaryName;
+  FileDescriptor temporary{CreateTemporaryBeside(target, temporaryName)};
+  if (temporary.fd < 0) throw EFCreateError("Cannot write " + fileName + ": " + Reason(errno));
+  try {
+    struct stat existing {};
+    if (::stat(target.c_str(), &existing) == 0) ::fchmod(temporary.fd, existing.st_mode & 07777);
+    WriteAll(temporary.fd, contents, fileName);
+    if (::fsync(temporary.fd) != 0)
+      throw EWriteError("Cannot write " + fileName + ": " + Reason(errno));
+    int fd = temporary.fd;
+    temporary.fd = -1;
+    if (::close(fd) != 0) throw EWriteError("Cannot write " + fileName + ": " + Reason(errno));
+    if (::rename(temporaryName.c_str(), target.c_str()) != 0)
+      throw EWriteError("Cannot replace " + fileName + ": " + Reason(errno));
+  } catch (...) {
+    ::unlink(temporaryName.c_str());
+    throw;
+  }
+}
+
+std::string ReadStreamToEnd(TStream& stream) {
+  std::string bytes;
+  char buffer[65536];
+  for (;;) {
+    int32_t got = stream.Read(buffer, sizeof buffer);
+    if (got <= 0) return bytes;
+    bytes.append(buffer, static_cast<size_t>(got));
+  }
+}

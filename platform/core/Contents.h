@@ -1,0 +1,20 @@
+#pragma once
+#include <string>
+
+class TStream;
+
+// Whole contents of files and streams as byte strings, for the text formats of the layer.
+
+// Reads the whole file into contents. False when the file does not exist; any other failure
+// (no permission, a folder in its place) raises EFOpenError naming the file and the reason.
+bool ReadFileContents(const std::string& fileName, std::string& contents);
+
+// Replaces the file with contents so that a reader sees either the old file or the new one,
+// never a part: the bytes go to a temporary file in the same folder, which is then renamed
+// over the file. A symbolic link is followed, so the link stays a link. An existing file keeps
+// its permission bits. Failures raise EFCreateError or EWriteError naming the file and the
+// reason, and leave the old file and no temporary file behind.
+void WriteFileAtomically(const std::string& fileName, const std::string& contents);
+
+// The bytes from the stream's position to its end; the position ends at the end.
+std::string ReadStreamToEnd(TStream& stream);

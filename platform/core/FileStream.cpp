@@ -1,0 +1,149 @@
+#include "platform/core/FileStream.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <utility>
+
+#include "platform/core/Exception.h"
+
+namespace {
+
+std::string Reason() { return std::strerror(errno); }
+
+// Advisory locks taken by streams of this process, keyed by device and inode. flock already
+// refuses a second lock through another open of the same file, but where a file system emulates
+// flock with record locks (NFS) opens in one process would not conflict; the table makes the
+// rule hold there too.
+struct LockCounts {
+  int readers = 0;
+  int writers = 0;
+};
+std::mutex lockTableMutex;
+std::map<std::pair<uint64_t, uint64_t>, LockCounts> lockTable;
+
+}  // namespace
+
+THandleStream::THandleStream(int handle) : handle_(handle), fileName_("handle " + std::to_string(handle)) {}
+
+THandleStream::~THandleStream() {
+  if (handle_ >= 0) ::close(handle_);
+}
+
+int32_t THandleStream::Read(void* buffer, int32_t count) {
+  int32_t done = 0;
+  while (done < count) {
+    ssize_t n = ::read(handle_, static_cast<char*>(buffer) + done, static_cast<size_t>(count - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw EReadError("Cannot read \"" + fileName_ + "\": " + Reason());
+    if (n == 0) break;
+    done += static_cast<int32_t>(n);
+  }
+  return done;
+}
+
+int32_t THandleStream::Write(const void* buffer, int32_t count) {
+  int32_t done = 0;
+  while (done < count) {
+    ssize_t n = ::write(handle_, static_cast<const char*>(buffer) + done, static_cast<size_t>(count - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw EWriteError("Cannot write \"" + fileName_ + "\": " + Reason());
+    if (n == 0) break;
+    done += static_cast<int32_t>(n);
+  }
+  return done;
+}
+
+int64_t THandleStream::Seek(int64_t offset, TSeekOrigin origin) {
+  int whence = origin == TSeekOrigin::soBeginning ? SEEK_SET : origin == TSeekOrigin::soCurrent ? SEEK_CUR : SEEK_END;
+  off_t position = ::lseek(handle_, static_cast<off_t>(offset), whence);
+  if (position < 0) throw EStreamError("Cannot seek in \"" + fileName_ + "\": " + Reason());
+  return position;
+}
+
+void THandleStream::SetSize(int64_t newSize) {
+  if (::ftruncate(handle_, static_cast<off_t>(newSize)) != 0)
+    throw EStreamError("Cannot set the size of \"" + fileName_ + "\": " + Reason());
+  // As on the platform, the stream stands at the new end afterwards.
+  Seek(newSize, TSeekOrigin::soBeginning);
+}
+
+TFileStream::TFileStream(const std::string& fileName, uint16_t mode) : THandleStream(-1) {
+  fileName_ = fileName;
+  bool creating = mode == fmCreate;
+  int access = creating ? O_RDWR : (mode & 3) == fmOpenWrite ? O_WRONLY : (mode & 3) == fmOpenReadWrite ? O_RDWR : O_RDONLY;
+  // No O_TRUNC: a create that another writer refuses must not have emptied the file first.
+  int flags = access | O_CLOEXEC | (creating ? O_CREAT : 0);
+  handle_ = ::open(fileName.c_str(), flags, 0666);
+  if (handle_ < 0) {
+    if (creating) throw EFCreateError("Cannot create file \"" + fileName + "\": " + Reason());
+    throw EFOpenError("Cannot open file \"" + fileName + "\": " + Reason());
+  }
+  struct stat info {};
+  if (::fstat(handle_, &info) == 0 && S_ISDIR(info.st_mode)) {
+    ::close(handle_);
+    handle_ = -1;
+    std::string message = "\"" + fileName + "\" is a folder, not a file";
+    if (creating) throw EFCreateError("Cannot create file " + message);
+    throw EFOpenError("Cannot open file " + message);
+  }
+  device_ = info.st_dev;
+  inode_ = info.st_ino;
+  try {
+    Lock(mode, creating);
+    if (creating && ::ftruncate(handle_, 0) != 0) throw EFCreateError("Cannot create file \"" + fileName + "\": " + Reason());
+  } catch (...) {
+    ReleaseLock();  // the descriptor itself is closed by THandleStream's destructor
+    throw;
+  }
+}
+
+void TFileStream::Lock(uint16_t mode, bool creating) {
+  bool writer = creating || (mode & 3) != fmOpenRead;
+  uint16_t share = mode & 0xF0;
+  bool deniesWriters = share == fmShareDenyWrite || share == fmShareExclusive;
+  if (!writer && !deniesWriters) return;
+
+  auto refuse = [&](const std::string& why) {
+    std::string message = (creating ? "Cannot create file \"" : "Cannot open file \"") + fileName_ + "\": " + why;
+    if (creating) throw EFCreateError(message);
+    throw EFOpenError(message);
+  };
+  const std::string inUse = "it is open for writing elsewhere";
+
+  std::lock_guard guard(lockTableMutex);
+  LockCounts& counts = lockTable[{device_, inode_}];
+  if (counts.writers > 0 || (writer && counts.readers > 0)) {
+    if (counts.readers == 0 && counts.writers == 0) lockTable.erase({device_, inode_});
+    refuse(writer && counts.writers == 0 ? "another program denies writing to it" : inUse);
+  }
+  if (::flock(handle_, (writer ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+    int error = errno;
+    if (counts.readers == 0 && counts.writers == 0) lockTable.erase({device_, inode_});
+    // A file system without locks cannot take part in the rule; the open goes ahead there.
+    if (error == ENOLCK || error == EOPNOTSUPP) return;
+    refuse(error == EWOULDBLOCK ? inUse : std::strerror(error));
+  }
+  (writer ? counts.writers : counts.readers)++;
+  held_ = writer ? Held::writer : Held::reader;
+}
+
+TFileStream::~TFileStream() { ReleaseLock(); }
+
+void TFileStream::ReleaseLock() {
+  if (held_ == Held::none) return;
+  std::lock_guard guard(lockTableMutex);
+  auto it = lockTable.find({device_, inode_});
+  if (it != lockTable.end()) {
+    (held_ == Held::writer ? it->second.writers : it->second.readers)--;
+    if (it->second.readers == 0 && it->second.writers == 0) lockTable.erase(it);
+  }
+  held_ = Held::none;
+  // The flock goes with the descriptor, which THandleStream closes.
+}

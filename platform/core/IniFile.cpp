@@ -1,0 +1,217 @@
+#include "platform/core/IniFile.h"
+
+#include <charconv>
+#include <string_view>
+
+#include "platform/core/Contents.h"
+#include "platform/core/Exception.h"
+#include "platform/core/Stream.h"
+
+namespace {
+
+std::string_view TrimSpace(std::string_view text) {
+  size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+bool ParseInteger(std::string_view text, int32_t& result) {
+  text = TrimSpace(text);
+  bool negative = false;
+  if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  int base = 10;
+  if (text.starts_with('$')) {
+    base = 16;
+    text.remove_prefix(1);
+  } else if (text.starts_with("0x") || text.starts_with("0X")) {
+    base = 16;
+    text.remove_prefix(2);
+  }
+  if (text.empty() || (base == 16 && text.size() > 8)) return false;
+  uint64_t magnitude = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), magnitude, base);
+  if (error != std::errc() || end != text.data() + text.size()) return false;
+  if (base == 16) {
+    uint32_t bits = static_cast<uint32_t>(magnitude);
+    result = static_cast<int32_t>(negative ? 0u - bits : bits);
+    return true;
+  }
+  int64_t value = negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
+  if (magnitude > (1ull << 31) || value > INT32_MAX) return false;
+  result = static_cast<int32_t>(value);
+  return true;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+std::string HexToBytes(std::string_view text) {
+  std::string bytes;
+  bytes.reserve(text.size() / 2);
+  for (size_t i = 0; i + 1 < text.size(); i += 2) {
+    int high = HexDigit(text[i]), low = HexDigit(text[i + 1]);
+    if (high < 0 || low < 0) break;
+    bytes.push_back(static_cast<char>(high * 16 + low));
+  }
+  return bytes;
+}
+
+std::string BytesToHex(std::string_view bytes) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string text;
+  text.reserve(bytes.size() * 2);
+  for (unsigned char byte : bytes) {
+    text.push_back(kDigits[byte >> 4]);
+    text.push_back(kDigits[byte & 0x0F]);
+  }
+  return text;
+}
+
+bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != text.npos; }
+
+}  // namespace
+
+namespace {
+// Such a key would read back as a section header or a comment.
+bool StartsHeaderOrComment(const std::string& key) {
+  size_t first = key.find_first_not_of(" \t");
+  return first != std::string::npos && (key[first] == '[' || key[first] == ';');
+}
+}  // namespace
+
+void TCustomIniFile::CheckWritable(const std::string& section, const std::string& key,
+                                   const std::string& value) const {
+  std::string problem;
+  if (HasLineBreak(section))
+    problem = "the section name holds a line break";
+  else if (HasLineBreak(key))
+    problem = "the key holds a line break";
+  else if (section.find(']') != std::string::npos)
+    problem = "the section name holds ']'";
+  else if (key.find('=') != std::string::npos)
+    problem = "the key holds '='";
+  else if (StartsHeaderOrComment(key))
+    problem = "the key starts with '[' or ';'";
+  else if (HasLineBreak(value))
+    problem = "the value holds a line break";
+  if (!problem.empty())
+    throw Exception("Cannot write key " + key + " of section " + section + " to " + fileName_ +
+                    ": " + problem);
+}
+
+TIniDocument TCustomIniFile::LoadDocument() const {
+  std::string contents;
+  ReadFileContents(fileName_, contents);
+  TIniDocument document;
+  document.SetText(contents);
+  return document;
+}
+
+void TCustomIniFile::SaveDocument(const TIniDocument& document) const {
+  WriteFileAtomically(fileName_, document.Text());
+}
+
+std::string TCustomIniFile::ReadString(const std::string& section, const std::string& key,
+                                       const std::string& defaultValue) {
+  std::string value;
+  return Current().Find(section, key, value) ? value : defaultValue;
+}
+
+void TCustomIniFile::WriteString(const std::string& section, const std::string& key,
+                                 const std::string& value) {
+  CheckWritable(section, key, value);
+  Change([&](TIniDocument& document) { document.Write(section, key, value); });
+}
+
+int32_t TCustomIniFile::ReadInteger(const std::string& section, const std::string& key,
+                                    int32_t defaultValue) {
+  std::string text;
+  int32_t value;
+  if (!Current().Find(section, key, text) || !ParseInteger(text, value)) return defaultValue;
+  return value;
+}
+
+void TCustomIniFile::WriteInteger(const std::string& section, const std::string& key,
+                                  int32_t value) {
+  WriteString(section, key, std::to_string(value));
+}
+
+bool TCustomIniFile::ReadBool(const std::string& section, const std::string& key,
+                              bool defaultValue) {
+  return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
+}
+
+void TCustomIniFile::WriteBool(const std::string& section, const std::string& key, bool value) {
+  WriteString(section, key, value ? "1" : "0");
+}
+
+int32_t TCustomIniFile::ReadBinaryStream(const std::string& section, const std::string& key,
+                                         TStream& value) {
+  std::string bytes = HexToBytes(ReadString(section, key, ""));
+  if (bytes.empty()) return 0;
+  int64_t start = value.GetPosition();
+  value.WriteBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
+  value.SetPosition(start);
+  return static_cast<int32_t>(bytes.size());
+}
+
+void TCustomIniFile::WriteBinaryStream(const std::string& section, const std::string& key,
+                                       TStream& value) {
+  int64_t start = value.GetPosition();
+  std::string bytes = ReadStreamToEnd(value);
+  value.SetPosition(start);
+  WriteString(section, key, BytesToHex(bytes));
+}
+
+bool TCustomIniFile::SectionExists(const std::string& section) {
+  return Current().SectionExists(section);
+}
+
+bool TCustomIniFile::ValueExists(const std::string& section, const std::string& key) {
+  return Current().ValueExists(section, key);
+}
+
+void TCustomIniFile::ReadSection(const std::string& section, TStringList& keys) {
+  Current().ReadSection(section, keys);
+}
+
+void TCustomIniFile::ReadSections(TStringList& sections) { Current().ReadSections(sections); }
+
+void TCustomIniFile::ReadSectionValues(const std::string& section, TStringList& values) {
+  Current().ReadSectionValues(section, values);
+}
+
+void TCustomIniFile::EraseSection(const std::string& section) {
+  Change([&](TIniDocument& document) { document.EraseSection(section); });
+}
+
+void TCustomIniFile::DeleteKey(const std::string& section, const std::string& key) {
+  Change([&](TIniDocument& document) { document.DeleteKey(section, key); });
+}
+
+const TIniDocument& TIniFile::Current() {
+  latest_ = LoadDocument();
+  return latest_;
+}
+
+void TIniFile::Change(const std::function<void(TIniDocument&)>& edit) {
+  TIniDocument document = LoadDocument();
+  std::string before = document.Text();
+  edit(document);
+  // A change that changes nothing (deleting an absent key) leaves the file, or its absence,
+  // alone.
+  if (document.Text() != before) SaveDocument(document);
+}
+
+TMemIniFile::TMemIniFile(std::string fileName) : TCustomIniFile(std::move(fileName)) {
+  document_ = LoadDocument();
+}
+
+void TMemIniFile::UpdateFile() { SaveDocument(document_); }

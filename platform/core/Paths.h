@@ -1,0 +1,25 @@
+#pragma once
+#include <string>
+
+// File names as the suite handles them: '/' separates folders, and the extension is the
+// part of the last component from its last '.', where a leading '.' (a hidden file) starts
+// no extension.
+
+// The running executable's full path, links resolved. Raises Exception when the system
+// does not tell it.
+std::string GetExePath();
+
+// The folder part with its trailing '/' ("/opt/app/x.ini" -> "/opt/app/"); "" without one.
+std::string ExtractFilePath(const std::string& fileName);
+// The last component ("/opt/app/x.ini" -> "x.ini").
+std::string ExtractFileName(const std::string& fileName);
+// The extension with its '.' ("x.tar.gz" -> ".gz"); "" without one.
+std::string ExtractFileExt(const std::string& fileName);
+// Replaces the extension of the last component only ("/opt/app.v2/sonavox" ->
+// "/opt/app.v2/sonavox.ini"); an empty extension removes it.
+std::string ChangeFileExt(const std::string& fileName, const std::string& extension);
+
+// True for an existing regular file (links followed).
+bool FileExists(const std::string& fileName);
+// True for an existing folder (links followed).
+bool DirectoryExists(const std::string& name);

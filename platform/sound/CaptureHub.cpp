@@ -1,0 +1,112 @@
+#include "platform/sound/CaptureHub.h"
+
+#include <algorithm>
+
+void CaptureVoice::Append(const StereoFrame* frames, size_t count, std::vector<uint8_t>& scratch)
+{
+  const size_t align = format.blockAlign;
+  scratch.resize(count * align);
+  for (size_t i = 0; i < count; ++i)
+    EncodeFrame(scratch.data() + i * align, format.bitsPerSample, format.channels, frames[i]);
+  const uint64_t size = ring.size();
+  for (size_t done = 0; done < scratch.size();) {
+    const size_t offset = size_t(written % size);
+    const size_t piece = std::min<size_t>(scratch.size() - done, size - offset);
+    std::copy_n(scratch.data() + done, piece, ring.data() + offset);
+    done += piece;
+    written += piece;
+  }
+  if (written - read > size) {
+    overrunBytes += written - read - size;
+    read = written - size;
+  }
+}
+
+CaptureHub::CaptureHub(uint32_t rate) : rate_(rate) {}
+
+void CaptureHub::Deliver(const int16_t* stereo, size_t frames)
+{
+  std::lock_guard lock(mutex_);
+  input_.resize(frames);
+  for (size_t i = 0; i < frames; ++i)
+    input_[i] = {float(stereo[2 * i]), float(stereo[2 * i + 1])};
+  for (const auto& voice : voices_) {
+    if (!voice->capturing)
+      continue;
+    converted_.clear();
+    voice->resampler->Process(input_.data(), frames, converted_);
+    voice->Append(converted_.data(), converted_.size(), scratch_);
+  }
+}
+
+void CaptureHub::SetRate(uint32_t rate)
+{
+  std::lock_guard lock(mutex_);
+  rate_ = rate;
+  for (const auto& voice : voices_)
+    voice->resampler.emplace(rate_, voice->format.samplesPerSec);
+}
+
+uint32_t CaptureHub::Rate() const
+{
+  std::lock_guard lock(mutex_);
+  return rate_;
+}
+
+void CaptureHub::SetDemandHook(std::function<void(uint32_t rate)> hook)
+{
+  std::lock_guard lock(mutex_);
+  demandHook_ = std::move(hook);
+}
+
+void CaptureHub::Add(std::shared_ptr<CaptureVoice> voice)
+{
+  std::lock_guard lock(mutex_);
+  voices_.push_back(std::move(voice));
+}
+
+void CaptureHub::Remove(const CaptureVoice* voice)
+{
+  {
+    std::lock_guard lock(mutex_);
+    std::erase_if(voices_, [&](const auto& v) { return v.get() == voice; });
+  }
+  TellDemand();
+}
+
+void CaptureHub::StartCapture(CaptureVoice& voice)
+{
+  {
+    std::lock_guard lock(mutex_);
+    voice.capturing = true;
+    voice.resampler.emplace(rate_, voice.format.samplesPerSec);
+    demand_ = voice.format.samplesPerSec;
+  }
+  TellDemand();
+}
+
+void CaptureHub::StopCapture(CaptureVoice& voice)
+{
+  {
+    std::lock_guard lock(mutex_);
+    voice.capturing = false;
+  }
+  TellDemand();
+}
+
+void CaptureHub::TellDemand()
+{
+  std::function<void(uint32_t)> hook;
+  uint32_t demand = 0;
+  {
+    std::lock_guard lock(mutex_);
+    const bool anyCapturing = std::any_of(voices_.begin(), voices_.end(), [](const auto& v) { return v->capturing; });
+    if (!anyCapturing)
+      demand_ = 0;
+    demand = demand_;
+    hook = demandHook_;
+  }
+  // Outside the lock: the device may take its own lock, under which it also delivers.
+  if (hook)
+    hook(demand);
+}

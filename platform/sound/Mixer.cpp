@@ -1,0 +1,52 @@
+#include "platform/sound/Mixer.h"
+
+#include "platform/sound/PcmSamples.h"
+
+#include <algorithm>
+
+Mixer::Mixer(uint32_t rate) : rate_(rate) {}
+
+uint64_t Mixer::FramesRendered() const
+{
+  std::lock_guard lock(mutex_);
+  return framesRendered_;
+}
+
+void Mixer::Render(int16_t* stereo, size_t frames)
+{
+  std::lock_guard lock(mutex_);
+  accumulator_.assign(frames * 2, 0.0f);
+  for (const auto& voice : voices_)
+    if (voice->sounding)
+      voice->MixInto(accumulator_.data(), frames, rate_);
+  for (size_t i = 0; i < frames * 2; ++i)
+    stereo[i] = ClipToInt16(accumulator_[i]);
+  framesRendered_ += frames;
+}
+
+void Mixer::BeginBatch()
+{
+  std::lock_guard lock(mutex_);
+  ++batchDepth_;
+}
+
+void Mixer::EndBatch()
+{
+  std::lock_guard lock(mutex_);
+  if (batchDepth_ == 0 || --batchDepth_ > 0)
+    return;
+  for (const auto& voice : voices_)
+    voice->sounding = voice->playing;
+}
+
+void Mixer::Add(std::shared_ptr<PlayVoice> voice)
+{
+  std::lock_guard lock(mutex_);
+  voices_.push_back(std::move(voice));
+}
+
+void Mixer::Remove(const PlayVoice* voice)
+{
+  std::lock_guard lock(mutex_);
+  std::erase_if(voices_, [&](const auto& v) { return v.get() == voice; });
+}

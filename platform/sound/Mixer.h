@@ -1,0 +1,52 @@
+#pragma once
+#include "platform/sound/PlayVoice.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+// Sums every sounding play buffer into one interleaved 16-bit stereo output at the device's
+// rate. Render runs on the device's thread and holds the mutex for a whole period, so every
+// change made between two periods takes effect at the same frame.
+class Mixer {
+public:
+  explicit Mixer(uint32_t rate);
+
+  uint32_t Rate() const { return rate_; }
+  // Frames rendered so far: the mixer's clock.
+  uint64_t FramesRendered() const;
+  void Render(int16_t* stereo, size_t frames);
+
+  // While a batch is open, starts and stops are held and then applied together.
+  void BeginBatch();
+  void EndBatch();
+
+  // For the play buffers: the lock over every voice, and their registration.
+  std::mutex& Mutex() const { return mutex_; }
+  bool BatchOpen() const { return batchDepth_ > 0; } // under Mutex()
+  void Add(std::shared_ptr<PlayVoice> voice);
+  void Remove(const PlayVoice* voice);
+
+private:
+  const uint32_t rate_;
+  mutable std::mutex mutex_;
+  std::vector<std::shared_ptr<PlayVoice>> voices_;
+  std::vector<float> accumulator_;
+  uint64_t framesRendered_ = 0;
+  int batchDepth_ = 0;
+};
+
+// Holds the mixer's starts and stops for its lifetime, so that buffers released in one loop
+// start on the same frame.
+class SoundBatch {
+public:
+  explicit SoundBatch(Mixer& mixer) : mixer_(mixer) { mixer_.BeginBatch(); }
+  ~SoundBatch() { mixer_.EndBatch(); }
+  SoundBatch(const SoundBatch&) = delete;
+  SoundBatch& operator=(const SoundBatch&) = delete;
+
+private:
+  Mixer& mixer_;
+};

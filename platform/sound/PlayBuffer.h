@@ -1,0 +1,52 @@
+#pragma once
+#include "platform/sound/Mixer.h"
+#include "platform/sound/PcmFormat.h"
+
+#include <cstdint>
+#include <memory>
+
+// A ring of PCM that the mixer plays, looping or once, at its own volume, pan and frequency.
+// Positions and sizes are in bytes.
+class PlayBuffer {
+public:
+  static constexpr int kMinVolume = -10000; // hundredths of a decibel; 0 is full level
+  static constexpr int kMaxPan = 10000;
+
+  // Raises "Sound Buffer cannot be made" for a format or size it cannot play.
+  PlayBuffer(std::shared_ptr<Mixer> mixer, const PcmFormat& format, uint32_t bytes);
+  ~PlayBuffer();
+  PlayBuffer(const PlayBuffer&) = delete;
+  PlayBuffer& operator=(const PlayBuffer&) = delete;
+
+  const PcmFormat& Format() const { return voice_->format; }
+  uint32_t Size() const { return uint32_t(voice_->data.size()); }
+
+  // Writes bytes at offset, going on at the start past the end. Raises ERangeError when
+  // the offset lies outside the buffer or the bytes do not fit in it.
+  void Write(uint32_t offset, const void* bytes, uint32_t count);
+
+  void Play(bool looping);
+  void Stop();
+  bool Playing() const;
+  bool Looping() const;
+  // The byte offset of the frame being played.
+  uint32_t PlayCursor() const;
+  // Rounds down to a whole frame; raises ERangeError outside the buffer.
+  void SetCurrentPosition(uint32_t offset);
+
+  // Clamped to kMinVolume..0, so a buffer never plays louder than its data.
+  void SetVolume(int millibels);
+  int Volume() const;
+  // Above 0 lowers the left side by that many hundredths of a decibel, below 0 the right side.
+  void SetPan(int pan);
+  int Pan() const;
+  // Hz; 0 returns to the format's own rate. A rate out of range is refused (false) and the
+  // old one kept.
+  bool SetFrequency(uint32_t hz);
+  // The rate in force, in Hz.
+  uint32_t Frequency() const;
+
+private:
+  std::shared_ptr<Mixer> mixer_;
+  std::shared_ptr<PlayVoice> voice_;
+};

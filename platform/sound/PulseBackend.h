@@ -1,0 +1,64 @@
+#pragma once
+#include "platform/sound/AudioBackend.h"
+
+#include <pulse/channelmap.h>
+#include <pulse/volume.h>
+
+struct pa_threaded_mainloop;
+struct pa_context;
+struct pa_stream;
+
+// The sound server through libpulse: one playback stream carries the mix, one record stream,
+// open only while something captures, follows the selected input.
+class PulseBackend : public AudioBackend {
+public:
+  static constexpr uint32_t kRate = 48000;
+
+  // Connects to the server PULSE_SERVER names, or the user's; never starts one. Raises
+  // ESoundError "PulseAudio cannot be initialized: <reason>" when there is none.
+  PulseBackend();
+  ~PulseBackend() override;
+
+  std::string Name() const override { return "pulse"; }
+  uint32_t OutputRate() const override { return kRate; }
+  void Attach(std::shared_ptr<Mixer> mixer, std::shared_ptr<CaptureHub> hub) override;
+  void Detach() override;
+  void SetCaptureDemand(uint32_t rate) override;
+  std::vector<RecordingInput> Inputs() override;
+  int SelectedInput() const override { return selected_; }
+  void SelectInput(int index) override;
+  InputLevel Level(int index) override;
+  void SetLevel(int index, InputLevel level) override;
+
+private:
+  struct Source {
+    RecordingInput input;
+    pa_channel_map map;
+    pa_cvolume volume;
+  };
+  class Lock;
+
+  static void OnContextState(pa_context* context, void* self);
+  static void OnStreamState(pa_stream* stream, void* self);
+  static void OnWrite(pa_stream* stream, size_t bytes, void* self);
+  static void OnRead(pa_stream* stream, size_t bytes, void* self);
+
+  [[noreturn]] void Fail(const std::string& what);
+  void WaitUntilReady(pa_stream* stream, const char* what);
+  void ReadSources();
+  const Source& SourceAt(int index) const;
+  void OpenRecord(uint32_t rate);
+  void CloseStream(pa_stream*& stream);
+
+  pa_threaded_mainloop* loop_ = nullptr;
+  pa_context* context_ = nullptr;
+  pa_stream* playback_ = nullptr;
+  pa_stream* record_ = nullptr;
+  std::shared_ptr<Mixer> mixer_;
+  std::shared_ptr<CaptureHub> hub_;
+  std::vector<Source> sources_; // as last read, sorted by name
+  std::vector<Source> reading_; // filled by the source list's callback
+  int selected_ = -1;
+  std::string selectedName_;
+  uint32_t recordRate_ = 0;
+};

@@ -1,0 +1,162 @@
+#include "SoundFixture.h"
+
+#include "platform/sound/SoundError.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<int16_t> ReadAll16(CaptureBuffer& buffer)
+{
+  std::vector<uint8_t> bytes(buffer.FilledSize());
+  EXPECT_EQ(buffer.Read(bytes.data(), uint32_t(bytes.size())), bytes.size());
+  std::vector<int16_t> samples;
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+    samples.push_back(int16_t(uint16_t(bytes[i] | (bytes[i + 1] << 8))));
+  return samples;
+}
+
+TEST(Capture, FormatsComeRateFirstThenBitsThenChannels)
+{
+  const auto formats = CaptureFormats();
+  ASSERT_EQ(formats.size(), 28u);
+  EXPECT_EQ(formats[0], MakePcmFormat(8000, 8, 1));
+  EXPECT_EQ(formats[1], MakePcmFormat(8000, 8, 2));
+  EXPECT_EQ(formats[2], MakePcmFormat(8000, 16, 1));
+  EXPECT_EQ(formats[4], MakePcmFormat(11025, 8, 1));
+  EXPECT_EQ(formats[12], MakePcmFormat(33075, 8, 1));
+  EXPECT_EQ(formats[27], MakePcmFormat(96000, 16, 2));
+}
+
+// A 100-frame 16-bit stereo ring fed frame i = (i, -i).
+TEST(Capture, CursorsWrapAndAnOverrunDropsTheOldestAndIsCounted)
+{
+  SoundFixture sound;
+  sound.device().SelectInput(VirtualDevice::kSignal);
+  sound.device().SetSignal([](uint64_t i) { return std::array<int16_t, 2>{int16_t(i), int16_t(-int64_t(i))}; });
+  auto buffer = sound.system().CreateCaptureBuffer(MakePcmFormat(8000, 16, 2), 400);
+  sound.device().Step(10);
+  EXPECT_EQ(buffer->FilledSize(), 0u) << "nothing before Start";
+  buffer->Start();
+  sound.device().Step(60);
+  EXPECT_EQ(buffer->CaptureCursor(), 240u);
+  EXPECT_EQ(buffer->FilledSize(), 240u);
+  std::vector<uint8_t> head(200);
+  EXPECT_EQ(buffer->Read(head.data(), 200), 200u);
+  EXPECT_EQ(buffer->ReadCursor(), 200u);
+
+  sound.device().Step(60);
+  EXPECT_EQ(buffer->CaptureCursor(), 80u);
+  EXPECT_EQ(buffer->FilledSize(), 280u);
+  auto samples = ReadAll16(*buffer);
+  ASSERT_EQ(samples.size(), 140u);
+  for (int i = 0; i < 70; ++i) {
+    EXPECT_EQ(samples[2 * i], 60 + i);
+    EXPECT_EQ(samples[2 * i + 1], -(60 + i));
+  }
+  EXPECT_EQ(buffer->OverrunBytes(), 0u);
+
+  sound.device().Step(150);
+  EXPECT_EQ(buffer->FilledSize(), 400u);
+  EXPECT_EQ(buffer->OverrunBytes(), 200u);
+  samples = ReadAll16(*buffer);
+  EXPECT_EQ(samples.front(), 180);
+  EXPECT_EQ(samples[198], 279);
+
+  buffer->Stop();
+  sound.device().Step(10);
+  EXPECT_FALSE(buffer->Capturing());
+  EXPECT_EQ(buffer->FilledSize(), 0u);
+}
+
+TEST(Capture, ConvertsToTheBuffersRateBitsAndChannels)
+{
+  SoundFixture sound;
+  sound.device().SelectInput(VirtualDevice::kSignal);
+  sound.device().SetSignal([](uint64_t i) {
+    const auto v = int16_t(256 * (i % 100));
+    return std::array<int16_t, 2>{v, int16_t(v + 512)};
+  });
+  auto buffer = sound.system().CreateCaptureBuffer(MakePcmFormat(4000, 8, 1), 100);
+  buffer->Start();
+  sound.device().Step(40);
+  std::vector<uint8_t> bytes(buffer->FilledSize());
+  buffer->Read(bytes.data(), uint32_t(bytes.size()));
+  ASSERT_GE(bytes.size(), 19u);
+  for (size_t k = 0; k < bytes.size(); ++k)
+    EXPECT_EQ(bytes[k], 128 + 2 * k + 1) << k; // mean of both sides, every second frame
+}
+
+TEST(Capture, LoopbackRecordsTheMixAndLevelsScaleTheInput)
+{
+  SoundFixture sound;
+  sound.device().SelectInput(VirtualDevice::kLoopback);
+  auto played = sound.system().CreatePlayBuffer(MakePcmFormat(8000, 16, 2), 16);
+  const auto data = Pcm16({100, -100, 200, -200, 300, -300, 400, -400});
+  played->Write(0, data.data(), 16);
+  played->Play(true);
+  auto buffer = sound.system().CreateCaptureBuffer(MakePcmFormat(8000, 16, 2), 4000);
+  buffer->Start();
+  sound.device().Step(4);
+  EXPECT_EQ(ReadAll16(*buffer), std::vector<int16_t>({100, -100, 200, -200, 300, -300, 400, -400}));
+
+  sound.device().SetLevel(VirtualDevice::kLoopback, {InputLevel::kNormal / 2, 0});
+  EXPECT_EQ(sound.device().Level(VirtualDevice::kLoopback), InputLevel({32768, 0}));
+  EXPECT_EQ(sound.device().Level(VirtualDevice::kSignal), InputLevel());
+  sound.device().Step(2);
+  EXPECT_EQ(ReadAll16(*buffer), std::vector<int16_t>({50, 0, 100, 0}));
+}
+
+TEST(Capture, DataInputPlaysCallersPcmOnceAtTheDevicesRate)
+{
+  SoundFixture sound;
+  sound.device().SelectInput(VirtualDevice::kPcm);
+  sound.device().SetPcm(MakePcmFormat(4000, 16, 1), Pcm16({0, 1000, 2000}));
+  auto buffer = sound.system().CreateCaptureBuffer(MakePcmFormat(8000, 16, 1), 4000);
+  buffer->Start();
+  sound.device().Step(7);
+  EXPECT_EQ(ReadAll16(*buffer), std::vector<int16_t>({0, 500, 1000, 1500, 2000, 0, 0}));
+}
+
+TEST(Capture, RefusesFormatsItCannotCapture)
+{
+  SoundFixture sound;
+  for (const PcmFormat& format : {MakePcmFormat(44100, 24, 2), MakePcmFormat(44100, 16, 3), MakePcmFormat(50, 8, 1)}) {
+    try {
+      sound.system().CreateCaptureBuffer(format, 8000);
+      ADD_FAILURE() << format.bitsPerSample << " bits, " << format.channels << " channels accepted";
+    } catch (const ESoundError& e) {
+      EXPECT_STREQ(e.what(), "Sound Capture Buffer cannot be made");
+    }
+  }
+}
+
+TEST(RecordingInputs, VirtualDeviceListsItsInputsAndChoosesAmongThem)
+{
+  SoundFixture sound;
+  const auto inputs = sound.device().Inputs();
+  ASSERT_EQ(inputs.size(), 4u);
+  EXPECT_TRUE(inputs[VirtualDevice::kLoopback].monitor);
+  EXPECT_FALSE(inputs[VirtualDevice::kSignal].monitor);
+  sound.device().SelectInput(VirtualDevice::kLoopback);
+  EXPECT_EQ(sound.device().SelectedInput(), VirtualDevice::kLoopback);
+  sound.device().SelectInput(-1);
+  EXPECT_EQ(sound.device().SelectedInput(), VirtualDevice::kSilence);
+  EXPECT_THROW(sound.device().SelectInput(4), ERangeError);
+  EXPECT_THROW(sound.device().Level(-1), ERangeError);
+}
+
+TEST(RecordingInputs, DescriptionsAreCutTo64Characters)
+{
+  EXPECT_EQ(CutDescription(std::string(70, 'a')), std::string(64, 'a'));
+  EXPECT_EQ(CutDescription(std::string(64, 'a')), std::string(64, 'a'));
+  std::string czech;
+  for (int i = 0; i < 70; ++i)
+    czech += "ž";
+  std::string expected;
+  for (int i = 0; i < 64; ++i)
+    expected += "ž";
+  EXPECT_EQ(CutDescription(czech), expected);
+}
+
+} // namespace
