@@ -1,13 +1,8 @@
 #include "platform/ui/Component.h"
 
 #include <algorithm>
-#include <strings.h>
 
-namespace {
-bool SameText(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
-}
-}  // namespace
+#include "platform/core/AsciiCase.h"
 
 TComponent::TComponent(TComponent* owner) {
   if (owner) owner->InsertComponent(this);
@@ -43,7 +38,7 @@ int TComponent::ComponentIndex() const {
 TComponent* TComponent::FindComponent(const std::string& name) const {
   if (name.empty()) return nullptr;
   for (TComponent* c : components_)
-    if (SameText(c->name_, name)) return c;
+    if (SameTextAscii(c->name_, name)) return c;
   return nullptr;
 }
 
@@ -66,7 +61,7 @@ void TComponent::RemoveComponent(TComponent* component) {
 }
 
 void TComponent::SetName(const std::string& name) {
-  if (SameText(name, name_)) {
+  if (SameTextAscii(name, name_)) {
     name_ = name;
     return;
   }

@@ -5,6 +5,7 @@
 
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/Bmp.h"
+#include "platform/core/MemoryStream.h"
 
 namespace {
 
@@ -123,5 +124,42 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"unknown bit count", [](std::string& s) { s[28] = 7; }},
         HostileCase{"run-length compression", [](std::string& s) { s[28] = 8, Put32(s, 30, 1); }}),
     [](const testing::TestParamInfo<HostileCase>& info) { return std::to_string(info.index); });
+
+}  // namespace
+
+namespace {
+
+TEST(BitmapStream, EachImageReadsItsOwnBytesAndLeavesThePositionAfterThem) {
+  TBitmap a, empty, b, read;
+  Fill(a);
+  b.SetSize(2, 2);
+  b.Canvas().SetPixels(1, 1, clRed);
+  TMemoryStream stream;
+  a.SaveToStream(stream);
+  empty.SaveToStream(stream);
+  b.SaveToStream(stream);
+  stream.Write("tail", 4);
+  stream.SetPosition(0);
+  read.LoadFromStream(stream);
+  EXPECT_EQ(read.Image(), a.Image());
+  read.LoadFromStream(stream);
+  EXPECT_TRUE(read.Empty());
+  read.LoadFromStream(stream);
+  EXPECT_EQ(read.Canvas().Pixels(1, 1), clRed);
+  EXPECT_EQ(stream.GetPosition(), stream.GetSize() - 4);
+}
+
+TEST(BitmapStream, NoBytesLeftReadsAsEmptyAndAnImageLongerThanTheStreamIsRefused) {
+  TBitmap bitmap;
+  Fill(bitmap);
+  TMemoryStream stream;
+  bitmap.LoadFromStream(stream);
+  EXPECT_TRUE(bitmap.Empty());
+  Fill(bitmap);
+  bitmap.SaveToStream(stream);
+  stream.SetSize(static_cast<int32_t>(stream.GetSize() - 2));
+  stream.SetPosition(0);
+  EXPECT_THROW(bitmap.LoadFromStream(stream), EInvalidGraphic);
+}
 
 }  // namespace
