@@ -352,13 +352,18 @@ int TCanvas::TextWidth(const std::string& text) const {
 int TCanvas::TextHeight(const std::string&) const { return QFontMetrics(font_.ToQFont()).height(); }
 
 void TCanvas::Draw(int x, int y, const TBitmap& bitmap) {
-  Stretch(Bounds(x, y, bitmap.Width(), bitmap.Height()), bitmap.Image(),
-          {0, 0, bitmap.Width(), bitmap.Height()}, bitmap.Transparent(), bitmap.TransparentColor());
+  StretchDraw(Bounds(x, y, bitmap.Width(), bitmap.Height()), bitmap);
 }
 
 void TCanvas::StretchDraw(const TRect& rect, const TBitmap& bitmap) {
-  Stretch(rect, bitmap.Image(), {0, 0, bitmap.Width(), bitmap.Height()}, bitmap.Transparent(),
-          bitmap.TransparentColor());
+  Stretch(rect, bitmap.Image(), {0, 0, bitmap.Width(), bitmap.Height()},
+          {bitmap.Transparent(), ColorToRGB(bitmap.TransparentColor()), nullptr});
+}
+
+void TCanvas::DrawMasked(int x, int y, const TBitmap& image, const TBitmap& mask) {
+  if (mask.Width() != image.Width() || mask.Height() != image.Height()) return;
+  Stretch(Bounds(x, y, image.Width(), image.Height()), image.Image(),
+          {0, 0, image.Width(), image.Height()}, {false, 0, &mask.Image()});
 }
 
 void TCanvas::CopyRect(const TRect& dest, const TCanvas& source, const TRect& sourceRect) {
@@ -366,15 +371,14 @@ void TCanvas::CopyRect(const TRect& dest, const TCanvas& source, const TRect& so
   TRect s = sourceRect.Offset(source.origin_.X, source.origin_.Y);
   // A copy, so source and destination may overlap in one image.
   QImage copy = source.image_->copy(s.Left, s.Top, s.Width(), s.Height());
-  Stretch(dest, copy, {0, 0, s.Width(), s.Height()}, false, 0);
+  Stretch(dest, copy, {0, 0, s.Width(), s.Height()}, {});
 }
 
 void TCanvas::Stretch(const TRect& dest, const QImage& source, const TRect& sourceRect,
-                      bool transparent, TColor transparentColor) {
+                      const Skip& skip) {
   Painter painter(*this);
   if (!painter.CanDraw() || dest.IsEmpty() || sourceRect.IsEmpty()) return;
   TRect target = dest.Offset(origin_.X, origin_.Y).Intersect(painter.Clip());
-  TColor key = ColorToRGB(transparentColor);
   for (int y = target.Top; y < target.Bottom; ++y) {
     int64_t sy = sourceRect.Top +
                  static_cast<int64_t>(y - origin_.Y - dest.Top) * sourceRect.Height() / dest.Height();
@@ -382,7 +386,8 @@ void TCanvas::Stretch(const TRect& dest, const QImage& source, const TRect& sour
       int64_t sx = sourceRect.Left +
                    static_cast<int64_t>(x - origin_.X - dest.Left) * sourceRect.Width() / dest.Width();
       TColor c = ReadPixel(source, static_cast<int>(sx), static_cast<int>(sy));
-      if (transparent && c == key) continue;
+      if (skip.keyed && c == skip.key) continue;
+      if (skip.mask && ReadPixel(*skip.mask, static_cast<int>(sx), static_cast<int>(sy)) != clBlack) continue;
       painter.DeviceSpan(y, x, x + 1, Rgb24(c), pmCopy);
     }
   }

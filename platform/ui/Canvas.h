@@ -71,6 +71,8 @@ public:
   void Draw(int x, int y, const TBitmap& bitmap);
   // Nearest pixel, as the platform's default stretch mode.
   void StretchDraw(const TRect& rect, const TBitmap& bitmap);
+  // Copies the pixels of image whose mask pixel is black; the mask has the image's size.
+  void DrawMasked(int x, int y, const TBitmap& image, const TBitmap& mask);
   // Copies (and stretches) a rectangle of another canvas, or of this one: the source is read
   // whole before anything is written.
   void CopyRect(const TRect& dest, const TCanvas& source, const TRect& sourceRect);
@@ -84,8 +86,13 @@ public:
 private:
   class Painter;
   void TextOutClipped(const TRect& deviceBound, int x, int y, const std::string& text);
-  void Stretch(const TRect& dest, const QImage& source, const TRect& sourceRect, bool transparent,
-               TColor transparentColor);
+  // What to leave out of a copied picture: its key colour, or the pixels a mask marks.
+  struct Skip {
+    bool keyed = false;
+    TColor key = 0;
+    const QImage* mask = nullptr;
+  };
+  void Stretch(const TRect& dest, const QImage& source, const TRect& sourceRect, const Skip& skip);
   TRect Clip() const;
 
   QImage* image_ = nullptr;
