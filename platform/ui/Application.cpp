@@ -32,6 +32,11 @@ void TApplication::FormCreated(TForm* form) {
   if (!mainForm_) mainForm_ = form;
 }
 
+void TApplication::Notification(TComponent* component, TOperation operation) {
+  if (operation == opRemove && component == mainForm_) mainForm_ = nullptr;
+  TComponent::Notification(component, operation);
+}
+
 void TApplication::Run() {
   if (terminated_) return;
   if (mainForm_) mainForm_->Show();

@@ -56,6 +56,9 @@ public:
   TExceptionEvent OnException;
   TMessageBoxHook MessageBoxHook;
 
+protected:
+  void Notification(TComponent* component, TOperation operation) override;
+
 private:
   void FormCreated(TForm* form);
   TForm* mainForm_ = nullptr;

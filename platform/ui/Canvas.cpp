@@ -403,3 +403,19 @@ void TCanvas::SetPixels(int x, int y, TColor color) {
   Painter painter(*this);
   if (painter.CanDraw()) painter.Span(y, x, x + 1, color, pmCopy);
 }
+
+void Frame3D(TCanvas& canvas, TRect& rect, TColor topColor, TColor bottomColor, int width) {
+  TPen& pen = canvas.Pen();
+  TPen saved;
+  saved.Assign(pen);
+  pen.SetWidth(1), pen.SetStyle(psSolid), pen.SetMode(pmCopy);
+  for (int i = 0; i < width && !rect.IsEmpty(); ++i) {
+    int r = rect.Right - 1, b = rect.Bottom - 1;
+    pen.SetColor(topColor);
+    canvas.Polyline({{rect.Left, b}, {rect.Left, rect.Top}, {r, rect.Top}});
+    pen.SetColor(bottomColor);
+    canvas.Polyline({{r, rect.Top}, {r, b}, {rect.Left - 1, b}});
+    rect = {rect.Left + 1, rect.Top + 1, rect.Right - 1, rect.Bottom - 1};
+  }
+  pen.Assign(saved);
+}

@@ -103,3 +103,7 @@ private:
   TFont font_;
   TPoint penPos_;
 };
+
+// A bevel of width pixels just inside rect: top and left in topColor, bottom and right in
+// bottomColor. rect shrinks to what lies inside the bevel.
+void Frame3D(TCanvas& canvas, TRect& rect, TColor topColor, TColor bottomColor, int width);

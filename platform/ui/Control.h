@@ -14,6 +14,8 @@ class TWinControl;
 // the full height, in that order (tops, bottoms, lefts, rights); alClient takes the rest.
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+
 using TCursor = int;
 constexpr TCursor crDefault = 0, crNone = -1, crArrow = -2, crCross = -3, crIBeam = -4,
                   crSizeNESW = -6, crSizeNS = -7, crSizeNWSE = -8, crSizeWE = -9,

@@ -68,6 +68,8 @@ protected:
   // Draws the control itself on Canvas; the base draws nothing.
   virtual void Paint() {}
   void Loaded() override;
+  // The widget moves itself; the parent's buffer below it needs no repaint.
+  void BoundsChanged(const TRect& old) override {}
   void VisibleChanged() override;
   void EnabledChanged() override;
   void FontChanged() override;
