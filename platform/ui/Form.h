@@ -1,7 +1,7 @@
 #pragma once
 #include <functional>
 
-#include "platform/ui/GraphicControl.h"
+#include "platform/ui/CustomControl.h"
 
 enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 enum TFormStyle { fsNormal, fsStayOnTop };

@@ -1,7 +1,6 @@
 #pragma once
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Control.h"
-#include "platform/ui/WinControl.h"
 
 // A control without a window: its parent paints it into the parent's back buffer after
 // everything below it, so its Canvas (the parent's buffer, shifted to the control and clipped
@@ -20,14 +19,4 @@ protected:
 
 private:
   TCanvas canvas_;
-};
-
-// A windowed control that draws itself: Paint, or OnPaint when nothing overrides it.
-class TCustomControl : public TWinControl {
-public:
-  using TWinControl::TWinControl;
-  TNotifyEvent OnPaint;
-
-protected:
-  void Paint() override { Fire(OnPaint, this); }
 };

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/ui/GraphicControl.h"
+#include "platform/ui/CustomControl.h"
 
 enum TBevelCut { bvNone, bvLowered, bvRaised };
 

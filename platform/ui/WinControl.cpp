@@ -30,7 +30,10 @@ protected:
   void resizeEvent(QResizeEvent*) override {
     RunGuarded([&] { control_->WidgetResized(width(), height()); });
   }
-  void moveEvent(QMoveEvent*) override { RunGuarded([&] { control_->WidgetMoved(x(), y()); }); }
+  // geometry(), not pos(): a window's pos() includes its frame, its bounds do not.
+  void moveEvent(QMoveEvent*) override {
+    RunGuarded([&] { control_->WidgetMoved(geometry().x(), geometry().y()); });
+  }
   void mousePressEvent(QMouseEvent* e) override { Mouse(e); }
   void mouseDoubleClickEvent(QMouseEvent* e) override { Mouse(e); }
   void mouseMoveEvent(QMouseEvent* e) override { Mouse(e); }
@@ -169,8 +172,6 @@ void TWinControl::ApplyWidgetVisibility() {
   if (widget_->parentWidget()) widget_->setVisible(Visible());
 }
 
-void TWinControl::SetVisible(bool visible) { TControl::SetVisible(visible); }
-
 void TWinControl::VisibleChanged() { ApplyWidgetVisibility(); }
 
 void TWinControl::EnabledChanged() { widget_->setEnabled(Enabled()); }
@@ -206,7 +207,13 @@ void TWinControl::Loaded() {
 void TWinControl::Realign() { AlignControls(); }
 
 void TWinControl::AlignControls() {
-  if (IsLoading()) return;
+  // Placing a child asks for a new layout; the one under way covers it.
+  if (IsLoading() || aligning_) return;
+  aligning_ = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{aligning_};
   TRect rest = ClientRect();
   auto aligned = [&](TAlign align) {
     std::vector<TControl*> list;

@@ -34,7 +34,6 @@ public:
 
   void SetParent(TWinControl* parent) override;
   void SetBounds(int left, int top, int width, int height) override;
-  void SetVisible(bool visible) override;
 
   void Invalidate() override;
   void Update() override;
@@ -109,6 +108,7 @@ private:
   TRect invalid_;
   TRect paintClip_;
   bool inWidgetPaint_ = false;
+  bool aligning_ = false;
   bool tabStop_ = false;
   TControl* captured_ = nullptr;
   TControl* hovered_ = nullptr;

@@ -2,6 +2,8 @@
 
 #include <QKeyEvent>
 #include <QTest>
+#include <QWidget>
+#include <QWindow>
 
 #include "platform/ui/Form.h"
 #include "platform/ui/Keyboard.h"
@@ -81,6 +83,17 @@ TEST(Keyboard, KeyPreviewAndHandlersMayChangeOrSwallowTheKey) {
   QTest::keyClick(box->Widget(), Qt::Key_C, Qt::NoModifier);
   EXPECT_EQ(seen, (std::vector<uint16_t>{'B', 'C'}));
   EXPECT_EQ(typed, "ac");
+}
+
+TEST(Keyboard, AFormWithNoFocusedControlGetsTheKeysOfItsWindow) {
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 50, 50);
+  form.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.Widget()));
+  uint16_t seen = 0;
+  form.OnKeyDown = [&](TObject*, uint16_t& key, TShiftState) { seen = key; };
+  QTest::keyClick(form.Widget()->windowHandle(), Qt::Key_Right);
+  EXPECT_EQ(seen, VK_RIGHT);
 }
 
 }  // namespace
