@@ -10,9 +10,45 @@
 TApplication* Application = nullptr;
 
 namespace {
-void ShowMessageBox(const std::string& text, const std::string& caption) {
-  QMessageBox::critical(nullptr, QString::fromStdString(caption), QString::fromStdString(text));
+
+QMessageBox::StandardButtons Buttons(uint32_t flags) {
+  switch (flags & 0x0F) {
+    case MB_OKCANCEL: return QMessageBox::Ok | QMessageBox::Cancel;
+    case MB_ABORTRETRYIGNORE: return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
+    case MB_YESNOCANCEL: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case MB_YESNO: return QMessageBox::Yes | QMessageBox::No;
+    case MB_RETRYCANCEL: return QMessageBox::Retry | QMessageBox::Cancel;
+    default: return QMessageBox::Ok;
+  }
 }
+
+QMessageBox::Icon Icon(uint32_t flags) {
+  switch (flags & 0xF0) {
+    case MB_ICONERROR: return QMessageBox::Critical;
+    case MB_ICONQUESTION: return QMessageBox::Question;
+    case MB_ICONWARNING: return QMessageBox::Warning;
+    case MB_ICONINFORMATION: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+  }
+}
+
+int Answer(int button) {
+  switch (button) {
+    case QMessageBox::Ok: return IDOK;
+    case QMessageBox::Abort: return IDABORT;
+    case QMessageBox::Retry: return IDRETRY;
+    case QMessageBox::Ignore: return IDIGNORE;
+    case QMessageBox::Yes: return IDYES;
+    case QMessageBox::No: return IDNO;
+    default: return IDCANCEL;  // also the window closed without a choice
+  }
+}
+
+int ShowMessageBox(const std::string& text, const std::string& caption, uint32_t flags) {
+  QMessageBox box(Icon(flags), QString::fromStdString(caption), QString::fromStdString(text), Buttons(flags));
+  return Answer(box.exec());
+}
+
 }  // namespace
 
 TApplication::TApplication() : TComponent(nullptr), MessageBoxHook(ShowMessageBox) {
@@ -78,7 +114,11 @@ void TApplication::HandleException(const std::exception& error) {
 }
 
 void TApplication::ShowException(const std::exception& error) {
-  if (MessageBoxHook) MessageBoxHook(error.what(), title_);
+  MessageBox(error.what(), title_, MB_OK | MB_ICONERROR);
+}
+
+int TApplication::MessageBox(const std::string& text, const std::string& caption, uint32_t flags) {
+  return MessageBoxHook ? MessageBoxHook(text, caption, flags) : IDCANCEL;
 }
 
 void RunGuarded(const std::function<void()>& code) {

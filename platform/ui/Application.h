@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -8,8 +9,15 @@
 class TControl;
 class TForm;
 
-// Shows a message to the user: text and caption. Replaceable, so tests can capture it.
-using TMessageBoxHook = std::function<void(const std::string& text, const std::string& caption)>;
+// Message box buttons, icons and answers, combined as the programs combine them.
+constexpr uint32_t MB_OK = 0x00, MB_OKCANCEL = 0x01, MB_ABORTRETRYIGNORE = 0x02, MB_YESNOCANCEL = 0x03,
+                   MB_YESNO = 0x04, MB_RETRYCANCEL = 0x05, MB_ICONERROR = 0x10, MB_ICONQUESTION = 0x20,
+                   MB_ICONWARNING = 0x30, MB_ICONINFORMATION = 0x40;
+constexpr int IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7;
+
+// Shows a message box and answers the button chosen. Replaceable, so tests can capture it.
+using TMessageBoxHook =
+    std::function<int(const std::string& text, const std::string& caption, uint32_t flags)>;
 using TExceptionEvent = std::function<void(TObject* Sender, const std::exception& error)>;
 
 // The program: its forms in creation order, the event loop, the command line and the hint of
@@ -48,6 +56,9 @@ public:
   void SetHint(const std::string& hint);
   void HintControlChanged(TControl* control);
   TNotifyEvent OnHint;
+
+  // A modal message box through MessageBoxHook; flags are buttons | icon.
+  int MessageBox(const std::string& text, const std::string& caption, uint32_t flags = MB_OK);
 
   // Every exception that reaches the event loop ends here: OnException when assigned, else
   // ShowException. The program carries on.

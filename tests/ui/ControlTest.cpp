@@ -168,7 +168,11 @@ TEST_F(ControlTest, TheHintOfTheControlUnderTheMouseReachesTheApplication) {
 TEST_F(ControlTest, AnExceptionInAHandlerIsShownAndTheLoopCarriesOn) {
   std::vector<std::string> shown;
   TMessageBoxHook saved = Application->MessageBoxHook;
-  Application->MessageBoxHook = [&](const std::string& text, const std::string&) { shown.push_back(text); };
+  Application->MessageBoxHook = [&](const std::string& text, const std::string&, uint32_t flags) {
+    shown.push_back(text);
+    EXPECT_EQ(flags, MB_OK | MB_ICONERROR);
+    return IDOK;
+  };
   a->OnClick = [](TObject*) { throw Exception("cannot open take.wav"); };
   QTest::mouseClick(W(), Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
   QTest::mouseClick(W(), Qt::LeftButton, Qt::NoModifier, QPoint(12, 2));

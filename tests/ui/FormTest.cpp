@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -105,6 +107,25 @@ TEST(StandardControls, APanelDrawsItsBevelsAndALabelTakesItsCaptionsSize) {
   EXPECT_EQ(c.Pixels(80, 30), GetSysColor(15));    // the face
   EXPECT_EQ(label->Width(), c.TextWidth("Nahrávání"));
   EXPECT_GT(label->Height(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The desktop box answers with the button pressed, mapped to the platform's answers.
+TEST(Application, TheDesktopMessageBoxAnswersTheButtonChosen) {
+  ASSERT_TRUE(Application->MessageBoxHook);
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QTimer::singleShot(20, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    icon = box->icon();
+    QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
+  });
+  int answer = Application->MessageBox("Připojit zvuk k videosouboru?", "Output", MB_YESNO | MB_ICONQUESTION);
+  EXPECT_EQ(answer, IDNO);
+  EXPECT_EQ(icon, QMessageBox::Question);
 }
 
 }  // namespace
