@@ -381,6 +381,13 @@ void TWinControl::WidgetMouse(QMouseEvent* event) {
       if (event->buttons() == Qt::NoButton) captured_ = nullptr;
       int dx = target == this ? 0 : target->Left(), dy = target == this ? 0 : target->Top();
       target->DeliverMouseUp(button, shift, p.x() - dx, p.y() - dy);
+      // The context menu follows the release of the right button, as on the platform.
+      if (button == mbRight && target->PopupMenu()) {
+        TPopupMenu* menu = target->PopupMenu();
+        menu->SetPopupComponent(target);
+        QPoint screen = event->globalPosition().toPoint();
+        menu->Popup(screen.x(), screen.y());
+      }
       return;
     }
     default:
