@@ -12,6 +12,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Panel.h"
+#include "tests/ui/Soon.h"
 
 namespace {
 
@@ -24,8 +25,10 @@ TEST(Form, ShowModalRunsUntilAButtonWithAModalResultIsClicked) {
   ok->SetModalResult(mrOk);
   int clicks = 0;
   ok->OnClick = [&](TObject*) { ++clicks; };
-  QTimer::singleShot(20, [&] {
+  Soon([&] {
+    if (!form.Widget()->isVisible()) return false;
     QTest::mouseClick(ok->Widget()->findChild<QPushButton*>(), Qt::LeftButton);
+    return true;
   });
   EXPECT_EQ(form.ShowModal(), mrOk);
   EXPECT_EQ(clicks, 1);
@@ -117,11 +120,12 @@ namespace {
 TEST(Application, TheDesktopMessageBoxAnswersTheButtonChosen) {
   ASSERT_TRUE(Application->MessageBoxHook);
   QMessageBox::Icon icon = QMessageBox::NoIcon;
-  QTimer::singleShot(20, [&] {
+  Soon([&] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    ASSERT_NE(box, nullptr);
+    if (!box) return false;
     icon = box->icon();
     QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
+    return true;
   });
   int answer = Application->MessageBox("Připojit zvuk k videosouboru?", "Output", MB_YESNO | MB_ICONQUESTION);
   EXPECT_EQ(answer, IDNO);

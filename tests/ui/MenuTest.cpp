@@ -9,6 +9,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/GraphicControl.h"
 #include "platform/ui/PopupMenu.h"
+#include "tests/ui/Soon.h"
 
 namespace {
 
@@ -16,11 +17,12 @@ std::vector<std::string> events;
 
 // Chooses the first entry of the menu that opens next.
 void ChooseFirstEntrySoon() {
-  QTimer::singleShot(20, [] {
+  Soon([] {
     QWidget* popup = QApplication::activePopupWidget();
-    ASSERT_NE(popup, nullptr);
+    if (!popup) return false;
     QTest::keyClick(popup, Qt::Key_Down);
     QTest::keyClick(popup, Qt::Key_Return);
+    return true;
   });
 }
 
