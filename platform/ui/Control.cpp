@@ -1,0 +1,168 @@
+#include "platform/ui/Control.h"
+
+#include "platform/ui/WinControl.h"
+
+TControl::TControl(TComponent* owner) : TComponent(owner) {
+  font_.OnChange = [this](TObject*) { FontChanged(); };
+}
+
+TControl::~TControl() {
+  if (parent_) parent_->RemoveControl(this);
+}
+
+void TControl::SetParent(TWinControl* parent) {
+  if (parent == parent_) return;
+  if (parent == this) throw EComponentError("a control cannot be its own parent");
+  if (parent_) parent_->RemoveControl(this);
+  if (parent) parent->InsertControl(this);
+}
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+  width = std::max(0, width), height = std::max(0, height);
+  if (left == left_ && top == top_ && width == width_ && height == height_) return;
+  TRect old = BoundsRect();
+  bool resized = width != width_ || height != height_;
+  left_ = left, top_ = top, width_ = width, height_ = height;
+  BoundsChanged(old);
+  if (resized && !IsLoading()) Resize();
+  if (align_ != alNone) RequestAlign();
+}
+
+void TControl::BoundsChanged(const TRect& old) {
+  if (parent_ && visible_) {
+    parent_->InvalidateRect(old);
+    parent_->InvalidateRect(BoundsRect());
+  }
+}
+
+void TControl::Resize() { Fire(OnResize, this); }
+
+TPoint TControl::ClientToScreen(TPoint p) const {
+  TPoint origin = parent_ ? parent_->ClientToScreen({left_, top_}) : TPoint{left_, top_};
+  return {origin.X + p.X, origin.Y + p.Y};
+}
+
+TPoint TControl::ScreenToClient(TPoint p) const {
+  TPoint origin = ClientToScreen({0, 0});
+  return {p.X - origin.X, p.Y - origin.Y};
+}
+
+void TControl::SetAlign(TAlign align) {
+  if (align == align_) return;
+  align_ = align;
+  RequestAlign();
+}
+
+void TControl::RequestAlign() {
+  if (parent_) parent_->Realign();
+}
+
+void TControl::SetVisible(bool visible) {
+  if (visible == visible_) return;
+  visible_ = visible;
+  VisibleChanged();
+  if (align_ != alNone) RequestAlign();
+}
+
+void TControl::VisibleChanged() {
+  if (parent_) parent_->InvalidateRect(BoundsRect());
+}
+
+void TControl::SetEnabled(bool enabled) {
+  if (enabled == enabled_) return;
+  enabled_ = enabled;
+  EnabledChanged();
+  Invalidate();
+}
+
+void TControl::SetColor(TColor color) {
+  if (color == color_) return;
+  color_ = color;
+  Invalidate();
+}
+
+void TControl::SetCaption(const std::string& caption) {
+  if (caption == caption_) return;
+  caption_ = caption;
+  CaptionChanged();
+}
+
+void TControl::SetCursor(TCursor cursor) {
+  cursor_ = cursor;
+  if (parent_) parent_->CursorChanged(this);
+}
+
+void TControl::SetPopupMenu(TPopupMenu* menu) {
+  if (menu == popupMenu_) return;
+  popupMenu_ = menu;
+  if (menu) menu->FreeNotification(this);
+}
+
+void TControl::Notification(TComponent* component, TOperation operation) {
+  if (operation == opRemove && component == popupMenu_) popupMenu_ = nullptr;
+  TComponent::Notification(component, operation);
+}
+
+void TControl::Loaded() {
+  TComponent::Loaded();
+  if (align_ != alNone) RequestAlign();
+  Invalidate();
+}
+
+void TControl::BringToFront() {
+  if (parent_) parent_->SetZOrder(this, true);
+}
+
+void TControl::SendToBack() {
+  if (parent_) parent_->SetZOrder(this, false);
+}
+
+void TControl::Invalidate() {
+  if (parent_ && visible_ && !IsLoading()) parent_->InvalidateRect(BoundsRect());
+}
+
+void TControl::Repaint() {
+  Invalidate();
+  Update();
+}
+
+void TControl::Update() {
+  if (parent_) parent_->Update();
+}
+
+void TControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  Fire(OnMouseDown, this, button, shift, x, y);
+}
+
+void TControl::MouseMove(TShiftState shift, int x, int y) { Fire(OnMouseMove, this, shift, x, y); }
+
+void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  Fire(OnMouseUp, this, button, shift, x, y);
+}
+
+void TControl::MouseEnter() { Fire(OnMouseEnter, this); }
+
+void TControl::MouseLeave() { Fire(OnMouseLeave, this); }
+
+void TControl::Click() { Fire(OnClick, this); }
+
+void TControl::DblClick() { Fire(OnDblClick, this); }
+
+void TControl::DeliverMouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  bool clickEvents = (controlStyle_ & csClickEvents) != 0;
+  if (shift & ssDouble) {
+    // The second press of a double click makes no Click on its release.
+    if (clickEvents && (controlStyle_ & csDoubleClicks)) DblClick();
+  } else if (button == mbLeft && clickEvents) {
+    clicked_ = true;
+  }
+  MouseDown(button, shift, x, y);
+}
+
+void TControl::DeliverMouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  if (button == mbLeft && clicked_) {
+    clicked_ = false;
+    if (ClientRect().Contains(x, y)) Click();
+  }
+  MouseUp(button, shift, x, y);
+}

@@ -1,0 +1,61 @@
+#pragma once
+#include <functional>
+
+#include "platform/ui/CustomControl.h"
+
+enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+enum TFormStyle { fsNormal, fsStayOnTop };
+enum TCloseAction { caNone, caHide, caFree, caMinimize };
+
+using TModalResult = int;
+constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4,
+                       mrIgnore = 5, mrYes = 6, mrNo = 7;
+
+using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
+using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
+
+class QEventLoop;
+
+// A window of the program. Hidden until shown; without a parent it is a top-level window whose
+// Left and Top are screen coordinates of its client area. Border style and always-on-top are
+// window flags, which Qt can only change by hiding the window: set them before showing.
+class TForm : public TCustomControl {
+public:
+  explicit TForm(TComponent* owner);
+  ~TForm() override;
+
+  TFormBorderStyle BorderStyle() const { return borderStyle_; }
+  void SetBorderStyle(TFormBorderStyle style);
+  TFormStyle FormStyle() const { return formStyle_; }
+  void SetFormStyle(TFormStyle style);
+  bool KeyPreview() const { return keyPreview_; }
+  void SetKeyPreview(bool preview) { keyPreview_ = preview; }
+
+  // OnCloseQuery may refuse; then OnClose chooses the action (caHide by default). Closing the
+  // main form ends the program.
+  void Close();
+  // Shows the form modal and runs the event loop until ModalResult is set or the form closes
+  // (which gives mrCancel); answers ModalResult and hides the form.
+  TModalResult ShowModal();
+  TModalResult ModalResult() const { return modalResult_; }
+  void SetModalResult(TModalResult result);
+
+  TNotifyEvent OnShow;
+  TNotifyEvent OnHide;
+  TCloseEvent OnClose;
+  TCloseQueryEvent OnCloseQuery;
+
+protected:
+  void VisibleChanged() override;
+  void CaptionChanged() override;
+  bool CloseQuery() override;
+  bool PreviewsKeys() const override { return keyPreview_; }
+
+private:
+  void ApplyWindowFlags();
+  TFormBorderStyle borderStyle_ = bsSizeable;
+  TFormStyle formStyle_ = fsNormal;
+  bool keyPreview_ = false;
+  TModalResult modalResult_ = mrNone;
+  QEventLoop* modalLoop_ = nullptr;
+};

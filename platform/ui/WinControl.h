@@ -1,0 +1,115 @@
+#pragma once
+#include <QImage>
+#include <vector>
+
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Control.h"
+
+class QWidget;
+class QKeyEvent;
+class QMouseEvent;
+class ControlWidget;
+
+// A control with a window of its own: a Qt widget. It keeps a back buffer that code may draw
+// on at any moment through Canvas; the screen shows the buffer.
+//
+// Painting, on Invalidate (at the next pass of the event loop) or Repaint (at once), within the
+// invalid rectangle only: erase in Color, Paint, then each visible windowless child's Paint in
+// z-order with its origin and clip, then show the buffer. Showing never repaints the buffer,
+// so drawing done outside Paint (XOR outlines) stays until it is drawn again or invalidated.
+//
+// Windowless children get their mouse input from here: the top-most visible enabled child
+// under the pointer that accepts the point, kept from press to release (capture); enter and
+// leave follow the pointer, as do the cursor and the application's hint.
+class TWinControl : public TControl {
+public:
+  explicit TWinControl(TComponent* owner);
+  ~TWinControl() override;
+
+  QWidget* Widget() const;
+  int ControlCount() const { return static_cast<int>(controls_.size()); }
+  TControl* Controls(int index) const;
+  TCanvas& Canvas() { return canvas_; }
+  QImage* BackBuffer() { return &buffer_; }
+
+  void SetParent(TWinControl* parent) override;
+  void SetBounds(int left, int top, int width, int height) override;
+
+  void Invalidate() override;
+  void Update() override;
+  // Client coordinates.
+  void InvalidateRect(const TRect& rect);
+  // Lays the aligned children out again (not while loading).
+  void Realign();
+
+  bool Focused() const;
+  void SetFocus();
+  bool TabStop() const { return tabStop_; }
+  void SetTabStop(bool tabStop);
+
+  // Keys as virtual-key codes (see Keyboard.h); a handler may change Key or set it to 0.
+  virtual void KeyDown(uint16_t& key, TShiftState shift);
+  virtual void KeyUp(uint16_t& key, TShiftState shift);
+  virtual void KeyPress(std::string& key);
+
+  TKeyEvent OnKeyDown;
+  TKeyEvent OnKeyUp;
+  TKeyPressEvent OnKeyPress;
+  TNotifyEvent OnEnter;
+  TNotifyEvent OnExit;
+
+  // The paint under way: its clip in client coordinates, empty outside a paint.
+  const TRect& PaintClip() const { return paintClip_; }
+  // Shows buffer pixels drawn outside a paint at the next pass of the event loop.
+  void ShowDrawn(const TRect& clientRect);
+
+protected:
+  // Draws the control itself on Canvas; the base draws nothing.
+  virtual void Paint() {}
+  void Loaded() override;
+  // The widget moves itself; the parent's buffer below it needs no repaint.
+  void BoundsChanged(const TRect& old) override {}
+  void VisibleChanged() override;
+  void EnabledChanged() override;
+  void FontChanged() override;
+  // The widget's window is asked to close; windows that can close (forms) override.
+  virtual bool CloseQuery() { return true; }
+  // A top-level window that sees the keys of its controls before they do (a form's KeyPreview).
+  virtual bool PreviewsKeys() const { return false; }
+
+private:
+  friend class TControl;
+  friend class ControlWidget;
+  void InsertControl(TControl* control);
+  void RemoveControl(TControl* control);
+  void SetZOrder(TControl* control, bool top);
+  void CursorChanged(TControl* control);
+  void AlignControls();
+  void ResizeBuffer();
+  void PaintBuffer();
+  TControl* ControlAt(int x, int y);
+  void UpdateHover(int x, int y);
+  void ApplyWidgetVisibility();
+
+  // Called by the widget, each inside the layer's exception guard.
+  void WidgetPaint(const TRect& rect);
+  void WidgetResized(int width, int height);
+  void WidgetMoved(int left, int top);
+  void WidgetMouse(QMouseEvent* event);
+  void WidgetEnter(int x, int y);
+  void WidgetLeave();
+  void WidgetKey(QKeyEvent* event);
+  void WidgetFocus(bool in);
+
+  ControlWidget* widget_;
+  std::vector<TControl*> controls_;
+  QImage buffer_;
+  TCanvas canvas_;
+  TRect invalid_;
+  TRect paintClip_;
+  bool inWidgetPaint_ = false;
+  bool aligning_ = false;
+  bool tabStop_ = false;
+  TControl* captured_ = nullptr;
+  TControl* hovered_ = nullptr;
+};

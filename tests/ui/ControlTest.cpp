@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <QWidget>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Application.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/GraphicControl.h"
+
+namespace {
+
+std::vector<std::string> events;
+
+// A windowless control that notes what it sees below itself and what the mouse does to it.
+class Probe : public TGraphicControl {
+public:
+  Probe(TWinControl* parent, const std::string& name, TRect bounds, TColor color) : TGraphicControl(parent) {
+    SetName(name);
+    SetParent(parent);
+    SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
+    SetColor(color);
+    OnMouseDown = [this](TObject*, TMouseButton, TShiftState s, int x, int y) { Note("down", s, x, y); };
+    OnMouseMove = [this](TObject*, TShiftState s, int x, int y) { Note("move", s, x, y); };
+    OnMouseUp = [this](TObject*, TMouseButton, TShiftState s, int x, int y) { Note("up", s, x, y); };
+    OnClick = [this](TObject*) { events.push_back(Name() + " click"); };
+    OnMouseEnter = [this](TObject*) { events.push_back(Name() + " enter"); };
+    OnMouseLeave = [this](TObject*) { events.push_back(Name() + " leave"); };
+  }
+  TColor seenBelow = -2;
+
+protected:
+  void Paint() override {
+    seenBelow = Canvas().Pixels(0, 0);
+    events.push_back(Name() + " paint");
+    Canvas().Brush().SetColor(Color());
+    Canvas().FillRect(Rect(-100, -100, 100, 100));  // the clip keeps it inside
+  }
+
+private:
+  void Note(const char* what, TShiftState s, int x, int y) {
+    events.push_back(Name() + " " + what + " " + std::to_string(x) + "," + std::to_string(y) +
+                     ((s & ssLeft) ? " L" : ""));
+  }
+};
+
+class Window : public TForm {
+public:
+  explicit Window(TComponent* owner) : TForm(owner) {
+    SetColor(clWhite);
+    SetBounds(0, 0, 60, 20);
+  }
+
+protected:
+  void Paint() override {
+    events.push_back("form paint");
+    Canvas().Brush().SetColor(clRed);
+    Canvas().FillRect(Rect(0, 0, 10, 20));
+  }
+};
+
+class ControlTest : public testing::Test {
+protected:
+  void SetUp() override {
+    events.clear();
+    form = std::make_unique<Window>(nullptr);
+    a = new Probe(form.get(), "A", Bounds(0, 0, 10, 10), clLime);
+    b = new Probe(form.get(), "B", Bounds(5, 0, 10, 10), clBlue);
+    form->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form->Widget()));
+    QTest::mouseMove(W(), QPoint(55, 18));  // start over the bare form
+    events.clear();
+  }
+  TColor Pixel(int x, int y) { return form->Canvas().Pixels(x, y); }
+  QWidget* W() { return form->Widget(); }
+
+  std::unique_ptr<Window> form;
+  Probe* a;
+  Probe* b;
+};
+
+TEST_F(ControlTest, PaintErasesThenPaintsTheFormThenGraphicChildrenInZOrder) {
+  form->Repaint();
+  EXPECT_EQ(events, (std::vector<std::string>{"form paint", "A paint", "B paint"}));
+  EXPECT_EQ(a->seenBelow, clRed);   // the form's own paint lies under A
+  EXPECT_EQ(b->seenBelow, clLime);  // and A under B
+  EXPECT_EQ(Pixel(7, 2), clBlue);
+  EXPECT_EQ(Pixel(20, 2), clWhite);  // children stay inside their bounds
+  EXPECT_EQ(Pixel(7, 15), clRed);
+
+  a->BringToFront();
+  form->Update();
+  EXPECT_EQ(Pixel(7, 2), clLime);
+}
+
+TEST_F(ControlTest, AnInvalidatedChildRepaintsOnlyItsOwnArea) {
+  b->SetBounds(30, 0, 10, 10);
+  form->Repaint();
+  events.clear();
+  b->SetBounds(40, 5, 10, 10);
+  form->Update();
+  // A lies wholly outside the old and new places of B, so it is left alone.
+  EXPECT_EQ(events, (std::vector<std::string>{"form paint", "B paint"}));
+  EXPECT_EQ(Pixel(32, 2), clWhite);
+  EXPECT_EQ(Pixel(45, 10), clBlue);
+}
+
+TEST_F(ControlTest, DrawingOutsidePaintStaysThroughPaintEventsUntilDrawnAgain) {
+  form->Repaint();
+  QTest::qWait(20);
+  const QImage before = form->BackBuffer()->copy();
+  TCanvas& canvas = form->Canvas();
+  canvas.Pen().SetMode(pmXor);
+  canvas.Pen().SetColor(RGB(0x77, 0x77, 0x77));
+  canvas.Brush().SetStyle(bsClear);
+  canvas.Rectangle(2, 2, 50, 18);
+  W()->repaint();  // an expose: shows the buffer, never repaints it
+  EXPECT_NE(*form->BackBuffer(), before);
+  canvas.Rectangle(2, 2, 50, 18);
+  W()->repaint();
+  EXPECT_EQ(*form->BackBuffer(), before);
+  canvas.Pen().SetMode(pmCopy);
+}
+
+TEST_F(ControlTest, ThePressedChildKeepsTheMouseUntilReleaseWhileEnterAndLeaveFollowThePointer) {
+  QTest::mouseMove(W(), QPoint(2, 2));
+  QTest::mousePress(W(), Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+  QTest::mouseMove(W(), QPoint(12, 3));  // over B, A still holds the mouse
+  QTest::mouseRelease(W(), Qt::LeftButton, Qt::NoModifier, QPoint(30, 3));
+  QTest::mouseMove(W(), QPoint(12, 4));  // no button: moves still arrive
+  EXPECT_EQ(events, (std::vector<std::string>{
+                        "A enter", "A move 2,2", "A down 2,2 L", "A leave", "B enter",
+                        "A move 12,3 L", "A up 30,3", "B move 7,4"}));
+}
+
+TEST_F(ControlTest, ClickNeedsAPressAndReleaseInsideTheSameControl) {
+  QTest::mouseClick(W(), Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+  QTest::mousePress(W(), Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+  QTest::mouseRelease(W(), Qt::LeftButton, Qt::NoModifier, QPoint(40, 2));
+  QTest::mouseClick(W(), Qt::RightButton, Qt::NoModifier, QPoint(2, 2));
+  int clicks = 0;
+  for (const std::string& e : events) clicks += e == "A click";
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(ControlTest, HiddenAndDisabledChildrenLetTheMouseThrough) {
+  b->Hide();
+  QTest::mouseClick(W(), Qt::LeftButton, Qt::NoModifier, QPoint(12, 2));
+  a->SetEnabled(false);
+  QTest::mouseClick(W(), Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+  for (const std::string& e : events) EXPECT_EQ(e.find(" down"), std::string::npos) << e;
+}
+
+TEST_F(ControlTest, TheHintOfTheControlUnderTheMouseReachesTheApplication) {
+  std::vector<std::string> hints;
+  Application->OnHint = [&](TObject*) { hints.push_back(Application->Hint()); };
+  a->SetHint("Play|Plays the take");
+  form->SetHint("Studio");
+  QTest::mouseMove(W(), QPoint(2, 2));
+  QTest::mouseMove(W(), QPoint(30, 2));
+  QTest::mouseMove(W(), QPoint(12, 2));  // B has none: its parent's counts
+  Application->OnHint = nullptr;
+  EXPECT_EQ(hints, (std::vector<std::string>{"Plays the take", "Studio"}));
+}
+
+TEST_F(ControlTest, AnExceptionInAHandlerIsShownAndTheLoopCarriesOn) {
+  std::vector<std::string> shown;
+  TMessageBoxHook saved = Application->MessageBoxHook;
+  Application->MessageBoxHook = [&](const std::string& text, const std::string&, uint32_t flags) {
+    shown.push_back(text);
+    EXPECT_EQ(flags, MB_OK | MB_ICONERROR);
+    return IDOK;
+  };
+  a->OnClick = [](TObject*) { throw Exception("cannot open take.wav"); };
+  QTest::mouseClick(W(), Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+  QTest::mouseClick(W(), Qt::LeftButton, Qt::NoModifier, QPoint(12, 2));
+  Application->MessageBoxHook = saved;
+  EXPECT_EQ(shown, std::vector<std::string>{"cannot open take.wav"});
+  EXPECT_EQ(events.back(), "B up 7,2");
+}
+
+struct AlignCase {
+  TAlign align;
+  TRect expected;
+  TRect leftBar;
+};
+
+// A control of 7 x 3 at (20, 6) beside a top bar of 5 and a left bar of 8 on a 60 x 20 form.
+class AlignTest : public testing::TestWithParam<AlignCase> {};
+
+TEST_P(AlignTest, TakesItsSideOfWhatTheEarlierAlignmentsLeft) {
+  Window form(nullptr);
+  auto* top = new TCustomControl(&form);
+  top->SetParent(&form), top->SetHeight(5), top->SetAlign(alTop);
+  auto* left = new TCustomControl(&form);
+  left->SetParent(&form), left->SetWidth(8), left->SetAlign(alLeft);
+  auto* probe = new TCustomControl(&form);
+  probe->SetParent(&form);
+  probe->SetBounds(20, 6, 7, 3);
+  probe->SetAlign(GetParam().align);
+  EXPECT_EQ(probe->BoundsRect(), GetParam().expected);
+  EXPECT_EQ(left->BoundsRect(), GetParam().leftBar);
+}
+
+INSTANTIATE_TEST_SUITE_P(Control, AlignTest,
+                         testing::Values(AlignCase{alNone, Bounds(20, 6, 7, 3), Rect(0, 5, 8, 20)},
+                                         AlignCase{alTop, Rect(0, 5, 60, 8), Rect(0, 8, 8, 20)},
+                                         AlignCase{alBottom, Rect(0, 17, 60, 20), Rect(0, 5, 8, 17)},
+                                         AlignCase{alLeft, Rect(8, 5, 15, 20), Rect(0, 5, 8, 20)},
+                                         AlignCase{alRight, Rect(53, 5, 60, 20), Rect(0, 5, 8, 20)},
+                                         AlignCase{alClient, Rect(8, 5, 60, 20), Rect(0, 5, 8, 20)}));
+
+TEST(ControlLoading, ALayoutBuiltWhileLoadingIsAlignedOnceAtTheEnd) {
+  Window form(nullptr);
+  form.BeginLoad();
+  auto* client = new TCustomControl(&form);
+  client->SetParent(&form);
+  client->SetAlign(alClient);
+  EXPECT_EQ(client->Width(), 0);  // nothing reacts while loading
+  form.EndLoad();
+  EXPECT_EQ(client->BoundsRect(), Rect(0, 0, 60, 20));
+}
+
+TEST(ControlOwnership, FreeingTheParentFreesItsChildrenAndTheOwnerForgetsThem) {
+  Window form(nullptr);
+  auto* panel = new TCustomControl(&form);
+  panel->SetParent(&form);
+  auto* inner = new TCustomControl(&form);  // owned by the form, parented by the panel
+  inner->SetParent(panel);
+  inner->SetName("Inner");
+  delete panel;
+  EXPECT_EQ(form.FindComponent("Inner"), nullptr);
+  EXPECT_EQ(form.ComponentCount(), 0);
+  EXPECT_EQ(form.ControlCount(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Panel.h"
+#include "tests/ui/Soon.h"
+
+namespace {
+
+TEST(Form, ShowModalRunsUntilAButtonWithAModalResultIsClicked) {
+  TForm form(nullptr);
+  form.SetBounds(100, 100, 120, 60);
+  auto* ok = new TButton(&form);
+  ok->SetParent(&form);
+  ok->SetCaption("OK");
+  ok->SetModalResult(mrOk);
+  int clicks = 0;
+  ok->OnClick = [&](TObject*) { ++clicks; };
+  Soon([&] {
+    if (!form.Widget()->isVisible()) return false;
+    QTest::mouseClick(ok->Widget()->findChild<QPushButton*>(), Qt::LeftButton);
+    return true;
+  });
+  EXPECT_EQ(form.ShowModal(), mrOk);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_FALSE(form.Visible());
+}
+
+TEST(Form, ClosingAModalFormGivesCancelUnlessCloseQueryRefuses) {
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 50, 50);
+  int asked = 0;
+  form.OnCloseQuery = [&](TObject*, bool& canClose) { canClose = ++asked > 1; };
+  QTimer::singleShot(10, [&] { form.Widget()->close(); });  // refused: stays open
+  QTimer::singleShot(30, [&] { form.Close(); });
+  EXPECT_EQ(form.ShowModal(), mrCancel);
+  EXPECT_EQ(asked, 2);
+}
+
+TEST(Form, ACloseActionOfFreeFreesTheFormOnceItsEventsAreThrough) {
+  TComponent owner(nullptr);
+  auto* form = new TForm(&owner);
+  form->OnClose = [](TObject*, TCloseAction& action) { action = caFree; };
+  form->Show();
+  form->Close();
+  EXPECT_EQ(owner.ComponentCount(), 1);
+  QTest::qWait(10);
+  EXPECT_EQ(owner.ComponentCount(), 0);
+}
+
+TEST(Form, BorderStylesAndStayOnTopBecomeWindowFlags) {
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 80, 40);
+  form.SetBorderStyle(bsToolWindow);
+  form.SetFormStyle(fsStayOnTop);
+  form.Show();
+  Qt::WindowFlags flags = form.Widget()->windowFlags();
+  EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool);
+  EXPECT_TRUE(flags & Qt::WindowStaysOnTopHint);
+  EXPECT_EQ(form.Widget()->minimumSize(), form.Widget()->maximumSize());  // not sizeable
+  EXPECT_TRUE(form.Widget()->isVisible());  // changing flags kept it shown
+  form.SetBorderStyle(bsSizeable);
+  EXPECT_TRUE(form.Widget()->isVisible());
+  EXPECT_NE(form.Widget()->minimumSize(), form.Widget()->maximumSize());
+}
+
+class Second : public TForm {
+public:
+  using TForm::TForm;
+};
+
+TEST(Application, TheFirstCreatedFormIsTheMainFormUntilItGoes) {
+  TForm* first;
+  Second* second;
+  Application->CreateForm(first);
+  Application->CreateForm(second);
+  EXPECT_EQ(Application->MainForm(), first);
+  EXPECT_EQ(second->Owner(), Application);
+  delete first;
+  EXPECT_EQ(Application->MainForm(), nullptr);
+  delete second;
+}
+
+TEST(StandardControls, APanelDrawsItsBevelsAndALabelTakesItsCaptionsSize) {
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 200, 60);
+  auto* panel = new TPanel(&form);
+  panel->SetParent(&form);
+  panel->SetBounds(0, 0, 100, 40);
+  panel->SetBevelInner(bvLowered);
+  auto* label = new TLabel(&form);
+  label->SetParent(panel);
+  label->SetCaption("Nahrávání");
+  label->SetLeft(10), label->SetTop(10);
+  form.Show();
+  panel->Repaint();
+  TCanvas& c = panel->Canvas();
+  EXPECT_EQ(c.Pixels(0, 0), GetSysColor(20));      // raised: highlight top left
+  EXPECT_EQ(c.Pixels(99, 39), GetSysColor(16));    // shadow bottom right
+  EXPECT_EQ(c.Pixels(1, 1), GetSysColor(16));      // lowered inner bevel
+  EXPECT_EQ(c.Pixels(80, 30), GetSysColor(15));    // the face
+  EXPECT_EQ(label->Width(), c.TextWidth("Nahrávání"));
+  EXPECT_GT(label->Height(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The desktop box answers with the button pressed, mapped to the platform's answers.
+TEST(Application, TheDesktopMessageBoxAnswersTheButtonChosen) {
+  ASSERT_TRUE(Application->MessageBoxHook);
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  Soon([&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return false;
+    icon = box->icon();
+    QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
+    return true;
+  });
+  int answer = Application->MessageBox("Připojit zvuk k videosouboru?", "Output", MB_YESNO | MB_ICONQUESTION);
+  EXPECT_EQ(answer, IDNO);
+  EXPECT_EQ(icon, QMessageBox::Question);
+}
+
+}  // namespace
