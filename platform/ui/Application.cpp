@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include "platform/core/Paths.h"
+#include "platform/core/SyncCall.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Form.h"
 
@@ -56,9 +58,15 @@ TApplication::TApplication() : TComponent(nullptr), MessageBoxHook(ShowMessageBo
   Application = this;
   QStringList args = QCoreApplication::arguments();
   title_ = args.isEmpty() ? std::string() : QFileInfo(args[0]).baseName().toStdString();
+  // Sound threads hand their refills and captures to this thread; the event loop runs them.
+  SetUiThread();
+  SetSyncCallWakeHook([] {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [] { DrainSyncCalls(); }, Qt::QueuedConnection);
+  });
 }
 
 TApplication::~TApplication() {
+  SetSyncCallWakeHook(nullptr);
   // The forms go while the application is still the application.
   while (ComponentCount() > 0) delete Components(ComponentCount() - 1);
   Application = nullptr;
@@ -92,6 +100,8 @@ int TApplication::ParamCount() const {
 }
 
 std::string TApplication::ParamStr(int index) const {
+  // The program's own entry is its full path, wherever it was started from.
+  if (index == 0) return GetExePath();
   QStringList args = QCoreApplication::arguments();
   if (index < 0 || index >= args.size()) return {};
   return args[index].toStdString();

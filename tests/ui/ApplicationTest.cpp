@@ -1,0 +1,32 @@
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <atomic>
+#include <thread>
+
+#include "platform/core/SyncCall.h"
+#include "platform/ui/Application.h"
+
+// A sound thread's refill reaches the user-interface thread through the ordinary event loop,
+// with nobody draining the queue by hand.
+TEST(Application, EventLoopRunsCallsHandedOverByWorkers) {
+  std::atomic<bool> ranOnUiThread = false;
+  std::atomic<bool> workerDone = false;
+  std::thread worker([&] {
+    Synchronize([&] { ranOnUiThread = IsUiThread(); });
+    workerDone = true;
+  });
+  QElapsedTimer clock;
+  clock.start();
+  while (!workerDone && clock.elapsed() < 5000) Application->ProcessMessages();
+  worker.join();
+  EXPECT_TRUE(workerDone);
+  EXPECT_TRUE(ranOnUiThread);
+}
+
+TEST(Application, ProgramPathIsTheFullPathOfTheExecutable) {
+  std::string path = Application->ParamStr(0);
+  ASSERT_FALSE(path.empty());
+  EXPECT_EQ(path.front(), '/');
+  EXPECT_NE(path.find("ui_tests"), std::string::npos);
+}
