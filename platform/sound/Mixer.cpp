@@ -19,9 +19,25 @@ void Mixer::Render(int16_t* stereo, size_t frames)
   for (const auto& voice : voices_)
     if (voice->sounding)
       voice->MixInto(accumulator_.data(), frames, rate_);
-  for (size_t i = 0; i < frames * 2; ++i)
-    stereo[i] = ClipToInt16(accumulator_[i]);
+  const float left = (outputVolume_ & 0xFFFF) / 65535.0f;
+  const float right = (outputVolume_ >> 16) / 65535.0f;
+  for (size_t i = 0; i < frames * 2; i += 2) {
+    stereo[i] = ClipToInt16(accumulator_[i] * left);
+    stereo[i + 1] = ClipToInt16(accumulator_[i + 1] * right);
+  }
   framesRendered_ += frames;
+}
+
+void Mixer::SetOutputVolume(uint32_t leftRight)
+{
+  std::lock_guard lock(mutex_);
+  outputVolume_ = leftRight;
+}
+
+uint32_t Mixer::OutputVolume() const
+{
+  std::lock_guard lock(mutex_);
+  return outputVolume_;
 }
 
 void Mixer::BeginBatch()

@@ -19,6 +19,11 @@ public:
   uint64_t FramesRendered() const;
   void Render(int16_t* stereo, size_t frames);
 
+  // The output's own volume as a pair of 16-bit channel volumes (left in the low word, 0xFFFF
+  // full): the wave output's device volume. It scales the mix only, never the system's sink.
+  void SetOutputVolume(uint32_t leftRight);
+  uint32_t OutputVolume() const;
+
   // While a batch is open, starts and stops are held and then applied together.
   void BeginBatch();
   void EndBatch();
@@ -35,6 +40,7 @@ private:
   std::vector<std::shared_ptr<PlayVoice>> voices_;
   std::vector<float> accumulator_;
   uint64_t framesRendered_ = 0;
+  uint32_t outputVolume_ = 0xFFFFFFFF;
   int batchDepth_ = 0;
 };
 

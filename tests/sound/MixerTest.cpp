@@ -54,6 +54,17 @@ TEST(Mixer, SumsAndClips)
   EXPECT_EQ(sound.Play(1)[0], std::make_pair(30000, -30000));
 }
 
+TEST(Mixer, OutputVolumeScalesEachSideOfTheMix)
+{
+  SoundFixture sound;
+  auto a = Constant(sound.system(), 20000, -20000);
+  a->Play(true);
+  sound.system().GetMixer().SetOutputVolume(0x7FFF0000); // right about half, left silent
+  EXPECT_EQ(sound.Play(1)[0], std::make_pair(0, -10000));
+  sound.system().GetMixer().SetOutputVolume(0xFFFFFFFF);
+  EXPECT_EQ(sound.Play(1)[0], std::make_pair(20000, -20000));
+}
+
 TEST(Mixer, EightBitMonoFeedsBothSides)
 {
   SoundFixture sound;
