@@ -756,12 +756,6 @@ void TMZPanel::setform(TForm* form) {
   Repaint();
 }
 
-void TMZPanel::setskinMode(TSkinMode mode) {
-  if (mode == SKLoad) LoadSkin();
-  else if (mode == SKSave) SaveSkin();
-  else skinMode_ = skNone;
-}
-
 void TMZPanel::Start() {
   if (!isBitmap() || !transparent_) return;
   TWinControl* target = this;
