@@ -341,12 +341,15 @@ void TMZControl::Notification(TComponent* component, TOperation operation) {
 
 void TMZControl::Repaint() {
   MarkGlyphTransparent();
+  // A stored layout being built paints once, when it is complete.
+  if (IsLoading()) return;
   if (designer_ && designer_->ChangeKind() >= TMZDesigner::ckBitmap) Update();
   Invalidate();
   TControl::Update();
 }
 
 void TMZControl::Update() {
+  if (IsLoading()) return;
   TControl::Update();
   resize();
 }
