@@ -1,0 +1,6 @@
+#include "library/MZDesign.h"
+
+TAlphaButton::TAlphaButton(TComponent* owner) : TMZControl(owner) {
+  shaped_ = true;
+  resize();
+}
