@@ -1,17 +1,120 @@
 #include "platform/ui/Form.h"
 
+#include <QCloseEvent>
 #include <QEventLoop>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTimer>
 #include <QWidget>
 
 #include "platform/ui/Application.h"
+#include "platform/ui/MainMenu.h"
+
+// The window of a form with a main menu: the bar on top, the form's own widget below it.
+class FormFrame : public QWidget {
+public:
+  explicit FormFrame(TForm* form) : form_(form) {}
+
+protected:
+  void resizeEvent(QResizeEvent*) override {
+    RunGuarded([&] { form_->FrameResized(width(), height()); });
+  }
+  void moveEvent(QMoveEvent*) override {
+    RunGuarded([&] { form_->FrameMoved(geometry().x(), geometry().y()); });
+  }
+  void closeEvent(QCloseEvent* e) override {
+    bool close = true;
+    RunGuarded([&] { close = form_->FrameClosing(); });
+    if (close) e->accept();
+    else e->ignore();
+  }
+
+private:
+  TForm* form_;
+};
 
 TForm::TForm(TComponent* owner) : TCustomControl(owner) {
   SetVisible(false);
   ApplyWindowFlags();
 }
 
-TForm::~TForm() = default;
+TForm::~TForm() {
+  if (!frame_) return;
+  // The form's widget goes with the control itself, not with the frame.
+  if (Widget()->parentWidget() == frame_) Widget()->setParent(nullptr);
+  delete frame_;
+}
+
+QWidget* TForm::Window() const {
+  return frame_ && Widget()->parentWidget() == frame_ ? frame_ : Widget();
+}
+
+void TForm::SetMenu(TMainMenu* menu) {
+  if (menu == menu_) return;
+  menu_ = menu;
+  if (menu_) {
+    menu_->FreeNotification(this);
+    MakeFrame();
+  }
+  RebuildMenu();
+}
+
+void TForm::Notification(TComponent* component, TOperation operation) {
+  if (operation == opRemove && component == menu_) {
+    menu_ = nullptr;
+    RebuildMenu();
+  }
+  TCustomControl::Notification(component, operation);
+}
+
+void TForm::MakeFrame() {
+  if (frame_ || Widget()->parentWidget()) return;
+  bool shown = Widget()->isVisible();
+  frame_ = new FormFrame(this);
+  bar_ = new QMenuBar(frame_);
+  frame_->setWindowTitle(QString::fromStdString(Caption()));
+  Widget()->setParent(frame_);
+  Widget()->show();
+  ApplyWindowFlags();
+  PlaceInFrame();
+  if (shown) frame_->show();
+}
+
+void TForm::RebuildMenu() {
+  if (!bar_) return;
+  bar_->clear();
+  // The drop-downs of the old entries go too; one may be closing right now.
+  for (QMenu* old : bar_->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) old->deleteLater();
+  if (menu_) menu_->BuildBar(*bar_);
+  bar_->setVisible(menu_ != nullptr);
+  PlaceInFrame();
+}
+
+int TForm::BarHeight() const { return bar_ && menu_ ? bar_->sizeHint().height() : 0; }
+
+void TForm::PlaceInFrame() {
+  if (Window() != frame_) return;
+  int bar = BarHeight();
+  bar_->setGeometry(0, 0, Width(), bar);
+  Widget()->setGeometry(0, bar, Width(), Height());
+  frame_->setGeometry(Left(), Top() - bar, Width(), Height() + bar);
+}
+
+void TForm::SetBounds(int left, int top, int width, int height) {
+  TCustomControl::SetBounds(left, top, width, height);
+  PlaceInFrame();
+}
+
+void TForm::FrameResized(int width, int height) {
+  int clientHeight = height - BarHeight();
+  if (width != Width() || clientHeight != Height()) SetBounds(Left(), Top(), width, clientHeight);
+}
+
+void TForm::FrameMoved(int left, int top) {
+  // The user moved the window; only the client area's place is stored.
+  int clientTop = top + BarHeight();
+  if (left != Left() || clientTop != Top()) TControl::SetBounds(left, clientTop, Width(), Height());
+}
 
 void TForm::SetBorderStyle(TFormBorderStyle style) {
   if (style == borderStyle_) return;
@@ -26,7 +129,7 @@ void TForm::SetFormStyle(TFormStyle style) {
 }
 
 void TForm::ApplyWindowFlags() {
-  QWidget* w = Widget();
+  QWidget* w = Window();
   if (w->parentWidget()) return;
   Qt::WindowFlags flags = Qt::Window;
   switch (borderStyle_) {
@@ -39,21 +142,22 @@ void TForm::ApplyWindowFlags() {
   bool shown = w->isVisible();
   w->setWindowFlags(flags);
   bool fixed = borderStyle_ == bsSingle || borderStyle_ == bsDialog || borderStyle_ == bsToolWindow;
-  if (fixed) w->setFixedSize(Width(), Height());
+  if (fixed) w->setFixedSize(Width(), Height() + BarHeight());
   else w->setMinimumSize(0, 0), w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   if (shown) w->show();
 }
 
 void TForm::VisibleChanged() {
-  QWidget* w = Widget();
+  QWidget* w = Window();
   if (w->parentWidget()) {
     TCustomControl::VisibleChanged();
     return;
   }
   if (Visible()) {
-    w->setGeometry(Left(), Top(), Width(), Height());
+    if (w == frame_) RebuildMenu();
+    else w->setGeometry(Left(), Top(), Width(), Height());
     if (borderStyle_ == bsSingle || borderStyle_ == bsDialog || borderStyle_ == bsToolWindow)
-      w->setFixedSize(Width(), Height());
+      w->setFixedSize(Width(), Height() + BarHeight());
     w->show();
     Fire(OnShow, this);
   } else {
@@ -62,7 +166,7 @@ void TForm::VisibleChanged() {
   }
 }
 
-void TForm::CaptionChanged() { Widget()->setWindowTitle(QString::fromStdString(Caption())); }
+void TForm::CaptionChanged() { Window()->setWindowTitle(QString::fromStdString(Caption())); }
 
 void TForm::Close() {
   bool canClose = true;
@@ -81,7 +185,7 @@ void TForm::Close() {
     Application->Terminate();
     return;
   }
-  if (action == caMinimize) Widget()->showMinimized();
+  if (action == caMinimize) Window()->showMinimized();
   else Hide();
   // A form freeing itself on close goes once its own events are through.
   if (action == caFree) QTimer::singleShot(0, Widget(), [this] { delete this; });
@@ -102,11 +206,11 @@ TModalResult TForm::ShowModal() {
   QEventLoop loop;
   modalLoop_ = &loop;
   modalResult_ = mrNone;
-  Widget()->setWindowModality(Qt::ApplicationModal);
+  Window()->setWindowModality(Qt::ApplicationModal);
   Show();
   if (modalResult_ == mrNone) loop.exec();
   modalLoop_ = nullptr;
   Hide();
-  Widget()->setWindowModality(Qt::NonModal);
+  Window()->setWindowModality(Qt::NonModal);
   return modalResult_;
 }

@@ -15,10 +15,18 @@ using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
 using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
 
 class QEventLoop;
+class QMenuBar;
+class FormFrame;
+class TMainMenu;
 
 // A window of the program. Hidden until shown; without a parent it is a top-level window whose
 // Left and Top are screen coordinates of its client area. Border style and always-on-top are
 // window flags, which Qt can only change by hiding the window: set them before showing.
+//
+// A main menu puts a bar above the client area: the form's Width and Height stay those of the
+// client area, which its aligned controls fill, and the window grows by the bar's height (the
+// bar lies outside the client area, as the title bar does). A form shows menus only as a
+// window of its own, not inside another control.
 class TForm : public TCustomControl {
 public:
   explicit TForm(TComponent* owner);
@@ -40,22 +48,42 @@ public:
   TModalResult ModalResult() const { return modalResult_; }
   void SetModalResult(TModalResult result);
 
+  // Not owned; forgotten when the menu goes.
+  TMainMenu* Menu() const { return menu_; }
+  void SetMenu(TMainMenu* menu);
+  // Takes the menu's bar entries again after code changed them.
+  void RebuildMenu();
+  // The window on the desktop: the client area's own widget, or the frame holding the bar.
+  QWidget* Window() const;
+  void SetBounds(int left, int top, int width, int height) override;
+
   TNotifyEvent OnShow;
   TNotifyEvent OnHide;
   TCloseEvent OnClose;
   TCloseQueryEvent OnCloseQuery;
 
 protected:
+  void Notification(TComponent* component, TOperation operation) override;
   void VisibleChanged() override;
   void CaptionChanged() override;
   bool CloseQuery() override;
   bool PreviewsKeys() const override { return keyPreview_; }
 
 private:
+  friend class FormFrame;
   void ApplyWindowFlags();
+  void MakeFrame();
+  void PlaceInFrame();
+  int BarHeight() const;
+  void FrameResized(int width, int height);
+  void FrameMoved(int left, int top);
+  bool FrameClosing() { return CloseQuery(); }
   TFormBorderStyle borderStyle_ = bsSizeable;
   TFormStyle formStyle_ = fsNormal;
   bool keyPreview_ = false;
   TModalResult modalResult_ = mrNone;
   QEventLoop* modalLoop_ = nullptr;
+  TMainMenu* menu_ = nullptr;
+  FormFrame* frame_ = nullptr;
+  QMenuBar* bar_ = nullptr;
 };
