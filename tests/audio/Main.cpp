@@ -5,8 +5,9 @@
 
 #include "platform/ui/Application.h"
 
-// Widgets need an application object. The tests run offscreen unless QT_QPA_PLATFORM names
-// another platform (xcb under Xvfb, to check real window shapes).
+// The timeline and the device volume need an application object for their widgets and timers.
+// They run offscreen unless
+// QT_QPA_PLATFORM names another platform.
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication qt(argc, argv);

@@ -1,0 +1,3 @@
+#include "audio/VWScale.h"
+
+void TVWScale::Clear() { columns_.Drop(); }
