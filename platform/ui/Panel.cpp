@@ -1,5 +1,7 @@
 #include "platform/ui/Panel.h"
 
+#include <algorithm>
+
 TPanel::TPanel(TComponent* owner) : TCustomControl(owner) { SetBounds(0, 0, 185, 41); }
 
 void TPanel::SetBevelOuter(TBevelCut cut) {
@@ -22,8 +24,22 @@ void TPanel::SetAlignment(TAlignment alignment) {
   Invalidate();
 }
 
+void TPanel::SetBorderWidth(int width) {
+  borderWidth_ = std::max(0, width);
+  Invalidate();
+}
+
+void TPanel::SetBevelKind(TBevelKind kind) {
+  bevelKind_ = kind;
+  Invalidate();
+}
+
 void TPanel::Bevel(TRect& rect, TBevelCut cut) {
   if (cut == bvNone) return;
+  if (cut == bvSpace) {
+    rect = {rect.Left + bevelWidth_, rect.Top + bevelWidth_, rect.Right - bevelWidth_, rect.Bottom - bevelWidth_};
+    return;
+  }
   bool raised = cut == bvRaised;
   Frame3D(Canvas(), rect, raised ? clBtnHighlight : clBtnShadow, raised ? clBtnShadow : clBtnHighlight,
           bevelWidth_);
@@ -32,6 +48,7 @@ void TPanel::Bevel(TRect& rect, TBevelCut cut) {
 void TPanel::Paint() {
   TRect rect = ClientRect();
   Bevel(rect, bevelOuter_);
+  rect = {rect.Left + borderWidth_, rect.Top + borderWidth_, rect.Right - borderWidth_, rect.Bottom - borderWidth_};
   Bevel(rect, bevelInner_);
   TCanvas& canvas = Canvas();
   canvas.Font().Assign(Font());

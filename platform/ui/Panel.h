@@ -1,7 +1,9 @@
 #pragma once
 #include "platform/ui/CustomControl.h"
 
-enum TBevelCut { bvNone, bvLowered, bvRaised };
+enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
+// Which edges a control frames; stored for the controls that draw their own frames.
+enum TBevelKind { bkNone, bkTile, bkSoft, bkFlat };
 
 // A container with bevels and a caption in the middle.
 class TPanel : public TCustomControl {
@@ -16,6 +18,11 @@ public:
   void SetBevelWidth(int width);
   TAlignment Alignment() const { return alignment_; }
   void SetAlignment(TAlignment alignment);
+  // The gap between the outer and the inner bevel.
+  int BorderWidth() const { return borderWidth_; }
+  void SetBorderWidth(int width);
+  TBevelKind BevelKind() const { return bevelKind_; }
+  void SetBevelKind(TBevelKind kind);
 
 protected:
   void Paint() override;
@@ -26,4 +33,6 @@ private:
   TBevelCut bevelInner_ = bvNone;
   int bevelWidth_ = 1;
   TAlignment alignment_ = taCenter;
+  int borderWidth_ = 0;
+  TBevelKind bevelKind_ = bkNone;
 };

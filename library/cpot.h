@@ -1,0 +1,59 @@
+#pragma once
+#include "platform/ui/Bitmap.h"
+#include "platform/ui/CustomControl.h"
+
+// A rotary knob: a pointer picture on a circle round the centre at the angle of its value.
+// Dragging round the centre turns it by the change in angle, so a press never makes it jump.
+class TCPot : public TCustomControl {
+public:
+  explicit TCPot(TComponent* owner);
+
+  int Position() const { return position_; }
+  int min() const { return min_; }
+  int max() const { return max_; }
+  int ptOffset() const { return ptOffset_; }
+  int Radius() const { return radius_; }
+  // 1 Position (clamped to min..max), 2 min, 3 max, 4 ptOffset, 5 Radius; raises no onChange.
+  void SetInt(int index, int value);
+  int range() const { return range_; }
+  // Clamped to 2..5.
+  void setRange(int range);
+  TBitmap& Glyph() { return glyph_; }
+  TBitmap& GlypSel() { return glypSel_; }
+  TBitmap& GlyphActiv() { return glyphActiv_; }
+  // 1 Glyph, 2 GlypSel, 3 GlyphActiv.
+  void SetBM(int index, const TBitmap& bitmap);
+  int Lock = 0;
+  // 0 normal, 1 hovered, 2 pressed.
+  int LookState() const { return look_; }
+
+  // The value for a mouse point: its bearing round the centre, turned by ptOffset.
+  int GetRPos(int x, int y) const;
+  // Wraps a once into -180..180, then clamps to min..max.
+  void SetRPos(int a);
+  // Where the pointer picture's top left goes for the current value.
+  TPoint PointerTopLeft(const TBitmap& picture) const;
+
+  TNotifyEvent onChange;
+
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+  void MouseMove(TShiftState shift, int x, int y) override;
+  void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+  void MouseEnter() override;
+  void MouseLeave() override;
+
+protected:
+  void Paint() override;
+
+private:
+  void SetLook(int look);
+  int position_ = 0;
+  int min_ = 0;
+  int max_ = 0;
+  int ptOffset_ = 0;
+  int radius_ = 0;
+  int range_ = 2;
+  TBitmap glyph_, glypSel_, glyphActiv_;
+  int grab_ = 0;
+  int look_ = 0;
+};
