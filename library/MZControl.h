@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "library/SkinBackground.h"
 #include "platform/core/Color.h"
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/Control.h"
@@ -301,7 +302,7 @@ constexpr uint32_t SkinMagic = 0x1117DABE;
 // A panel whose face is a bitmap: plain, tiled, stretched or with the panel sized to it,
 // hatched when disabled. Bound to a form it makes the form borderless, shapes it by the
 // bitmap's key colour and lets the user drag it. It saves and loads skin files.
-class TMZPanel : public TPanel {
+class TMZPanel : public TPanel, public ISkinBackground {
 public:
   explicit TMZPanel(TComponent* owner);
   ~TMZPanel() override;
@@ -325,7 +326,7 @@ public:
   // Shapes the panel's window, or the bound form's, by the bitmap's key colour.
   void Start();
   // For a child painting the panel's picture under itself; r is the child's bounds here.
-  void DrawTo(TCanvas& canvas, const TRect& r);
+  void DrawTo(TCanvas& canvas, const TRect& r) override;
   const TRegion& KeyRegion() const { return region_; }
 
   // The panel record: Left, Top, Width, Height, Color as int32, then Bitmap as a BMP.
