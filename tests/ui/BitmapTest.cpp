@@ -92,6 +92,7 @@ struct HostileCase {
   const char* name;
   std::function<void(std::string&)> damage;
 };
+void PrintTo(const HostileCase& c, std::ostream* out) { *out << c.name; }
 
 class HostileBmp : public testing::TestWithParam<HostileCase> {};
 

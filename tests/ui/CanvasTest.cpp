@@ -36,6 +36,8 @@ struct PixelRuleCase {
   std::function<void(TCanvas&)> draw;
   Picture expected;
 };
+// Names the case in test listings (the default prints its bytes, pointers included).
+void PrintTo(const PixelRuleCase& c, std::ostream* out) { *out << c.name; }
 
 class PixelRules : public testing::TestWithParam<PixelRuleCase> {};
 

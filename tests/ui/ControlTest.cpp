@@ -186,6 +186,10 @@ struct AlignCase {
   TRect expected;
   TRect leftBar;
 };
+void PrintTo(const AlignCase& c, std::ostream* out) {
+  static const char* const names[] = {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient"};
+  *out << names[c.align];
+}
 
 // A control of 7 x 3 at (20, 6) beside a top bar of 5 and a left bar of 8 on a 60 x 20 form.
 class AlignTest : public testing::TestWithParam<AlignCase> {};
