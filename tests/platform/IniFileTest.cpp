@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <chrono>
 #include <filesystem>
@@ -257,25 +261,33 @@ TEST(MemIniFile, WritesOnlyOnUpdateFile) {
   EXPECT_EQ(ReadFileBytes(dir.file("a.ini")), "[S]\r\nK=new\r\n");
 }
 
+// A write that the system refuses half-way (here: past the process's file-size limit, which
+// holds for root too) raises naming the file and leaves the old file as it was.
 TEST(IniFile, FailedWriteRaisesAndLeavesTheOldFile) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
   TempDir dir;
-  const std::string folder = dir.file("ro");
-  std::filesystem::create_directory(folder);
-  const std::string name = folder + "/settings.ini";
-  WriteFileBytes(name, "[SETTINGS]\r\nLASTPROJECT=old\r\n");
-  chmod(folder.c_str(), 0555);
-  TIniFile ini(name);
-  try {
-    ini.WriteString("SETTINGS", "LASTPROJECT", "new");
-    ADD_FAILURE() << "the write was reported as done";
-  } catch (const Exception& e) {
-    EXPECT_NE(e.Message().find(name), std::string::npos) << e.Message();
-    EXPECT_NE(e.Message().find("Permission denied"), std::string::npos) << e.Message();
+  const std::string name = dir.file("settings.ini");
+  const std::string old = "[SETTINGS]\r\nLASTPROJECT=old\r\n";
+  WriteFileBytes(name, old);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);  // the write then fails with EFBIG instead of killing us
+    rlimit limit{64, 64};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    int code = 1;
+    try {
+      TIniFile(name).WriteString("SETTINGS", "LASTPROJECT", std::string(200, 'x'));
+    } catch (const Exception& e) {
+      code = e.Message().find(name) != std::string::npos ? 0 : 2;
+    }
+    _exit(code);
   }
-  chmod(folder.c_str(), 0755);
-  EXPECT_EQ(ReadFileBytes(name), "[SETTINGS]\r\nLASTPROJECT=old\r\n");
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the write was reported as done; 2: the error names no file";
+  EXPECT_EQ(ReadFileBytes(name), old);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
 TEST(IniFile, RewriteKeepsPermissionsAndSymbolicLinks) {
