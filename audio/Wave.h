@@ -148,6 +148,10 @@ public:
   // The absolute values of the first frame of the latest write of at least one frame.
   TWSample LastLevel = 0;
 
+  // Expires when the stream is freed: whoever holds the stream without owning it (the level
+  // meter's target) checks it before touching the stream.
+  std::weak_ptr<void> Lifetime() const { return lifetime_; }
+
 protected:
   virtual void ChangeReadMode(bool readMode) { readMode_ = readMode; }
   void AdvancePosition(int64_t count);
@@ -158,6 +162,7 @@ protected:
 
 private:
   std::vector<uint8_t> format_;
+  std::shared_ptr<void> lifetime_ = std::make_shared<char>();
 };
 
 // A wave stream with a second format record of its own; the base of the capture stream.

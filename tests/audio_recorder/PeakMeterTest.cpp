@@ -1,0 +1,308 @@
+#include "CaptureFixture.h"
+
+#include "audio/recorder/wavrecorder.h"
+#include "platform/core/FileStream.h"
+#include "platform/core/MemoryStream.h"
+#include "platform/core/SyncCall.h"
+#include "platform/ui/Application.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/WavBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A new WAV image in memory, 8000 Hz 16-bit stereo, that the meter can append to.
+struct MemoryTarget {
+  MemoryTarget()
+  {
+    wave.SetPCMFormat(8000, 16, 2);
+    wave.Open(true);
+  }
+  TMemoryStream memory;
+  TWaveStream wave{&memory};
+};
+
+struct Progress {
+  int64_t bytes;
+  TWSample vol;
+  double spos;
+};
+
+// Frame i of a block: left rises by 10 a frame, right falls, so only the left has a maximum.
+std::vector<Frame> Ramp(size_t count)
+{
+  std::vector<Frame> frames(count);
+  for (size_t i = 0; i < count; ++i)
+    frames[i] = {int16_t(i * 10), int16_t(-int(i) * 10)};
+  return frames;
+}
+
+std::string Bytes(const std::vector<Frame>& frames)
+{
+  std::string bytes;
+  for (const Frame& frame : frames)
+    for (int16_t sample : frame) {
+      bytes += char(uint16_t(sample) & 0xFF);
+      bytes += char(uint16_t(sample) >> 8);
+    }
+  return bytes;
+}
+
+TEST(PeakMeter, LevelsComeFromThePositiveHalfWavesOfTheLast100FramesOfABlock)
+{
+  const struct {
+    const char* what;
+    uint16_t bits, channels;
+    std::vector<std::vector<Frame>> blocks;
+    int left, right;
+  } cases[] = {
+      {"only negative samples in the last 100 frames", 16, 2, {[] {
+         auto frames = Frames(100, {32767, 32767});
+         auto tail = Frames(100, {-32768, -100});
+         frames.insert(frames.end(), tail.begin(), tail.end());
+         return frames;
+       }()},
+       0, 0},
+      {"full scale and one step", 16, 2, {Frames(100, {0, 0}, {{40, {32767, 256}}})}, 127, 1},
+      {"just under one step", 16, 2, {Frames(100, {0, 0}, {{40, {255, 511}}})}, 0, 1},
+      {"a short block is measured from its start, never from the older block's bytes", 16, 2,
+       {Frames(200, {32767, 32767}), Frames(20, {0, 0}, {{0, {512, 0}}})},
+       2, 0},
+      // 600 bytes: frames 100 to 199 are measured, the last 100 frames not.
+      {"8-bit stereo leaves out its last 200 bytes", 8, 2,
+       {Frames(300, {-32768, -32768}, {{150, {16384, 0}}, {120, {0, 32512}}, {250, {32512, 32512}}})},
+       64, 127},
+      {"16-bit mono leaves out its last 200 bytes", 16, 1,
+       {Frames(300, {0, 0}, {{120, {1024, 1024}}, {250, {32767, 32767}}})},
+       4, 4},
+  };
+  for (const auto& c : cases) {
+    CaptureFixture f;
+    TPeakMeter meter(nullptr, f.system());
+    const TWaveFormat format = Pcm(CaptureFixture::kRate, c.bits, c.channels);
+    meter.setFormat(&format);
+    meter.start(true);
+    for (const auto& block : c.blocks)
+      f.Capture(block);
+    EXPECT_EQ(meter.LeftLevel(), c.left) << c.what;
+    EXPECT_EQ(meter.RightLevel(), c.right) << c.what;
+  }
+}
+
+// The studio's road: an armed track's file, opened as it is, grows by every captured block.
+TEST(PeakMeter, RecordingAppendsEveryBlockToTheTargetFileWhoseHeaderIsCommitted)
+{
+  TempDir dir;
+  const std::string name = dir.file("take.wav");
+  const std::string head = Bytes(Frames(10, {7, -7}));
+  WriteFileBytes(name, WavBuilder().Riff().Fmt(8000, 16, 2).Chunk("data", head).str());
+  CaptureFixture f;
+  TPeakMeter meter(nullptr, f.system());
+  std::vector<Progress> progress;
+  meter.OnProgress = [&](TObject* sender, int64_t bytes, TWSample vol, double spos) {
+    EXPECT_EQ(sender, &meter);
+    progress.push_back({bytes, vol, spos});
+  };
+  {
+    TWaveFileStream target(name, fmOpenReadWrite);
+    target.Open(false);
+    target.Seek(0, soFromEnd);
+    ASSERT_TRUE(meter.Recording(true, &target));
+    EXPECT_FALSE(target.ReadMode());
+    EXPECT_EQ(meter.CaptureFormat().avgBytesPerSec, 32000u) << "the target's format";
+    meter.start(true);
+    f.Capture(Ramp(400));
+    f.Capture(Ramp(100));
+    meter.Recording(false, nullptr);
+    target.Close();
+  }
+
+  ASSERT_EQ(progress.size(), 2u);
+  EXPECT_EQ(progress[0].bytes, 40 + 1600);
+  EXPECT_EQ(progress[1].bytes, 40 + 1600 + 400);
+  EXPECT_EQ(progress[0].vol, MakeWSample(3990, 0)) << "the maxima of the last 100 frames";
+  EXPECT_EQ(progress[1].vol, MakeWSample(990, 0));
+  EXPECT_DOUBLE_EQ(progress[0].spos, 1640 / 32000.0);
+  EXPECT_DOUBLE_EQ(progress[1].spos, 2040 / 32000.0);
+
+  const std::string file = ReadFileBytes(name);
+  ASSERT_EQ(file.size(), 46u + 2040);
+  EXPECT_EQ(U32At(file, 4), file.size() - 8);
+  EXPECT_EQ(U32At(file, 42), 2040u);
+  EXPECT_EQ(file.substr(46), head + Bytes(Ramp(400)) + Bytes(Ramp(100)));
+}
+
+TEST(PeakMeter, TheSwitchDecidesWhatIsAppendedAndMeteringGoesOnEitherWay)
+{
+  CaptureFixture f;
+  TPeakMeter meter(nullptr, f.system());
+  MemoryTarget target;
+  int progress = 0;
+  meter.OnProgress = [&](TObject*, int64_t, TWSample, double) { ++progress; };
+  EXPECT_FALSE(meter.Recording(false, &target.wave));
+  EXPECT_FALSE(meter.Recording(true, nullptr)) << "no target, no recording";
+  EXPECT_EQ(meter.Target(), nullptr);
+
+  meter.setStream(&target.wave);
+  meter.start(true);
+  f.Capture(Frames(400, {2560, 0}));
+  EXPECT_EQ(target.wave.GetSize(), 0);
+  EXPECT_EQ(progress, 0);
+  EXPECT_EQ(meter.LeftLevel(), 10);
+
+  meter.Run(true);
+  f.Capture(Frames(400, {2560, 0}));
+  EXPECT_EQ(target.wave.GetSize(), 1600);
+  EXPECT_EQ(progress, 1);
+
+  // Without a capture stream Run changes nothing: the switch is still on after a new start.
+  meter.stop();
+  meter.Run(false);
+  meter.start(true);
+  f.Capture(Frames(400));
+  EXPECT_EQ(target.wave.GetSize(), 3200);
+  EXPECT_EQ(progress, 2);
+}
+
+TEST(PeakMeter, AfterSetStreamOrSetFormatNothingIsCapturedUntilStart)
+{
+  const TWaveFormat format = Pcm(CaptureFixture::kRate, 16, 2);
+  const std::function<void(TPeakMeter&)> calls[] = {
+      [&](TPeakMeter& meter) { meter.setFormat(&format); },
+      [](TPeakMeter& meter) { meter.setStream(nullptr); },
+  };
+  for (const auto& call : calls) {
+    CaptureFixture f;
+    TPeakMeter meter(nullptr, f.system());
+    meter.setFormat(&format);
+    meter.start(true);
+    call(meter);
+    EXPECT_FALSE(meter.HasCaptureStream());
+    f.Capture(Frames(400, {32767, 32767}));
+    EXPECT_EQ(meter.LeftLevel(), 0);
+    meter.start(true);
+    f.Capture(Frames(400, {32767, 32767}));
+    EXPECT_EQ(meter.LeftLevel(), 127);
+  }
+}
+
+TEST(PeakMeter, TheCaptureRateIsTheBaseRateTimesTheSpeedRoundedHalvesToEven)
+{
+  SoundFixture sound;
+  TPeakMeter fresh(nullptr, sound.system());
+  EXPECT_EQ(fresh.CaptureFormat().samplesPerSec, 11000u) << "a fresh meter can start before it has a format";
+  EXPECT_EQ(fresh.speed(), 1.0);
+
+  const TWaveFormat cd = Pcm(44100, 16, 2), odd = Pcm(11025, 16, 1);
+  const struct {
+    const TWaveFormat* base;
+    double speed;
+    uint32_t rate;
+    uint16_t bits, channels, align;
+    uint32_t avg;
+  } cases[] = {
+      {nullptr, 1.0, 11000, 8, 2, 2, 22000},
+      {nullptr, 0.5, 5500, 8, 2, 2, 11000},
+      {&cd, 1.5, 66150, 16, 2, 4, 264600},
+      {&odd, 0.5, 5512, 16, 1, 2, 11024},
+  };
+  for (const auto& c : cases) {
+    for (const bool speedFirst : {true, false}) {
+      TPeakMeter meter(nullptr, sound.system());
+      if (speedFirst)
+        meter.setSpeed(c.speed);
+      meter.setFormat(c.base);
+      if (!speedFirst)
+        meter.setSpeed(c.speed);
+      const TWaveFormat& capture = meter.CaptureFormat();
+      EXPECT_EQ(capture.formatTag, 1);
+      EXPECT_EQ(capture.samplesPerSec, c.rate) << c.speed;
+      EXPECT_EQ(capture.bitsPerSample, c.bits);
+      EXPECT_EQ(capture.channels, c.channels);
+      EXPECT_EQ(capture.blockAlign, c.align);
+      EXPECT_EQ(capture.avgBytesPerSec, c.avg);
+      EXPECT_EQ(meter.BaseFormat().samplesPerSec, c.base ? c.base->samplesPerSec : 11000u);
+    }
+  }
+}
+
+TEST(PeakMeter, ATargetThatIsFreedIsDroppedAndNeverTouched)
+{
+  CaptureFixture f;
+  TPeakMeter meter(nullptr, f.system());
+  auto target = std::make_unique<MemoryTarget>();
+  int progress = 0;
+  meter.OnProgress = [&](TObject*, int64_t, TWSample, double) { ++progress; };
+  meter.Recording(true, &target->wave);
+  meter.start(true);
+  f.Capture(Frames(400));
+  EXPECT_EQ(progress, 1);
+
+  target.reset();
+  EXPECT_EQ(meter.Target(), nullptr);
+  f.Capture(Frames(400, {25600, 0}));
+  EXPECT_EQ(progress, 1);
+  EXPECT_EQ(meter.LeftLevel(), 100) << "metering goes on";
+}
+
+// The main window may stop the meter or change its target from inside the progress event.
+TEST(PeakMeter, ChangingTheTargetFromInsideTheProgressEventSaysLockedAndGoesOn)
+{
+  std::vector<std::string> messages;
+  Application->MessageBoxHook = [&](const std::string& text, const std::string&, uint32_t) {
+    messages.push_back(text);
+    return IDOK;
+  };
+  CaptureFixture f;
+  TPeakMeter meter(nullptr, f.system());
+  MemoryTarget target;
+  int progress = 0;
+  meter.OnProgress = [&](TObject*, int64_t, TWSample, double) {
+    ++progress;
+    meter.setStream(nullptr);
+  };
+  meter.Recording(true, &target.wave);
+  meter.start(true);
+  f.Capture(Frames(400));
+  f.Capture(Frames(400));
+  meter.setStream(&target.wave);
+  Application->MessageBoxHook = nullptr;
+
+  EXPECT_EQ(progress, 1);
+  EXPECT_EQ(messages, std::vector<std::string>{"Locked"}) << "only from inside the event";
+  EXPECT_FALSE(meter.HasCaptureStream());
+  EXPECT_EQ(target.wave.GetSize(), 1600);
+}
+
+TEST(PeakMeter, StoppedFromInsideTheProgressEventOnARealNotificationThreadWithoutHanging)
+{
+  SoundFixture sound(CaptureFixture::kRate);
+  sound.device().SelectInput(VirtualDevice::kSignal);
+  sound.device().SetSignal([](uint64_t) { return Frame{1000, 1000}; });
+  TPeakMeter meter(nullptr, sound.system());
+  MemoryTarget target;
+  int progress = 0;
+  meter.OnProgress = [&](TObject*, int64_t, TWSample, double) {
+    ++progress;
+    meter.stop();
+  };
+  meter.Recording(true, &target.wave);
+  meter.start(true);
+  sound.device().Step(400);
+  const auto end = std::chrono::steady_clock::now() + 2s;
+  while (progress == 0 && std::chrono::steady_clock::now() < end) {
+    DrainSyncCalls();
+    std::this_thread::sleep_for(1ms);
+  }
+  EXPECT_EQ(progress, 1);
+  EXPECT_FALSE(meter.HasCaptureStream());
+  EXPECT_EQ(target.wave.GetSize(), 1600);
+}
+
+} // namespace
