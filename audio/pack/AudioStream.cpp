@@ -200,8 +200,11 @@ bool TAudioStream::Update()
     position_ = std::min(position_ + played, size);
     return position_ < size;
   }
-  position_ = (position_ + played) % size;
-  if (LoopEnd > LoopStart && position_ >= LoopEnd)
+  // A range that reaches past the data ends with the data: the wrapped position would never
+  // reach its end, and play would go on from the file's start instead of the range's.
+  const int64_t advanced = position_ + played;
+  position_ = advanced % size;
+  if (LoopEnd > LoopStart && LoopStart < size && advanced >= std::min(LoopEnd, size))
     SetPosition(LoopStart);
   return true;
 }

@@ -36,7 +36,8 @@ public:
   bool Looped() const { return looped_; }
   void SetLooped(bool looped);
   // The play range of looped play: once a refill finds the position at or past LoopEnd, play
-  // goes on from LoopStart. LoopEnd <= LoopStart loops the whole data.
+  // goes on from LoopStart. LoopEnd <= LoopStart loops the whole data; a LoopEnd past the data
+  // counts as its end.
   int64_t LoopStart = 0;
   int64_t LoopEnd = 0;
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/sound/SoundSystem.h"
+#include "platform/ui/Component.h"
 
 #include <memory>
 
@@ -17,10 +18,14 @@ private:
 };
 
 // A component that owns one sound device object; each track has its own, so initialising one
-// touches no other.
-class TDXSound {
+// touches no other. Players that play through it are told when it goes.
+class TDXSound : public TComponent {
 public:
-  explicit TDXSound(SoundSystem& system = SoundSystem::Default()) : system_(system) {}
+  explicit TDXSound(SoundSystem& system = SoundSystem::Default()) : TDXSound(nullptr, system) {}
+  explicit TDXSound(TComponent* owner, SoundSystem& system = SoundSystem::Default())
+      : TComponent(owner), system_(system)
+  {
+  }
 
   // Makes the device object again, dropping the one it had.
   void Initialize() { directSound_ = std::make_unique<TDirectSound>(system_); }

@@ -147,6 +147,21 @@ TEST_F(AudioStreamTest, LoopedPlayJumpsFromTheRangesEndBackToItsStart)
   EXPECT_EQ(out, expected);
 }
 
+TEST_F(AudioStreamTest, ALoopRangeReachingPastTheDataRepeatsFromItsStartNotFromTheFilesStart)
+{
+  stream.SetLooped(true);
+  stream.LoopStart = 24000; // frame 12000
+  stream.LoopEnd = 40000;   // past the data's 32000 bytes
+  stream.SetPosition(stream.LoopStart);
+  stream.Play();
+  const std::vector<int> out = f.Run(25);
+  std::vector<int> expected;
+  while (expected.size() < out.size())
+    expected = Join(expected, Count(12001, 4000));
+  expected.resize(out.size());
+  EXPECT_EQ(out, expected);
+}
+
 TEST_F(AudioStreamTest, LoopedPlayWithoutARangeWrapsTheWholeDataAndEndsInSilenceWhenItIsEmptied)
 {
   stream.SetLooped(true);

@@ -1,0 +1,412 @@
+#include "audio/player/waveplayer.h"
+
+#include "audio/WaveScale.h"
+#include "platform/core/Exception.h"
+#include "platform/core/Numbers.h"
+#include "platform/core/Paths.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+namespace {
+
+constexpr int kBufferLength = 1000;     // milliseconds of sound in the play buffer
+constexpr int32_t kPeakReadBytes = 256;
+constexpr int kPeakFrames = 24;         // frames 1..24 of a peak read; frame 0 is not looked at
+constexpr int32_t kSilenceBlock = 32768;
+constexpr int32_t kMoveBlock = 1 << 20;
+constexpr int kDefaultVolume = 100;     // the automation values of a new column
+constexpr int kDefaultPan = 0;
+
+// What a reopen gives back: the controls go on showing these.
+struct Settings {
+  int volume;
+  int pan;
+  int frequency;
+  uint32_t rate;
+};
+
+int Level(const uint8_t* sample, int bytesPerSample)
+{
+  if (bytesPerSample == 2)
+    return std::abs(int16_t(sample[0] | sample[1] << 8) / 128);
+  return std::abs(sample[0] - 128);
+}
+
+} // namespace
+
+tAudioPlayer::tAudioPlayer(TComponent* owner) : TComponent(owner) {}
+
+tAudioPlayer::~tAudioPlayer()
+{
+  try {
+    Close();
+  } catch (...) {
+    // A destructor cannot report; callers that must know whether the file was committed call
+    // Close first.
+  }
+}
+
+void tAudioPlayer::SetDXSound(TDXSound* dxSound)
+{
+  if (dxSound_)
+    RemoveFreeNotification(dxSound_);
+  dxSound_ = dxSound;
+  if (dxSound_)
+    FreeNotification(dxSound_);
+}
+
+void tAudioPlayer::Notification(TComponent* component, TOperation operation)
+{
+  if (operation == opRemove) {
+    if (component == scale_)
+      scale_ = nullptr;
+    if (component == dxSound_)
+      dxSound_ = nullptr;
+  }
+  TComponent::Notification(component, operation);
+}
+
+bool tAudioPlayer::prepared() const
+{
+  return stream_ && stream_->WaveStream();
+}
+
+void tAudioPlayer::init()
+{
+  const std::string name = Filename;
+  std::optional<Settings> kept;
+  if (prepared())
+    kept = Settings{volume(), pan(), frequency(), Wave().FormatRecord().samplesPerSec};
+  try {
+    Close();
+  } catch (...) {
+    Filename = name;
+    throw;
+  }
+  Filename = name;
+  if (!dxSound_ || !FileExists(Filename))
+    return;
+  dxSound_->Initialize();
+  stream_ = std::make_unique<TAudioFileStream>(*dxSound_->DSound());
+  stream_->SetAutoUpdate(true);
+  stream_->SetBufferLength(kBufferLength);
+  stream_->SetFileName(Filename);
+  stream_->SetLooped(false);
+  stream_->LoopStart = 0;
+  stream_->LoopEnd = 0;
+  if (kept) {
+    setvolume(kept->volume);
+    setpan(kept->pan);
+    // A frequency in Hz means another speed for a file of another rate.
+    if (Wave().FormatRecord().samplesPerSec == kept->rate)
+      setfrequency(kept->frequency);
+  }
+  UpdateScale();
+}
+
+void tAudioPlayer::Open(const std::string& fileName)
+{
+  if (!fileName.empty())
+    Filename = fileName;
+  init();
+}
+
+void tAudioPlayer::Close()
+{
+  const std::unique_ptr<TAudioFileStream> stream = std::move(stream_);
+  Filename.clear();
+  if (!stream || !stream->WaveStream())
+    return;
+  stream->Stop();
+  // Closed here rather than by the stream's destructor, which cannot report a failed commit.
+  if (auto* wave = dynamic_cast<TWaveStream*>(stream->WaveStream()))
+    wave->Close();
+}
+
+void tAudioPlayer::closeRec()
+{
+  if (prepared())
+    Wave().SetReadMode(false);
+  Open();
+}
+
+void tAudioPlayer::Start()
+{
+  if (!prepared())
+    return;
+  stream_->start();
+  stream_->setpause(true);
+}
+
+void tAudioPlayer::restore()
+{
+  if (prepared())
+    stream_->setpause(false);
+}
+
+void tAudioPlayer::stop()
+{
+  if (prepared())
+    stream_->Stop();
+}
+
+bool tAudioPlayer::getplaying() const
+{
+  return prepared() && stream_->Playing();
+}
+
+void tAudioPlayer::setPlaying(bool on)
+{
+  if (on)
+    Start();
+  else
+    stop();
+}
+
+int64_t tAudioPlayer::getAParams(int index) const
+{
+  if (!prepared())
+    return 0;
+  switch (index) {
+  case 1:
+    return stream_->Volume();
+  case 2:
+    return stream_->Pan();
+  case 3:
+    return stream_->Frequency();
+  case 4:
+    return stream_->Position();
+  default:
+    return 0;
+  }
+}
+
+void tAudioPlayer::SetAParams(int index, int64_t value)
+{
+  if (!prepared())
+    return;
+  const int clamped = int(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+  switch (index) {
+  case 1:
+    stream_->SetVolume(clamped);
+    break;
+  case 2:
+    stream_->SetPan(clamped);
+    break;
+  case 3:
+    stream_->SetFrequency(clamped);
+    break;
+  case 4:
+    stream_->SetPosition(value);
+    break;
+  default:
+    break;
+  }
+}
+
+double tAudioPlayer::getMsPos() const
+{
+  return prepared() ? Wave().getMsPos() : 0;
+}
+
+void tAudioPlayer::setMsPos(double seconds)
+{
+  if (!prepared())
+    return;
+  const int64_t bytes = Wave().mmToPos(seconds);
+  stream_->SetPosition(bytes);
+  Wave().SetPosition(bytes);
+}
+
+void tAudioPlayer::setScale(TWaveScale* scale)
+{
+  if (scale_) {
+    scale_->Clear();
+    RemoveFreeNotification(scale_);
+  }
+  if (scale)
+    FreeNotification(scale);
+  scale_ = scale;
+  UpdateScale();
+}
+
+// Keeps the column's automation; an empty scale has none yet, and its pan answer is no pan.
+void tAudioPlayer::StoreColumn(int column, const TWavePeaks& peaks)
+{
+  const bool empty = scale_->getLen() == 0;
+  const int vol = empty ? kDefaultVolume : scale_->getVol(column);
+  const int pan = empty ? kDefaultPan : scale_->getPan(column);
+  scale_->SetWav(column, peaks.left, peaks.right, vol, pan);
+}
+
+// The column count depends on the time being summed step by step, not multiplied out.
+void tAudioPlayer::UpdateScale()
+{
+  if (!scale_)
+    return;
+  const int cursor = scale_->Position();
+  const int scrolled = scale_->ScrollBar()->Position();
+  const int64_t playPosition = position();
+  if (prepared()) {
+    const double step = 1.0 / scale_->resolution();
+    const double length = Wave().getMsSize();
+    double t = step;
+    int column = 0;
+    do {
+      StoreColumn(column++, getVolume(t));
+      t += step;
+    } while (t < length);
+  }
+  scale_->SetPos(cursor);
+  scale_->ScrollBar()->SetPosition(scrolled);
+  scale_->Repaint();
+  setposition(playPosition);
+}
+
+void tAudioPlayer::UpdateSel(double fromSeconds, double toSeconds)
+{
+  if (!scale_)
+    return;
+  const double resolution = scale_->resolution();
+  UpdateSelColumns(int(Round(resolution * fromSeconds)), int(Round(resolution * toSeconds)));
+}
+
+void tAudioPlayer::UpdateSelColumns(int fromColumn, int toColumn)
+{
+  if (!scale_)
+    return;
+  const int64_t playPosition = position();
+  if (prepared()) {
+    const double resolution = scale_->resolution();
+    const double end = toColumn / resolution;
+    double t = fromColumn / resolution;
+    do {
+      StoreColumn(int(Round(resolution * t)), getVolume(t));
+      t += 1.0 / resolution;
+    } while (t < end);
+  }
+  scale_->Repaint();
+  setposition(playPosition);
+}
+
+TWavePeaks tAudioPlayer::getVolume(double seconds)
+{
+  TWavePeaks peaks;
+  if (!prepared())
+    return peaks;
+  const TWaveFormat format = Wave().FormatRecord();
+  const int bytesPerSample = format.bitsPerSample >= 15 ? 2 : 1;
+  const int channels = format.channels;
+  const int frameBytes = channels * bytesPerSample;
+  std::array<uint8_t, kPeakReadBytes> bytes{};
+  Wave().SetPosition(Wave().mmToPos(seconds));
+  const int32_t got = Wave().Read(bytes.data(), kPeakReadBytes);
+  // Frames the read did not reach are silence: past the data, not stale bytes.
+  for (int i = 1; i <= kPeakFrames && (i + 1) * frameBytes <= got; ++i) {
+    const uint8_t* frame = bytes.data() + i * frameBytes;
+    const int left = Level(frame, bytesPerSample);
+    const int right = channels >= 2 ? Level(frame + bytesPerSample, bytesPerSample) : left;
+    peaks.left = std::max(peaks.left, left);
+    peaks.right = std::max(peaks.right, right);
+  }
+  return peaks;
+}
+
+std::pair<int64_t, int64_t> tAudioPlayer::ByteSpan(double fromSeconds, double toSeconds) const
+{
+  const int64_t at = Wave().mmToPos(fromSeconds);
+  return {at, Wave().mmToPos(toSeconds) - at};
+}
+
+void tAudioPlayer::insert(double fromSeconds, double toSeconds)
+{
+  if (!prepared())
+    return;
+  const auto [at, count] = ByteSpan(fromSeconds, toSeconds);
+  insertBytes(at, count);
+}
+
+void tAudioPlayer::Delete(double fromSeconds, double toSeconds)
+{
+  if (!prepared())
+    return;
+  const auto [at, count] = ByteSpan(fromSeconds, toSeconds);
+  deleteBytes(at, count);
+}
+
+// The file grows by count first: the data stream cannot be written beyond its end, so a tail
+// moved straight to at + count would be cut short when count is larger than the tail.
+void tAudioPlayer::insertBytes(int64_t at, int64_t count)
+{
+  if (!prepared() || count <= 0)
+    return;
+  Wave().SetReadMode(false);
+  const int64_t size = Wave().GetSize();
+  at = std::clamp<int64_t>(at, 0, size);
+  WriteSilence(size, count);
+  MoveData(at, at + count, size - at);
+  WriteSilence(at, std::min(count, size - at));
+  UpdateScale();
+}
+
+void tAudioPlayer::deleteBytes(int64_t at, int64_t count)
+{
+  if (!prepared() || count <= 0)
+    return;
+  const int64_t size = Wave().GetSize();
+  at = std::max<int64_t>(at, 0);
+  if (at >= size)
+    return;
+  Wave().SetReadMode(false);
+  const int64_t tail = std::max<int64_t>(size - at - count, 0);
+  MoveData(at + count, at, tail);
+  Wave().SetSize(at + tail);
+  UpdateScale();
+}
+
+// Moves count bytes of data within the file, in blocks, in the order that never overwrites
+// bytes still to be moved.
+void tAudioPlayer::MoveData(int64_t from, int64_t to, int64_t count)
+{
+  std::vector<uint8_t> block(size_t(std::min<int64_t>(count, kMoveBlock)));
+  for (int64_t done = 0; done < count;) {
+    const auto n = int32_t(std::min<int64_t>(count - done, kMoveBlock));
+    const int64_t offset = to > from ? count - done - n : done;
+    ReadAt(from + offset, block.data(), n);
+    WriteAt(to + offset, block.data(), n);
+    done += n;
+  }
+}
+
+void tAudioPlayer::WriteSilence(int64_t at, int64_t count)
+{
+  const uint8_t silence = Wave().FormatRecord().bitsPerSample == 8 ? 128 : 0;
+  const std::vector<uint8_t> block(size_t(std::min<int64_t>(count, kSilenceBlock)), silence);
+  for (int64_t done = 0; done < count;) {
+    const auto n = int32_t(std::min<int64_t>(count - done, kSilenceBlock));
+    WriteAt(at + done, block.data(), n);
+    done += n;
+  }
+}
+
+void tAudioPlayer::ReadAt(int64_t at, uint8_t* buffer, int32_t count)
+{
+  Wave().SetPosition(at);
+  const int32_t got = Wave().Read(buffer, count);
+  if (got != count)
+    throw EReadError("Reading " + Filename + " failed: " + std::to_string(got) + " of " + std::to_string(count) +
+                     " bytes read at data offset " + std::to_string(at));
+}
+
+void tAudioPlayer::WriteAt(int64_t at, const uint8_t* buffer, int32_t count)
+{
+  Wave().SetPosition(at);
+  const int32_t written = Wave().Write(buffer, count);
+  if (written != count)
+    throw EWriteError("Writing " + Filename + " failed: " + std::to_string(written) + " of " +
+                      std::to_string(count) + " bytes written at data offset " + std::to_string(at));
+}

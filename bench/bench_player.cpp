@@ -1,0 +1,86 @@
+// The wave player's hot paths on a file named by SV_BENCH_INPUT (bench/compare makes them and
+// runs sox and cp beside): the peaks of a whole file into a scale at 20 columns a second, and one
+// second of silence inserted at the start and deleted again in place (the file ends as it began).
+#include <QApplication>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "audio/WaveScale.h"
+#include "audio/player/waveplayer.h"
+#include "platform/sound/SoundSystem.h"
+#include "platform/sound/VirtualDevice.h"
+#include "platform/ui/Application.h"
+
+namespace {
+
+const char* Input() { return std::getenv("SV_BENCH_INPUT"); }
+
+// A player on the input file, playing through a virtual device that never moves.
+class OpenFile {
+public:
+  OpenFile() : system_(std::make_unique<VirtualDevice>()), dx_(system_) {
+    player_.SetDXSound(&dx_);
+    player_.Open(Input());
+  }
+  tAudioPlayer& player() { return player_; }
+
+private:
+  SoundSystem system_;
+  TDXSound dx_;
+  tAudioPlayer player_{nullptr};
+};
+
+void BM_UpdateScale(benchmark::State& state) {
+  if (!Input()) {
+    state.SkipWithError("SV_BENCH_INPUT names no file");
+    return;
+  }
+  OpenFile file;
+  if (!file.player().prepared()) {
+    state.SkipWithError("the input cannot be played");
+    return;
+  }
+  TWaveScale scale(nullptr);
+  scale.setres(20);
+  file.player().setScale(&scale);
+  for (auto _ : state) {
+    scale.Clear();
+    file.player().UpdateScale();
+  }
+  state.counters["columns"] = scale.getLen();
+}
+BENCHMARK(BM_UpdateScale)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_InsertAndDeleteASecond(benchmark::State& state) {
+  if (!Input()) {
+    state.SkipWithError("SV_BENCH_INPUT names no file");
+    return;
+  }
+  OpenFile file;
+  if (!file.player().prepared()) {
+    state.SkipWithError("the input cannot be played");
+    return;
+  }
+  const int64_t size = file.player().AudioStream()->WaveStream()->GetSize();
+  for (auto _ : state) {
+    file.player().insert(0.0, 1.0);
+    file.player().Delete(0.0, 1.0);
+  }
+  state.SetBytesProcessed(state.iterations() * size * 2);
+}
+BENCHMARK(BM_InsertAndDeleteASecond)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+// The scale is a widget: it needs an application object.
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication qt(argc, argv);
+  TApplication application;
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

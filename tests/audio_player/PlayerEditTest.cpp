@@ -1,0 +1,131 @@
+#include "PlayerFixture.h"
+
+#include "audio/WaveScale.h"
+
+#include <sys/resource.h>
+
+#include <csignal>
+
+namespace {
+
+constexpr size_t kDataStart = 46; // RIFF header, an 18-byte format record, the data header
+
+struct Format {
+  const char* name;
+  uint16_t bits, channels;
+};
+const Format kFormats[] = {{"8-bit mono", 8, 1}, {"16-bit stereo", 16, 2}};
+
+// Every frame tells its index: 8-bit n % 100 + 1; 16-bit left n + 1, right -(n + 1).
+std::string FramePattern(const Format& format, int frames)
+{
+  std::string data;
+  for (int n = 0; n < frames; ++n) {
+    if (format.bits == 8) {
+      data += char(n % 100 + 1);
+    } else {
+      const std::vector<uint8_t> bytes = Pcm16({int16_t(n + 1), int16_t(-(n + 1))});
+      data.append(bytes.begin(), bytes.end());
+    }
+  }
+  return data;
+}
+
+TEST_F(PlayerTest, InsertAndDeleteWorkInPlaceAndCommitTheHeaderOnClose)
+{
+  enum Op { kInsert, kDelete };
+  const int frames = 100;
+  const struct {
+    const char* name;
+    Op op;
+    int at, count;     // frames
+    int keep, removed; // frames kept from the start, then removed (delete) or silence (insert)
+  } cases[] = {
+      {"insert at the end", kInsert, 100, 10, 100, 10},
+      {"insert past the end appends", kInsert, 150, 10, 100, 10},
+      {"insert with a count below the tail", kInsert, 40, 10, 40, 10},
+      {"insert with a count above the tail", kInsert, 90, 30, 90, 30},
+      {"insert nothing", kInsert, 40, 0, 100, 0},
+      {"insert a negative count", kInsert, 40, -5, 100, 0},
+      {"delete in the middle", kDelete, 40, 10, 40, 10},
+      {"delete to the end", kDelete, 90, 10, 90, 10},
+      {"delete reaching past the end", kDelete, 95, 20, 95, 5},
+      {"delete past the end", kDelete, 100, 5, 100, 0},
+      {"delete a negative count", kDelete, 40, -5, 100, 0},
+  };
+  for (const Format& format : kFormats) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(format.name) + ": " + c.name);
+      const std::string data = FramePattern(format, frames);
+      std::unique_ptr<tAudioPlayer> player =
+          OpenPlayer("edit.wav", WavOf(8000, format.bits, format.channels, data));
+      const int frameBytes = format.bits / 8 * format.channels;
+      if (c.op == kInsert)
+        player->insert(int64_t(c.at) * frameBytes, int64_t(c.count) * frameBytes);
+      else
+        player->Delete(int64_t(c.at) * frameBytes, int64_t(c.count) * frameBytes);
+      player->Close();
+
+      const size_t keep = size_t(c.keep * frameBytes);
+      const size_t span = size_t(c.removed * frameBytes);
+      std::string expected = data.substr(0, keep);
+      if (c.op == kInsert)
+        expected += std::string(span, format.bits == 8 ? '\x80' : '\0') + data.substr(keep);
+      else
+        expected += data.substr(keep + span);
+      const std::string file = ReadFileBytes(dir.file("edit.wav"));
+      ASSERT_EQ(file.size(), kDataStart + expected.size());
+      EXPECT_EQ(ReadU32(file, 4), file.size() - 8);
+      EXPECT_EQ(ReadU32(file, kDataStart - 4), expected.size());
+      EXPECT_EQ(file.substr(kDataStart), expected);
+    }
+  }
+}
+
+TEST_F(PlayerTest, InsertAndDeleteInSecondsRedrawThePeaks)
+{
+  // 8-bit mono at 1000 Hz, level 1 for its first tenth of a second, then 2.
+  std::string data = std::string(100, char(129)) + std::string(900, char(130));
+  std::unique_ptr<tAudioPlayer> player = OpenPlayer("edit.wav", WavOf(1000, 8, 1, data));
+  auto scale = std::make_unique<TWaveScale>(nullptr);
+  player->setScale(scale.get());
+  std::vector<uint32_t> before;
+  for (int i = 0; i < scale->getLen(); ++i)
+    before.push_back(scale->getrec(i));
+
+  player->insert(0.0, 0.5);
+  EXPECT_EQ(player->AudioStream()->WaveStream()->GetSize(), 1500);
+  const int leftPeaks[] = {0, 0, 0, 0, 1, 2, 2};
+  for (int i = 0; i < 7; ++i)
+    EXPECT_EQ(int(scale->getrec(i) >> 16 & 0xFF), leftPeaks[i]) << "column " << i;
+
+  player->Delete(0.0, 0.5);
+  EXPECT_EQ(player->AudioStream()->WaveStream()->GetSize(), 1000);
+  for (size_t i = 0; i < before.size(); ++i)
+    EXPECT_EQ(scale->getrec(int(i)), before[i]) << "column " << i;
+}
+
+// A write the disk refuses must not pass for a done edit.
+TEST_F(PlayerTest, AnInsertTheDiskRefusesRaisesNamingTheFileAndLeavesTheDataBeforeIt)
+{
+  const std::string data = FramePattern(kFormats[1], 1000);
+  std::unique_ptr<tAudioPlayer> player = OpenPlayer("full.wav", WavOf(8000, 16, 2, data));
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old;
+  small.rlim_cur = kDataStart + data.size() + 1000;
+  setrlimit(RLIMIT_FSIZE, &small);
+  try {
+    player->insert(int64_t(0), int64_t(40000));
+    ADD_FAILURE() << "no error";
+  } catch (const EWriteError& e) {
+    EXPECT_NE(e.Message().find(dir.file("full.wav")), std::string::npos) << e.Message();
+  }
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  player->Close();
+  EXPECT_EQ(ReadFileBytes(dir.file("full.wav")).substr(kDataStart, data.size()), data);
+}
+
+} // namespace
