@@ -371,6 +371,7 @@ void ApplyColorPanel(TColorPanel& panel) {
 void ApplyFont(TFont& font, TColor color) {
   font.SetName("DejaVu Sans");
   font.SetSize(9);
+  font.SetStyle(0);
   font.SetColor(color);
 }
 
