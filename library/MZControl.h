@@ -335,7 +335,8 @@ public:
   void SaveSkin();
   void LoadSkin();
   void SaveComps(TStream& file);
-  void LoadComps(TStream& file);
+  // Applies the records from the file's position on; answers whether every block was read.
+  bool LoadComps(TStream& file);
 
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
   void MouseMove(TShiftState shift, int x, int y) override;

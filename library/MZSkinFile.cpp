@@ -92,14 +92,15 @@ TComponent* TMZPanel::FindSkinComponent(const std::string& name) const {
   return owner ? owner->FindComponent(name) : nullptr;
 }
 
-void TMZPanel::LoadComps(TStream& file) {
+bool TMZPanel::LoadComps(TStream& file) {
   TMemoryStream record;
+  int64_t start = file.GetPosition();
   while (ReadPacket(&file, &record) != 0) {
     std::string name = ReadSkinName(record);
     if (TComponent* target = FindSkinComponent(name)) LoadControl(target, record);
+    start = file.GetPosition();
   }
-  // Bytes after the last readable block: a damaged file, though the records before it stay.
-  if (file.GetPosition() < file.GetSize()) throw EReadError("damaged block in " + skin_);
+  return start == file.GetSize();
 }
 
 void TMZPanel::LoadSkin() {
@@ -120,17 +121,18 @@ void TMZPanel::LoadSkin() {
       skinMode_ = skError;
       return;
     }
-    bool ok = true;
+    bool whole = false;
     try {
       TMemoryStream record;
       if (ReadPacket(&file, &record) == 0) throw EReadError("no panel record in " + skin_);
       LoadFromStream(record);
-      LoadComps(file);
+      // A block that cannot be read ends the records without a message; the records before
+      // it stay, but the skin did not load whole.
+      whole = LoadComps(file);
     } catch (const std::exception&) {
-      ok = false;
       ShowSkinError();
     }
-    skinMode_ = ok ? skOK : skError;
+    skinMode_ = whole ? skOK : skError;
   }
   Repaint();
   if (Application) Application->ProcessMessages();
