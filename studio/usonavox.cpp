@@ -19,6 +19,7 @@
 #include "platform/ui/Splitter.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/Timer.h"
+#include "studio/MainTimeline.h"
 #include "studio/wAtrack.h"
 #include "studio/wetrack.h"
 #include "studio/wvtrack.h"
@@ -30,27 +31,6 @@ namespace {
 constexpr int kRowHeight = 22;
 constexpr int kIconSize = 12;
 constexpr TColor kWindowColor = 0x302C28;
-
-// The main timeline, showing the selected strip's own scale.
-class MainTimeline : public ITimeline {
-public:
-  explicit MainTimeline(TVWScale& scale) : scale_(scale) {}
-  int mmToPos(double seconds) const override { return scale_.mmToPos(seconds); }
-  double CursorSeconds() const override { return scale_.getMMPos(); }
-  void SetPos(int column) override { scale_.SetPos(column); }
-  void SetPosition(int column, bool notify) override { scale_.SetPosition(column, notify); }
-  void drawitems(int first, int last) override { scale_.drawitems(first, last); }
-  bool issel() const override { return scale_.issel(); }
-  int SelStop() const override { return scale_.SelStop(); }
-  int getLen() const override { return scale_.getLen(); }
-  void ShowTrackScale(ITrack* track) override {
-    auto* strip = dynamic_cast<Tbtrack*>(track);
-    scale_.SetWScale(strip ? strip->wsc : nullptr);
-  }
-
-private:
-  TVWScale& scale_;
-};
 
 // Makes the strips of the track types in the mixer panel.
 class StripMaker : public ITrackMaker {
