@@ -1,0 +1,305 @@
+#include "studio/StudioController.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "platform/core/IniFile.h"
+#include "platform/sound/AudioBackend.h"
+#include "studio/DisplayNumbers.h"
+
+namespace {
+
+// Stand-ins until the window is given the real meter and display: silence, nothing drawn.
+class SilentMeter : public ILevelMeter, public IPeakDisplay {
+public:
+  int Level(int) override { return 0; }
+  void setFormat(const TrackAudio&) override {}
+  void setStream(ITrack*) override {}
+  void start(bool) override {}
+  void stop() override {}
+  void drawPeak(int, int) override {}
+};
+SilentMeter silentMeter;
+
+constexpr int kTypeBare = -1, kTypeWave = 0, kTypeAudio = 1, kTypeVideo = 2, kTypeMixdown = 10;
+
+bool KnownType(int type) {
+  return type == kTypeBare || type == kTypeWave || type == kTypeAudio || type == kTypeVideo ||
+         type == kTypeMixdown;
+}
+
+std::string ChannelsText(const TrackAudio& audio) {
+  return audio.channels < 2 ? "MONO  " : "STEREO ";
+}
+
+}  // namespace
+
+TrackRowLook RowLook(const ITrack& track) {
+  TrackRowLook look;
+  if (!track.active()) look.icon = 0;
+  else if (track.RecDown()) look.icon = 3;
+  else if (track.PlayDown()) look.icon = 2;
+  else look.icon = 1;
+  if (track.RecDown()) look.ink = TrackRowLook::Ink::Red;
+  else if (track.PlayDown()) look.ink = TrackRowLook::Ink::Yellow;
+  else if (!track.active()) look.ink = TrackRowLook::Ink::Gray;
+  return look;
+}
+
+StudioController::StudioController(Ports ports, StudioCommands commands, std::string settingsFile)
+    : maker_(ports.maker),
+      timeline_(ports.timeline),
+      list_(ports.list),
+      panel_(ports.panel),
+      clock_(ports.clock),
+      commands_(std::move(commands)),
+      settingsFile_(std::move(settingsFile)),
+      meter_(&silentMeter),
+      peakDisplay_(&silentMeter) {}
+
+void StudioController::SetLevelMeter(ILevelMeter* meter) { meter_ = meter ? meter : &silentMeter; }
+
+void StudioController::SetPeakDisplay(IPeakDisplay* display) {
+  peakDisplay_ = display ? display : &silentMeter;
+}
+
+void StudioController::Start(IMixerInputs& inputs) {
+  list_.ClearRows();
+  rows_.clear();
+  for (int i = 1; i <= 8; ++i) AddTrack("TRACK " + std::to_string(i), kTypeWave);
+  videoTrack_ = AddTrack("VIDEO", kTypeVideo);
+  speed_ = 1.0;
+  std::vector<std::string> names = inputs.InputNames();
+  for (std::string& name : names) name = CutDescription(name);
+  panel_.SetInputs(names);
+}
+
+ITrack* StudioController::AddTrack(const std::string& name, int type) {
+  if (!KnownType(type)) return lastMade_;
+  ITrack* track = maker_.MakeTrack(type, TrackCount() + 1);
+  if (!track) return lastMade_;
+  track->SetCaptionText(name);
+  track->SetTrackEvent([this](ITrack* sender, int code) { onTrack(sender, code); });
+  if (type < kTypeMixdown) {
+    rows_.push_back(track);
+    list_.AddRow(name);
+  }
+  lastMade_ = track;
+  return track;
+}
+
+ITrack* StudioController::Track(int index) const {
+  if (index < 0 || index >= TrackCount()) return nullptr;
+  return rows_[static_cast<size_t>(index)];
+}
+
+void StudioController::ForEach(const std::function<void(ITrack&)>& routine) const {
+  for (ITrack* track : rows_)
+    if (track) routine(*track);
+}
+
+bool StudioController::HasRow(const ITrack* track) const {
+  return std::find(rows_.begin(), rows_.end(), track) != rows_.end();
+}
+
+// A track without a row (the mixdown's) is never selected: it is freed behind the window's
+// back when the mixdown ends.
+void StudioController::selectTrack(ITrack* track) {
+  if (!track || !HasRow(track)) return;
+  for (int row = 0; row < TrackCount(); ++row) {
+    if (rows_[static_cast<size_t>(row)] == track) list_.SetCurrentRow(row);
+    else rows_[static_cast<size_t>(row)]->SetCaptionLit(false);
+  }
+  if (track != selected_ && commands_.playSel) commands_.playSel(false);
+  selected_ = track;
+  track->SetCaptionLit(true);
+  if (track->Kind() == TrackKind::Wave) {
+    if (auto audio = track->WaveAudio()) ShowStreamTexts(*audio);
+    else ClearRecorderTexts();
+  }
+  panel_.SetText(RecorderText::Track, track->CaptionText());
+  timeline_.ShowTrackScale(track);
+  // Moving the armed track while it records would put the next captured blocks elsewhere.
+  bool recordingInto = track == armed_ && transport_.recording;
+  if (!track->IsPlaying() && !recordingInto) track->setMMPos(timeline_.CursorSeconds());
+}
+
+void StudioController::ShowStreamTexts(const TrackAudio& audio) {
+  panel_.SetText(RecorderText::Info, ChannelsText(audio) + std::to_string(audio.bitsPerSample) +
+                                         "bit  " + FormatFixed(audio.samplesPerSec / 1000.0, 2, 1) + "kHz");
+  panel_.SetText(RecorderText::Length, " " + FormatFixed(audio.seconds, 1, 0) + "s");
+  panel_.SetText(RecorderText::Size, " " + FormatFixed(audio.bytes / 1e6, 1, 1) + "MB");
+}
+
+void StudioController::ClearRecorderTexts() {
+  panel_.SetText(RecorderText::Info, "-----        ");
+  panel_.SetText(RecorderText::Length, " ----");
+  panel_.SetText(RecorderText::Size, " ----");
+}
+
+void StudioController::ShowArmedTexts(const TrackAudio& audio) {
+  panel_.SetText(RecorderText::Info, ChannelsText(audio) + std::to_string(audio.bitsPerSample) +
+                                         "bit " + FormatFixed(audio.samplesPerSec / 1000.0, 1, 1) +
+                                         "kHz");
+}
+
+void StudioController::onTrack(ITrack* track, int code) {
+  if (!track) return;
+  Call(commands_.prepareRec);
+  switch (code) {
+    case 0:
+      selectTrack(track);
+      break;
+    case 1: {
+      int row = track->TrackNumber() - 1;
+      if (HasRow(track) && row < TrackCount()) list_.SetRowChecked(row, track->PlayDown());
+      break;
+    }
+    case 2:
+      panel_.SetText(RecorderText::Track, "NONE");
+      panel_.SetText(RecorderText::Info, std::string(40, '.'));
+      panel_.SetText(RecorderText::Length, "");
+      panel_.SetText(RecorderText::Size, "");
+      armed_ = nullptr;
+      break;
+    case 3:
+      panel_.SetText(RecorderText::Track, track->CaptionText());
+      if (track->Kind() != TrackKind::Wave) return;
+      if (track->prepared()) {
+        armed_ = nullptr;
+        if (!track->WaveAudio()) return;
+        ArmFrom(*track);
+      }
+      break;
+    case 13:
+      timeline_.ShowTrackScale(track);
+      break;
+    case 20:
+      try {
+        meter_->start(true);
+      } catch (const std::exception& error) {
+        Report(error);  // the file is set all the same
+      }
+      Call(commands_.saveProject);
+      break;
+    case 21:
+      meter_->stop();
+      break;
+    case 101:
+      Call(commands_.saveProject);
+      break;
+    default:
+      break;
+  }
+  Refresh(*track);
+}
+
+void StudioController::ArmFrom(ITrack& track) {
+  TrackAudio audio = *track.WaveAudio();
+  armed_ = &track;
+  meter_->setFormat(audio);
+  meter_->setStream(&track);
+  try {
+    meter_->start(true);
+  } catch (const std::exception& error) {
+    Report(error);
+  }
+  ShowArmedTexts(audio);
+  ForEach([&track](ITrack& each) { each.SetRec(&each == &track); });
+  panel_.SetText(RecorderText::Length, FormatFixed(audio.seconds, 1, 0) + "s");
+  panel_.SetText(RecorderText::Size, FormatFixed(audio.bytes / 1e6, 1, 1) + "MB");
+}
+
+void StudioController::Refresh(const ITrack& track) {
+  list_.RepaintRows();
+  if (HasRow(&track)) list_.SetCurrentRow(track.TrackNumber() - 1);
+}
+
+void StudioController::Report(const std::exception& error) {
+  if (commands_.reportError) commands_.reportError(error.what());
+}
+
+void StudioController::tapeClick() {
+  ITrack* track = Track(list_.CurrentRow());
+  if (!track || !track->active()) return;
+  selectTrack(track);
+  list_.RepaintRows();
+}
+
+void StudioController::tapeClickCheck() {
+  int row = list_.CurrentRow();
+  ITrack* track = Track(row);
+  if (!track) return;
+  if (!track->active()) {
+    list_.SetRowChecked(row, false);
+    return;
+  }
+  selectTrack(track);
+  track->SetPlayDown(list_.RowChecked(row));
+}
+
+// The clock: the video when one is loaded, else the armed track, else the selected track
+// while it plays, else the first playing wave track, else the steady clock.
+double StudioController::ClockSeconds() {
+  if (video_->getlen() >= 2) return static_cast<double>(video_->fpos()) / 1000.0;
+  if (armed_) return armed_->getMMPos();
+  if (selected_ && selected_->IsPlaying()) return selected_->getMMPos();
+  for (ITrack* track : rows_)
+    if (track->Kind() == TrackKind::Wave && track->IsPlaying()) return track->getMMPos();
+  return SteadySeconds();
+}
+
+double StudioController::SteadySeconds() {
+  return steadyRunning_ ? steadyBase_ + (clock_.Now() - steadyStart_) : steadyBase_;
+}
+
+void StudioController::SetTransport(TransportState state) {
+  bool wasRunning = Running();
+  bool wasStopped = !transport_.playing && !transport_.recording;
+  if (wasRunning) steadyBase_ = SteadySeconds();
+  transport_ = state;
+  steadyRunning_ = Running();
+  if (!wasRunning && steadyRunning_) {
+    if (wasStopped) steadyBase_ = timeline_.CursorSeconds();
+    steadyStart_ = clock_.Now();
+  }
+}
+
+void StudioController::mmtTimer() {
+  ++ticks_;
+  if (!video_) return;
+  int column = timeline_.mmToPos(ClockSeconds());
+  peakDisplay_->drawPeak(meter_->Level(0), meter_->Level(1));
+  if (column == lastAppliedColumn_) return;
+  lastAppliedColumn_ = column;
+  if (!Running()) return;
+  ForEach([column](ITrack& track) { track.sync(column); });
+  timeline_.SetPosition(column, true);
+  timeline_.drawitems(column - 1, column);
+  int limit = timeline_.issel() ? timeline_.SelStop() : timeline_.getLen() - 1;
+  if (column >= limit) Call(commands_.stopTransport);
+}
+
+void StudioController::Timer2Timer() {
+  if (transport_.recording) {
+    panel_.SetRecLabelVisible(!panel_.RecLabelVisible());
+    return;
+  }
+  panel_.SetRecLabelVisible(false);
+  if (!transport_.playing) Call(commands_.updateTools);
+}
+
+bool StudioController::CloseQuery() {
+  if (transport_.playing || transport_.recording) Call(commands_.stopTransport);
+  Call(commands_.saveProject);
+  return true;
+}
+
+void StudioController::Shutdown(const std::string& projectPath) {
+  try {
+    TIniFile settings(settingsFile_);
+    settings.WriteString("SETTINGS", "LASTPROJECT", projectPath);
+  } catch (const std::exception& error) {
+    Report(error);
+  }
+}

@@ -1,0 +1,147 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The narrow interfaces through which the studio's controller reaches the tracks, the main
+// timeline, the video, the level meter, the sound card's inputs, the clock and the window's
+// own controls. The window binds real objects to them; tests bind fakes.
+
+// Format and extent of a wave track's audio stream.
+struct TrackAudio {
+  int channels = 0;
+  int bitsPerSample = 0;
+  int samplesPerSec = 0;
+  double seconds = 0;  // the stream's length
+  int64_t bytes = 0;   // the stream's data size
+};
+
+enum class TrackKind { Base, Wave, Video, Audio };
+
+class ITrack;
+using TrackEventHandler = std::function<void(ITrack* sender, int code)>;
+
+// A track strip as the main window uses it.
+class ITrack {
+public:
+  virtual ~ITrack() = default;
+
+  virtual int TrackNumber() const = 0;
+  virtual TrackKind Kind() const = 0;
+  // The caption lamp: the track's name, lit while the track is the selected one.
+  virtual std::string CaptionText() const = 0;
+  virtual void SetCaptionText(const std::string& text) = 0;
+  virtual void SetCaptionLit(bool lit) = 0;
+  // The track is open: it has content and its controls are enabled.
+  virtual bool active() const = 0;
+  virtual bool PlayDown() const = 0;
+  // The play button's state alone: no click, no event.
+  virtual void SetPlayDown(bool down) = 0;
+  virtual bool RecDown() const = 0;
+  virtual bool IsPlaying() const = 0;
+  // The format of a wave track's audio stream; none without a stream or a known format.
+  virtual std::optional<TrackAudio> WaveAudio() const = 0;
+  virtual void SetTrackEvent(TrackEventHandler handler) = 0;
+
+  virtual bool prepared() = 0;
+  // Applies the automation at a timeline column.
+  virtual void sync(int column) = 0;
+  virtual double getMMPos() = 0;
+  virtual void setMMPos(double seconds) = 0;
+  virtual void SetRec(bool on) = 0;
+};
+
+// Makes the strip of a track type with its number; nullptr for a type it does not know.
+class ITrackMaker {
+public:
+  virtual ~ITrackMaker() = default;
+  virtual ITrack* MakeTrack(int type, int number) = 0;
+};
+
+// The main timeline.
+class ITimeline {
+public:
+  virtual ~ITimeline() = default;
+  virtual int mmToPos(double seconds) const = 0;
+  // The cursor in seconds.
+  virtual double CursorSeconds() const = 0;
+  virtual void SetPos(int column) = 0;
+  virtual void SetPosition(int column, bool notify) = 0;
+  virtual void drawitems(int first, int last) = 0;
+  virtual bool issel() const = 0;
+  virtual int SelStop() const = 0;
+  virtual int getLen() const = 0;
+  // Shows and edits the columns of the track's own scale.
+  virtual void ShowTrackScale(ITrack* track) = 0;
+};
+
+// The video window: duration and position in milliseconds.
+class IVideo {
+public:
+  virtual ~IVideo() = default;
+  virtual int64_t getlen() = 0;
+  virtual int64_t fpos() = 0;
+};
+
+// The level meter on the recording input.
+class ILevelMeter {
+public:
+  virtual ~ILevelMeter() = default;
+  // The current levels of the left and right channel.
+  virtual int Level(int channel) = 0;
+  virtual void setFormat(const TrackAudio& format) = 0;
+  // The armed track's wave stream receives the capture.
+  virtual void setStream(ITrack* track) = 0;
+  // May raise when there is no capture device.
+  virtual void start(bool metering) = 0;
+  virtual void stop() = 0;
+};
+
+// The LED level display.
+class IPeakDisplay {
+public:
+  virtual ~IPeakDisplay() = default;
+  virtual void drawPeak(int left, int right) = 0;
+};
+
+// The sound card's recording inputs, in a stable order.
+class IMixerInputs {
+public:
+  virtual ~IMixerInputs() = default;
+  virtual std::vector<std::string> InputNames() = 0;
+};
+
+// A steady clock in seconds.
+class ISteadyClock {
+public:
+  virtual ~ISteadyClock() = default;
+  virtual double Now() = 0;
+};
+
+// The track list: one row per track, with a check box mirroring the track's play button.
+class ITrackListView {
+public:
+  virtual ~ITrackListView() = default;
+  virtual void ClearRows() = 0;
+  virtual void AddRow(const std::string& text) = 0;
+  virtual bool RowChecked(int row) const = 0;
+  virtual void SetRowChecked(int row, bool checked) = 0;
+  virtual int CurrentRow() const = 0;
+  virtual void SetCurrentRow(int row) = 0;
+  virtual void RepaintRows() = 0;
+};
+
+enum class RecorderText { Track, Info, Length, Size };
+
+// The recorder panel: the current track's texts, the REC label and the recording inputs.
+class IRecorderPanel {
+public:
+  virtual ~IRecorderPanel() = default;
+  virtual void SetText(RecorderText field, const std::string& text) = 0;
+  virtual bool RecLabelVisible() const = 0;
+  virtual void SetRecLabelVisible(bool visible) = 0;
+  // Replaces the list of recording inputs; none is chosen.
+  virtual void SetInputs(const std::vector<std::string>& names) = 0;
+};

@@ -1,0 +1,9 @@
+#pragma once
+#include "studio/track.h"
+
+// The video sound track's strip; for now the bare strip of its kind.
+class TvTrack : public Tbtrack {
+public:
+  using Tbtrack::Tbtrack;
+  TrackKind Kind() const override { return TrackKind::Video; }
+};

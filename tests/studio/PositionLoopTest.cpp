@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include "StudioFakes.h"
+
+namespace {
+
+int Syncs(StudioRig& rig) {
+  int n = 0;
+  for (int i = 0; i < 9; ++i) n += static_cast<int>(rig.Row(i).synced.size());
+  return n;
+}
+
+}  // namespace
+
+TEST(PositionLoop, WithoutTheVideoWindowNothingHappens) {
+  StudioRig rig;
+  rig.studio.SetVideo(nullptr);
+  rig.studio.SetTransport({true, false, false});
+  rig.clock.now += 5;
+  rig.studio.mmtTimer();
+  EXPECT_EQ(rig.studio.Ticks(), 1);
+  EXPECT_EQ(rig.meter.draws, 0);
+  EXPECT_EQ(rig.studio.LastAppliedColumn(), -1);
+}
+
+TEST(PositionLoop, StoppedItDrawsTheLevelsAndChangesNothingElse) {
+  StudioRig rig;
+  rig.timeline.cursor = 40;
+  rig.Row(0).play = rig.Row(0).playingNow = true;  // a playing track's clock, transport stopped
+  rig.Row(0).position = 3;
+  for (int i = 0; i < 3; ++i) rig.studio.mmtTimer();
+  EXPECT_EQ(rig.meter.draws, 3);
+  EXPECT_EQ(rig.meter.lastLevels, std::make_pair(7, 9));
+  EXPECT_EQ(Syncs(rig), 0);
+  EXPECT_TRUE(rig.timeline.positions.empty());
+  EXPECT_EQ(rig.timeline.cursor, 40);
+  EXPECT_EQ(rig.studio.LastAppliedColumn(), 60) << "the gate moves even while stopped";
+}
+
+TEST(PositionLoop, EachNewColumnIsAppliedOnce) {
+  StudioRig rig;
+  auto* final = static_cast<FakeTrack*>(rig.studio.AddTrack("final", 10));
+  rig.timeline.cursor = 100;
+  rig.studio.SetTransport({true, false, false});
+  rig.studio.mmtTimer();  // column 100
+  rig.clock.now += 0.02;
+  rig.studio.mmtTimer();  // 100.4 rounds to column 100 again
+  rig.clock.now += 0.03;
+  rig.studio.mmtTimer();  // column 101
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(rig.Row(i).synced, (std::vector<int>{100, 101})) << i;
+  EXPECT_TRUE(final->synced.empty()) << "a track without a row is not synced";
+  EXPECT_EQ(rig.timeline.positions, (std::vector<std::pair<int, bool>>{{100, true}, {101, true}}));
+  EXPECT_EQ(rig.timeline.drawn, (std::vector<std::pair<int, int>>{{99, 100}, {100, 101}}));
+  EXPECT_EQ(rig.meter.draws, 3);
+  EXPECT_TRUE(rig.log.empty());
+}
+
+TEST(PositionLoop, StopsAtTheSelectionEndOrTheLastColumn) {
+  struct Case {
+    int selStop;
+    int length;
+    int column;
+    bool stops;
+  } cases[] = {
+      {-1, 200, 198, false}, {-1, 200, 199, true}, {-1, 200, 250, true},
+      {120, 200, 119, false}, {120, 200, 120, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.column);
+    StudioRig rig;
+    rig.timeline.selStop = c.selStop;
+    rig.timeline.length = c.length;
+    rig.video.length = 60000;
+    rig.video.position = c.column * 50;
+    rig.studio.SetTransport({false, true, false});
+    rig.studio.mmtTimer();
+    EXPECT_EQ(rig.log == std::vector<std::string>{"stop"}, c.stops);
+  }
+}
+
+TEST(PositionLoop, AColumnReachedWhilePausedIsNotAppliedAfterResume) {
+  StudioRig rig;
+  rig.video.length = 60000;
+  rig.video.position = 1000;
+  rig.studio.SetTransport({true, false, true});
+  rig.studio.mmtTimer();
+  EXPECT_EQ(Syncs(rig), 0);
+  EXPECT_EQ(rig.meter.draws, 1);
+  rig.studio.SetTransport({true, false, false});
+  rig.studio.mmtTimer();
+  EXPECT_EQ(Syncs(rig), 0);
+  rig.video.position = 1050;
+  rig.studio.mmtTimer();
+  EXPECT_EQ(rig.Row(0).synced, std::vector<int>{21});
+}
+
+TEST(PositionLoop, ClockSources) {
+  struct Case {
+    const char* name;
+    int64_t videoLength;
+    bool armed;
+    bool selectedPlays;
+    bool otherPlays;
+    int column;
+  } cases[] = {
+      {"video", 10000, true, true, true, 40},
+      {"video under 2 ms: armed track", 1, true, true, true, 60},
+      {"selected track while it plays", 0, false, true, true, 80},
+      {"first playing wave track", 0, false, false, true, 100},
+      {"steady clock from the cursor", 0, false, false, false, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StudioRig rig;
+    rig.timeline.cursor = 10;
+    rig.video.length = c.videoLength;
+    rig.video.position = 2000;
+    rig.Row(2).isPrepared = true;
+    rig.Row(2).audio = TrackAudio{2, 16, 44100, 1, 1};
+    rig.Row(2).position = 3;
+    if (c.armed) rig.Row(2).Send(3);
+    rig.Row(1).position = 4;
+    rig.Row(1).playingNow = c.selectedPlays;
+    rig.studio.selectTrack(rig.studio.Track(1));
+    rig.Row(8).position = 9;  // the video's sound plays too but is no wave track
+    rig.Row(8).playingNow = true;
+    rig.Row(4).position = 5;
+    rig.Row(4).playingNow = c.otherPlays;
+    rig.Row(6).position = 6;
+    rig.Row(6).playingNow = c.otherPlays;
+    rig.studio.SetTransport({true, false, false});
+    rig.studio.mmtTimer();
+    EXPECT_EQ(rig.timeline.positions.back().first, c.column);
+  }
+}
+
+TEST(PositionLoop, SteadyClockRunsFromTheCursorAndFreezesWhilePaused) {
+  StudioRig rig;
+  rig.timeline.cursor = 200;  // 10 s
+  rig.studio.SetTransport({true, false, false});
+  rig.clock.now += 1.0;
+  rig.studio.mmtTimer();
+  EXPECT_EQ(rig.timeline.cursor, 220);
+  rig.studio.SetTransport({true, false, true});
+  rig.clock.now += 30;
+  rig.studio.mmtTimer();
+  EXPECT_EQ(rig.studio.LastAppliedColumn(), 220);
+  rig.studio.SetTransport({true, false, false});
+  rig.clock.now += 0.5;
+  rig.studio.mmtTimer();
+  EXPECT_EQ(rig.timeline.cursor, 230);
+  rig.studio.SetTransport({});
+  rig.timeline.cursor = 0;
+  rig.studio.SetTransport({true, false, false});
+  rig.clock.now += 0.1;
+  rig.studio.mmtTimer();
+  EXPECT_EQ(rig.timeline.cursor, 2) << "a new start begins at the cursor";
+}

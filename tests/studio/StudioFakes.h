@@ -1,0 +1,177 @@
+#pragma once
+#include <cmath>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "studio/StudioController.h"
+
+// Tracks, timeline, list, panel, clock, video and meter that record what the studio asks.
+struct FakeTrack : ITrack {
+  int number = 0;
+  TrackKind kind = TrackKind::Wave;
+  std::string caption;
+  bool lit = false, open = false, play = false, rec = false, playingNow = false;
+  bool isPrepared = false;
+  std::optional<TrackAudio> audio;
+  double position = 0;
+  TrackEventHandler handler;
+  std::vector<int> synced;
+  std::vector<double> moves;  // setMMPos
+  std::vector<bool> recs;     // SetRec
+
+  int TrackNumber() const override { return number; }
+  TrackKind Kind() const override { return kind; }
+  std::string CaptionText() const override { return caption; }
+  void SetCaptionText(const std::string& text) override { caption = text; }
+  void SetCaptionLit(bool on) override { lit = on; }
+  bool active() const override { return open; }
+  bool PlayDown() const override { return play; }
+  void SetPlayDown(bool down) override { play = down; }
+  bool RecDown() const override { return rec; }
+  bool IsPlaying() const override { return playingNow; }
+  std::optional<TrackAudio> WaveAudio() const override { return audio; }
+  void SetTrackEvent(TrackEventHandler h) override { handler = std::move(h); }
+  bool prepared() override { return isPrepared; }
+  void sync(int column) override { synced.push_back(column); }
+  double getMMPos() override { return position; }
+  void setMMPos(double seconds) override { moves.push_back(seconds); }
+  void SetRec(bool on) override { recs.push_back(on); }
+  void Send(int code) { handler(this, code); }
+};
+
+struct FakeMaker : ITrackMaker {
+  std::vector<std::unique_ptr<FakeTrack>> made;
+  ITrack* MakeTrack(int type, int number) override {
+    auto track = std::make_unique<FakeTrack>();
+    track->number = number;
+    track->kind = type == 2 ? TrackKind::Video
+                : type == 1 ? TrackKind::Audio
+                : type == -1 ? TrackKind::Base
+                             : TrackKind::Wave;
+    made.push_back(std::move(track));
+    return made.back().get();
+  }
+};
+
+struct FakeTimeline : ITimeline {
+  int resolution = 20;
+  int cursor = 0;
+  int length = 1000;
+  int selStop = -1;  // -1: no selection
+  ITrack* shown = nullptr;
+  std::vector<std::pair<int, bool>> positions;  // SetPosition
+  std::vector<std::pair<int, int>> drawn;
+
+  int mmToPos(double seconds) const override { return static_cast<int>(Round(resolution * seconds)); }
+  double CursorSeconds() const override { return static_cast<double>(cursor) / resolution; }
+  void SetPos(int column) override { cursor = column; }
+  void SetPosition(int column, bool notify) override {
+    cursor = column;
+    positions.emplace_back(column, notify);
+  }
+  void drawitems(int first, int last) override { drawn.emplace_back(first, last); }
+  bool issel() const override { return selStop >= 0; }
+  int SelStop() const override { return selStop; }
+  int getLen() const override { return length; }
+  void ShowTrackScale(ITrack* track) override { shown = track; }
+  static int64_t Round(double v) { return std::llrint(v); }
+};
+
+struct FakeList : ITrackListView {
+  std::vector<std::string> rows;
+  std::map<int, bool> checks;
+  int current = -1;
+  int repaints = 0;
+  void ClearRows() override { rows.clear(); }
+  void AddRow(const std::string& text) override { rows.push_back(text); }
+  bool RowChecked(int row) const override { return checks.count(row) && checks.at(row); }
+  void SetRowChecked(int row, bool checked) override { checks[row] = checked; }
+  int CurrentRow() const override { return current; }
+  void SetCurrentRow(int row) override { current = row; }
+  void RepaintRows() override { ++repaints; }
+};
+
+struct FakePanel : IRecorderPanel {
+  std::map<RecorderText, std::string> texts;
+  bool recVisible = false;
+  std::vector<std::string> inputs;
+  void SetText(RecorderText field, const std::string& text) override { texts[field] = text; }
+  bool RecLabelVisible() const override { return recVisible; }
+  void SetRecLabelVisible(bool visible) override { recVisible = visible; }
+  void SetInputs(const std::vector<std::string>& names) override { inputs = names; }
+};
+
+struct FakeClock : ISteadyClock {
+  double now = 1000;
+  double Now() override { return now; }
+};
+
+struct FakeVideo : IVideo {
+  int64_t length = 0, position = 0;
+  int64_t getlen() override { return length; }
+  int64_t fpos() override { return position; }
+};
+
+struct FakeMeter : ILevelMeter, IPeakDisplay {
+  std::vector<std::string> calls;
+  int draws = 0;
+  bool failStart = false;
+  int Level(int channel) override { return channel == 0 ? 7 : 9; }
+  void setFormat(const TrackAudio& f) override { calls.push_back("format " + std::to_string(f.samplesPerSec)); }
+  void setStream(ITrack* t) override { calls.push_back("stream " + std::to_string(t->TrackNumber())); }
+  void start(bool metering) override {
+    calls.push_back("start");
+    if (failStart) throw std::runtime_error("no capture device");
+  }
+  void stop() override { calls.push_back("stop"); }
+  void drawPeak(int left, int right) override {
+    ++draws;
+    lastLevels = {left, right};
+  }
+  std::pair<int, int> lastLevels;
+};
+
+struct FakeInputs : IMixerInputs {
+  std::vector<std::string> names;
+  std::vector<std::string> InputNames() override { return names; }
+};
+
+// A started studio over the fakes, with every command logged in order.
+struct StudioRig {
+  FakeMaker maker;
+  FakeTimeline timeline;
+  FakeList list;
+  FakePanel panel;
+  FakeClock clock;
+  FakeVideo video;
+  FakeMeter meter;
+  std::vector<std::string> log;
+  StudioController studio;
+
+  explicit StudioRig(std::string settingsFile = "/nonexistent/settings.ini")
+      : studio({maker, timeline, list, panel, clock}, Commands(), std::move(settingsFile)) {
+    FakeInputs inputs;
+    inputs.names = {"Line in", std::string(80, 'x'), "Monitor of output"};
+    studio.Start(inputs);
+    studio.SetVideo(&video);
+    studio.SetLevelMeter(&meter);
+    studio.SetPeakDisplay(&meter);
+  }
+
+  StudioCommands Commands() {
+    StudioCommands c;
+    c.stopTransport = [this] { log.push_back("stop"); };
+    c.saveProject = [this] { log.push_back("save"); };
+    c.playSel = [this](bool on) { log.push_back(on ? "playSel on" : "playSel off"); };
+    c.updateTools = [this] { log.push_back("tools"); };
+    c.prepareRec = [this] { log.push_back("prepareRec"); };
+    c.reportError = [this](const std::string& m) { log.push_back("error: " + m); };
+    return c;
+  }
+
+  FakeTrack& Row(int i) { return *static_cast<FakeTrack*>(studio.Track(i)); }
+  std::string Text(RecorderText f) { return panel.texts[f]; }
+};
