@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "platform/ui/Application.h"
+#include "platform/sound/Notifier.h"
+#include "studio/newdlg.h"
 #include "studio/usonavox.h"
 #include "studio/usync.h"
 
@@ -36,11 +38,21 @@ int main(int argc, char** argv) {
   QApplication qt(argc, argv);
   TApplication application;
   application.SetTitle("Sonavox");
+  // A failed refill or a lost stretch of capture reaches the user like any other error; the
+  // sound threads hand it over on this thread.
+  SetNotificationErrorHandler([](std::exception_ptr error) {
+    try {
+      std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+      Application->HandleException(e);
+    }
+  });
   application.CreateForm(Sonavox);
-  // The new-recording dialog, the video window, the spare video strip, the countdown box,
-  // the clip box, the length dialog and the about box follow here, in this order, as they
-  // are built; then the main window's caption dictionary.
+  application.CreateForm(nwdlg);
   dmsync = new Tdmsync(&application);
+  // The video window, the spare video strip, the countdown box, the clip box, the length
+  // dialog and the about box follow here, in this order, as they are built; then the main
+  // window's caption dictionary.
   application.Run();
   return 0;
 }

@@ -1,0 +1,213 @@
+#include "studio/newdlg.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "audio/Wave.h"
+#include "audio/recorder/wavrecorder.h"
+#include "library/ColorPanel.h"
+#include "library/MZControl.h"
+#include "library/MZDesign.h"
+#include "platform/core/FileStream.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ComboBox.h"
+#include "platform/ui/Edit.h"
+
+Tnwdlg* nwdlg = nullptr;
+
+namespace {
+
+constexpr int kPanelWidth = 340, kPanelHeight = 160;
+constexpr int kMargin = 12, kRowWidth = kPanelWidth - 2 * kMargin;
+constexpr int kButtonWidth = 64, kButtonHeight = 22, kButtonTop = 128;
+constexpr TColor kBackground = 0x665E5B;
+constexpr TColor kButtonFace = 0x8A827E;
+
+void Fill(TBitmap& bitmap, const TRect& rect, TColor color) {
+  bitmap.Canvas().Brush().SetColor(color);
+  bitmap.Canvas().FillRect(rect);
+}
+
+// The skin the two skinned buttons take until a skin file replaces it: a plain face, shaped
+// by a mask whose white rim (the key colour) is cut away.
+void DressButtonDesigner(TMButtonDesigner& designer) {
+  TBitmap mask(kButtonWidth, kButtonHeight);
+  Fill(mask, {0, 0, kButtonWidth, kButtonHeight}, clWhite);
+  Fill(mask, {1, 1, kButtonWidth - 1, kButtonHeight - 1}, clBlack);
+  designer.SetBitmap(1, mask);
+  TBitmap face(kButtonWidth, kButtonHeight);
+  Fill(face, {0, 0, kButtonWidth, kButtonHeight}, kButtonFace);
+  designer.SetBitmap(2, face);
+  designer.setColor(1, clWhite);
+}
+
+TEdit* BorderlessEdit(TComponent* owner, TWinControl* parent, const std::string& name, int top) {
+  auto* edit = new TEdit(owner);
+  edit->SetName(name);
+  edit->SetParent(parent);
+  edit->SetBorderStyle(bsNoBorder);
+  edit->SetBounds(kMargin, top, kRowWidth, 20);
+  return edit;
+}
+
+TComboBox* CaptureList(TComponent* owner, TWinControl* parent, const std::string& name, int top) {
+  auto* combo = new TComboBox(owner);
+  combo->SetName(name);
+  combo->SetParent(parent);
+  combo->SetBounds(kMargin, top, kRowWidth, 22);
+  return combo;
+}
+
+// Only an empty file or a wave whose data chunk is empty and ends the file holds no recording.
+// A take whose header was never committed (data size 0, audio after it) and a file the studio
+// cannot read as a wave are not its to throw away unasked.
+bool HoldsRecording(const std::string& path) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return false;
+  const auto fileSize = std::filesystem::file_size(path, error);
+  if (!error && fileSize == 0) return false;
+  try {
+    TWaveFileStream wave(path, fmOpenRead | fmShareDenyNone);
+    wave.Open(false);
+    const bool emptyData = wave.Opened() && wave.DataHeaderPos() > 0 && wave.GetSize() == 0;
+    return !emptyData || wave.DataStart() != int64_t(fileSize);
+  } catch (const std::exception&) {
+    return true;
+  }
+}
+
+}  // namespace
+
+Tnwdlg::Tnwdlg(TComponent* owner, SoundSystem& system) : TForm(owner) {
+  CreateLayout(system);
+}
+
+Tnwdlg::~Tnwdlg() {
+  if (nwdlg == this) nwdlg = nullptr;
+}
+
+void Tnwdlg::CreateLayout(SoundSystem& system) {
+  BeginLoad();
+  SetName("nwdlg");
+  SetCaption("Open audiotrack");
+  SetBorderStyle(bsDialog);
+
+  ColorPanel1 = new TColorPanel(this);
+  ColorPanel1->SetName("ColorPanel1");
+  ColorPanel1->SetParent(this);
+  ColorPanel1->SetBounds(0, 0, kPanelWidth, kPanelHeight);
+  ColorPanel1->SetColor(kBackground);
+  ColorPanel1->SetCaption("");
+
+  MZPanel1 = new TMZPanel(this);
+  MZPanel1->SetName("MZPanel1");
+  MZPanel1->SetParent(ColorPanel1);
+  MZPanel1->SetBounds(0, 0, kPanelWidth, kPanelHeight);
+  MZPanel1->setFillMode(fmNone);
+  MZPanel1->SetBevelOuter(bvNone);
+  MZPanel1->SetColor(kBackground);
+  MZPanel1->SetCaption("");
+
+  fname = BorderlessEdit(this, MZPanel1, "fname", 12);
+  fname->SetReadOnly(true);
+  capt = BorderlessEdit(this, MZPanel1, "capt", 40);
+  ComboBox1 = CaptureList(this, MZPanel1, "ComboBox1", 70);
+  ComboBox2 = CaptureList(this, MZPanel1, "ComboBox2", 98);
+
+  MZ9 = new TMButtonDesigner(this);
+  MZ9->SetName("MZ9");
+  DressButtonDesigner(*MZ9);
+
+  const TNotifyEvent ok = [this](TObject* sender) { SpeedButton3Click(sender); };
+  const TNotifyEvent cancel = [this](TObject* sender) { SpeedButton2Click(sender); };
+  const int okLeft = kPanelWidth - kMargin - 2 * kButtonWidth - 8;
+  const int cancelLeft = kPanelWidth - kMargin - kButtonWidth;
+  // The flat buttons lie under the skinned ones, so a press reaches them only where a skin
+  // leaves the face open; both do the same.
+  SpeedButton3 = PlaceButton<TMZControl>("SpeedButton3", okLeft, ok);
+  SpeedButton2 = PlaceButton<TMZControl>("SpeedButton2", cancelLeft, cancel);
+  SpeedButton3->SetBtStyle(BsFlatButton);
+  SpeedButton2->SetBtStyle(BsFlatButton);
+  btOK = PlaceButton<TAlphaButton>("btOK", okLeft, ok);
+  btNextMark = PlaceButton<TAlphaButton>("btNextMark", cancelLeft, cancel);
+  btOK->SetDsg(MZ9);
+  btNextMark->SetDsg(MZ9);
+  btOK->SetCaption("OK");
+  btNextMark->SetCaption("Cancel");
+
+  wavrec = new TWaveRecorder(this, system);
+  wavrec->SetName("wavrec");
+  wavrec->FileName = "temp.wav";
+  EndLoad();
+
+  // Binding fills the lists, which wants the combo boxes out of the loading state.
+  wavrec->SetDrivers(ComboBox1);
+  wavrec->SetFormats(ComboBox2);
+  SetBounds(Left(), Top(), ColorPanel1->Width(), ColorPanel1->Height());
+}
+
+template <typename Button>
+Button* Tnwdlg::PlaceButton(const std::string& name, int left, TNotifyEvent click) {
+  auto* button = new Button(this);
+  button->SetName(name);
+  button->SetParent(MZPanel1);
+  button->SetBounds(left, kButtonTop, kButtonWidth, kButtonHeight);
+  button->OnClick = std::move(click);
+  return button;
+}
+
+std::string Tnwdlg::Execute(const std::string& fileName) {
+  fname->SetText(fileName);
+  capt->SetText(ProposedCaption(fileName));
+  fname->SetReadOnly(true);
+  chosenFile_.clear();
+  CenterOverMainForm();
+  return ShowModal() == mrOk ? chosenFile_ : std::string();
+}
+
+std::string Tnwdlg::TrackCaption() const {
+  std::string caption = capt->Text();
+  std::erase_if(caption, [](char c) { return c == '\r' || c == '\n'; });
+  return caption;
+}
+
+void Tnwdlg::SpeedButton3Click(TObject*) {
+  const std::string path = fname->Text();
+  if (!MayReplace(path)) return;
+  wavrec->Stop();
+  wavrec->New(path);
+  chosenFile_ = path;
+  wavrec->close();
+  SetModalResult(mrOk);
+}
+
+void Tnwdlg::SpeedButton2Click(TObject*) {
+  chosenFile_.clear();
+  SetModalResult(mrCancel);
+}
+
+bool Tnwdlg::MayReplace(const std::string& path) {
+  if (!HoldsRecording(path)) return true;
+  const std::string question = "The file \"" + path + "\" already holds a recording. Replace it with an empty one?";
+  return Application->MessageBox(question, Caption(), MB_YESNO | MB_ICONWARNING) == IDYES;
+}
+
+void Tnwdlg::CenterOverMainForm() {
+  const TForm* main = Application ? Application->MainForm() : nullptr;
+  if (!main || main == this) return;
+  SetBounds(main->Left() + (main->Width() - Width()) / 2, main->Top() + (main->Height() - Height()) / 2, Width(),
+            Height());
+}
+
+std::string newTrack(const std::string& fileName) {
+  if (!nwdlg) Application->CreateForm(nwdlg);
+  return nwdlg->Execute(fileName);
+}
+
+std::string ProposedCaption(const std::string& fileName) {
+  std::string caption = std::filesystem::path(fileName).stem().string();
+  std::replace(caption.begin(), caption.end(), '_', ' ');
+  return caption;
+}
