@@ -332,6 +332,38 @@ void TMZControl::Click() {
   Fire(OnClick, this);
 }
 
+void TMZControl::ActionChange(TObject* sender, bool checkDefaults) {
+  TGraphicControl::ActionChange(sender, checkDefaults);
+  auto* action = dynamic_cast<TCustomAction*>(sender);
+  if (!action) return;
+  if (!checkDefaults || !down_) setDown(action->Checked());
+  if (!checkDefaults || imageIndex_ == -1) SetImgIndex(action->ImageIndex());
+}
+
+TControlActionLinkClass TMZControl::GetActionLinkClass() const { return &MakeActionLink<TMZActionLink>; }
+
+void TMZActionLink::AssignClient(TObject* client) {
+  TControlActionLink::AssignClient(client);
+  client_ = dynamic_cast<TMZControl*>(client);
+}
+
+bool TMZActionLink::IsCheckedLinked() const {
+  return TControlActionLink::IsCheckedLinked() && client_ && client_->getdown() == CustomAction()->Checked();
+}
+
+bool TMZActionLink::IsImageIndexLinked() const {
+  return TControlActionLink::IsImageIndexLinked() && client_ &&
+         CustomAction()->ImageIndex() == client_->ImageIndex();
+}
+
+void TMZActionLink::SetChecked(bool value) {
+  if (IsCheckedLinked()) client_->setDown(value);
+}
+
+void TMZActionLink::SetImageIndex(int value) {
+  if (IsImageIndexLinked()) client_->SetImgIndex(value);
+}
+
 void TMZControl::Notification(TComponent* component, TOperation operation) {
   TGraphicControl::Notification(component, operation);
   if (operation != opRemove) return;

@@ -244,6 +244,10 @@ protected:
   void Loaded() override;
   void Resize() override;
   void Paint() override;
+  // Down follows the action's Checked and ImageIndex its image; with checkDefaults only a
+  // Down still false and an ImageIndex still -1 take them.
+  void ActionChange(TObject* sender, bool checkDefaults) override;
+  TControlActionLinkClass GetActionLinkClass() const override;
   // TAlphaButton's: size and hit shape follow the alpha mask.
   bool shaped_ = false;
 
@@ -289,6 +293,21 @@ private:
   bool resizing_ = false;
   // Expires with the control, so handlers that free it are noticed.
   std::shared_ptr<char> life_ = std::make_shared<char>();
+};
+
+// The link of a skinned control: besides the control's own state, Down follows the action's
+// Checked and ImageIndex its image, each while the two still agree.
+class TMZActionLink : public TControlActionLink {
+public:
+  // Keeps a client that is a TMZControl; any other is kept as nothing.
+  void AssignClient(TObject* client) override;
+  bool IsCheckedLinked() const override;
+  bool IsImageIndexLinked() const override;
+  void SetChecked(bool value) override;
+  void SetImageIndex(int value) override;
+
+private:
+  TMZControl* client_ = nullptr;
 };
 
 // ---- Skinned panel ----------------------------------------------------------------------------

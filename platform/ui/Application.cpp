@@ -1,8 +1,11 @@
 #include "platform/ui/Application.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QTimer>
+#include <QToolTip>
 
 #include "platform/core/Paths.h"
 #include "platform/core/SyncCall.h"
@@ -51,15 +54,23 @@ int ShowMessageBox(const std::string& text, const std::string& caption, uint32_t
   return Answer(box.exec());
 }
 
+void ShowToolTip(const std::string& text) {
+  if (text.empty()) QToolTip::hideText();
+  else QToolTip::showText(QCursor::pos(), QString::fromStdString(text));
+}
+
 }  // namespace
 
-TApplication::TApplication() : TComponent(nullptr), MessageBoxHook(ShowMessageBox) {
+TApplication::TApplication()
+    : TComponent(nullptr), ToolTipHook(ShowToolTip), MessageBoxHook(ShowMessageBox), hintTimer_(new QTimer) {
   if (Application) throw EComponentError("the application exists already");
   Application = this;
   QStringList args = QCoreApplication::arguments();
   title_ = args.isEmpty() ? std::string() : QFileInfo(args[0]).baseName().toStdString();
   // Sound threads hand their refills and captures to this thread; the event loop runs them.
   SetUiThread();
+  hintTimer_->setSingleShot(true);
+  QObject::connect(hintTimer_, &QTimer::timeout, [this] { RunGuarded([this] { ActivateHint(); }); });
   SetSyncCallWakeHook([] {
     QMetaObject::invokeMethod(QCoreApplication::instance(), [] { DrainSyncCalls(); }, Qt::QueuedConnection);
   });
@@ -69,6 +80,7 @@ TApplication::~TApplication() {
   SetSyncCallWakeHook(nullptr);
   // The forms go while the application is still the application.
   while (ComponentCount() > 0) delete Components(ComponentCount() - 1);
+  delete hintTimer_;
   Application = nullptr;
 }
 
@@ -114,8 +126,38 @@ void TApplication::SetHint(const std::string& hint) {
 }
 
 void TApplication::HintControlChanged(TControl* control) {
+  CancelHint();
+  waitingToolTip_ = ToolTipFor(control);
+  if (!waitingToolTip_.empty()) hintTimer_->start(std::max(0, hintPause_));
   while (control && control->Hint().empty()) control = control->Parent();
   SetHint(control ? GetLongHint(control->Hint()) : std::string());
+}
+
+void TApplication::SetShowHint(bool showHint) {
+  showHint_ = showHint;
+  if (!showHint) CancelHint();
+}
+
+std::string TApplication::ToolTipFor(const TControl* control) const {
+  if (!showHint_) return {};
+  while (control && !control->ShowHint()) control = control->Parent();
+  while (control && control->Hint().empty()) control = control->Parent();
+  return control ? GetShortHint(control->Hint()) : std::string();
+}
+
+void TApplication::ActivateHint() {
+  hintTimer_->stop();
+  if (waitingToolTip_.empty() || !ToolTipHook) return;
+  ToolTipHook(waitingToolTip_);
+  toolTipShown_ = true;
+}
+
+void TApplication::CancelHint() {
+  hintTimer_->stop();
+  waitingToolTip_.clear();
+  if (!toolTipShown_) return;
+  toolTipShown_ = false;
+  if (ToolTipHook) ToolTipHook(std::string());
 }
 
 void TApplication::HandleException(const std::exception& error) {

@@ -6,6 +6,7 @@
 
 #include "platform/ui/Component.h"
 
+class QTimer;
 class TControl;
 class TForm;
 
@@ -18,6 +19,9 @@ constexpr int IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, ID
 // Shows a message box and answers the button chosen. Replaceable, so tests can capture it.
 using TMessageBoxHook =
     std::function<int(const std::string& text, const std::string& caption, uint32_t flags)>;
+// Shows a tool-tip with text at the mouse pointer, or hides the one shown when text is empty.
+// Replaceable, so tests can capture it.
+using TToolTipHook = std::function<void(const std::string& text)>;
 using TExceptionEvent = std::function<void(TObject* Sender, const std::exception& error)>;
 
 // The program: its forms in creation order, the event loop, the command line and the hint of
@@ -54,8 +58,25 @@ public:
   // parent with a hint; OnHint runs when it changes.
   const std::string& Hint() const { return hint_; }
   void SetHint(const std::string& hint);
+  // The mouse came to another control: the long hint goes to Hint at once, the short one to a
+  // tool-tip after HintPause (see ToolTipFor).
   void HintControlChanged(TControl* control);
   TNotifyEvent OnHint;
+
+  // Tool-tips: the switch for the whole program, the delay in ms before one shows.
+  bool ShowHint() const { return showHint_; }
+  void SetShowHint(bool showHint);
+  int HintPause() const { return hintPause_; }
+  void SetHintPause(int ms) { hintPause_ = ms; }
+  // The tool-tip text for the control under the mouse: the nearest control, from it up its
+  // parents, whose ShowHint is on gives its hint (or its nearest parent's) before the '|'.
+  // Empty when nothing would show.
+  std::string ToolTipFor(const TControl* control) const;
+  // Shows the waiting tool-tip now, as the end of HintPause does.
+  void ActivateHint();
+  // Hides the tool-tip and forgets the one waiting (the mouse left or pressed).
+  void CancelHint();
+  TToolTipHook ToolTipHook;
 
   // A modal message box through MessageBoxHook; flags are buttons | icon.
   int MessageBox(const std::string& text, const std::string& caption, uint32_t flags = MB_OK);
@@ -76,6 +97,11 @@ private:
   bool terminated_ = false;
   std::string title_;
   std::string hint_;
+  bool showHint_ = true;
+  int hintPause_ = 500;
+  std::string waitingToolTip_;
+  bool toolTipShown_ = false;
+  QTimer* hintTimer_;
 };
 
 extern TApplication* Application;

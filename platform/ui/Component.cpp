@@ -9,14 +9,7 @@ TComponent::TComponent(TComponent* owner) {
 }
 
 TComponent::~TComponent() {
-  state_ |= csDestroying;
-  // Copy first: each notified component may unlink itself while we walk.
-  std::vector<TComponent*> linked = freeNotifies_;
-  freeNotifies_.clear();
-  for (TComponent* other : linked) {
-    other->Unlink(this);
-    other->Notification(this, opRemove);
-  }
+  RemoveFreeNotifications();
   // The newest first, so a component never outlives one it was created after and relies on.
   while (!components_.empty()) delete components_.back();
   if (owner_) owner_->RemoveComponent(this);
@@ -68,6 +61,17 @@ void TComponent::SetName(const std::string& name) {
   if (owner_ && owner_->FindComponent(name))
     throw EComponentError("a component named " + name + " already exists");
   name_ = name;
+}
+
+void TComponent::RemoveFreeNotifications() {
+  state_ |= csDestroying;
+  // Copy first: each notified component may unlink itself while we walk.
+  std::vector<TComponent*> linked = freeNotifies_;
+  freeNotifies_.clear();
+  for (TComponent* other : linked) {
+    other->Unlink(this);
+    other->Notification(this, opRemove);
+  }
 }
 
 void TComponent::FreeNotification(TComponent* other) {

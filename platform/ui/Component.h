@@ -66,6 +66,9 @@ protected:
   virtual void Notification(TComponent* component, TOperation operation);
   // The stored layout is complete. The base leaves the loading state.
   virtual void Loaded();
+  // Tells the linked components now that this one goes. The destructor does it anyway; a
+  // derived destructor calls it first when those components must still reach it whole.
+  void RemoveFreeNotifications();
 
 private:
   void SetLoadingDeep();

@@ -100,11 +100,52 @@ void TControl::SetPopupMenu(TPopupMenu* menu) {
 
 void TControl::Notification(TComponent* component, TOperation operation) {
   if (operation == opRemove && component == popupMenu_) popupMenu_ = nullptr;
+  if (operation == opRemove && component && component == Action()) actionLink_.reset();
   TComponent::Notification(component, operation);
+}
+
+bool TControl::ShowHint() const {
+  const TControl* control = this;
+  while (control->parentShowHint_ && control->parent_) control = control->parent_;
+  return control->showHint_;
+}
+
+void TControl::SetShowHint(bool showHint) {
+  showHint_ = showHint;
+  parentShowHint_ = false;
+}
+
+void TControl::SetAction(TBasicAction* action) {
+  TBasicAction* old = Action();
+  if (action == old) return;
+  if (old) old->RemoveFreeNotification(this);
+  if (!action) {
+    actionLink_.reset();
+    return;
+  }
+  if (!actionLink_) actionLink_ = GetActionLinkClass()(this);
+  actionLink_->SetAction(action);
+  action->FreeNotification(this);
+  ActionChange(action, action->IsLoading() || IsLoading());
+}
+
+void TControl::ActionChange(TObject* sender, bool checkDefaults) {
+  if (auto* action = dynamic_cast<TCustomAction*>(sender)) {
+    if (!checkDefaults || caption_.empty()) SetCaption(action->Caption());
+    if (!checkDefaults || enabled_) SetEnabled(action->Enabled());
+    if (!checkDefaults || hint_.empty()) SetHint(action->Hint());
+    if (!checkDefaults || visible_) SetVisible(action->Visible());
+  }
+  // Through the link, so a click after the action went runs nothing.
+  if (!checkDefaults || !OnClick)
+    OnClick = [this](TObject*) {
+      if (actionLink_) actionLink_->Execute(this);
+    };
 }
 
 void TControl::Loaded() {
   TComponent::Loaded();
+  if (Action()) ActionChange(Action(), true);
   if (align_ != alNone) RequestAlign();
   Invalidate();
 }

@@ -1,8 +1,11 @@
 #pragma once
+#include <memory>
 #include <string>
 
 #include "platform/core/Color.h"
+#include "platform/ui/BasicAction.h"
 #include "platform/ui/Component.h"
+#include "platform/ui/ControlActionLink.h"
 #include "platform/ui/GraphicTools.h"
 #include "platform/ui/PopupMenu.h"
 #include "platform/ui/Types.h"
@@ -69,6 +72,18 @@ public:
   void SetCaption(const std::string& caption);
   const std::string& Hint() const { return hint_; }
   void SetHint(const std::string& hint) { hint_ = hint; }
+  // Whether the hint shows in a tool-tip. While ParentShowHint is set (the default) the
+  // control answers its parent's setting; SetShowHint gives it one of its own.
+  bool ShowHint() const;
+  void SetShowHint(bool showHint);
+  bool ParentShowHint() const { return parentShowHint_; }
+  void SetParentShowHint(bool parentShowHint) { parentShowHint_ = parentShowHint; }
+
+  // The action whose state the control shows and whose Execute its click runs; not owned,
+  // dropped when the action goes.
+  TBasicAction* Action() const { return actionLink_ ? actionLink_->Action() : nullptr; }
+  void SetAction(TBasicAction* action);
+  TControlActionLink* ActionLink() const { return actionLink_.get(); }
   TCursor Cursor() const { return cursor_; }
   void SetCursor(TCursor cursor);
   // Not owned; forgotten when the menu goes.
@@ -113,7 +128,14 @@ public:
 
 protected:
   void Notification(TComponent* component, TOperation operation) override;
+  // Also takes the action's state again, keeping values of the stored layout.
   void Loaded() override;
+  // Takes the action's state: caption, enabled, hint, visible, and an OnClick that executes
+  // it. With checkDefaults (the action or the control loads) only values still at their
+  // defaults are taken, so a stored value wins.
+  virtual void ActionChange(TObject* sender, bool checkDefaults);
+  // The kind of link this control uses.
+  virtual TControlActionLinkClass GetActionLinkClass() const { return &MakeActionLink<TControlActionLink>; }
   // After the size changed; fires OnResize.
   virtual void Resize();
   // The bounds are stored; a windowed control moves its widget, a windowless one repaints.
@@ -137,6 +159,9 @@ private:
   TFont font_;
   std::string caption_;
   std::string hint_;
+  bool showHint_ = false;
+  bool parentShowHint_ = true;
+  std::unique_ptr<TControlActionLink> actionLink_;
   TCursor cursor_ = crDefault;
   TPopupMenu* popupMenu_ = nullptr;
   TControlStyle controlStyle_ = csCaptureMouse | csClickEvents | csDoubleClicks;

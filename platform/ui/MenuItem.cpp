@@ -1,8 +1,10 @@
 #include "platform/ui/MenuItem.h"
 
+#include <QActionGroup>
 #include <QMenu>
 #include <QTimer>
 #include <algorithm>
+#include <map>
 
 #include "platform/ui/Application.h"
 
@@ -43,7 +45,74 @@ void TMenuItem::Remove(TMenuItem* item) {
   item->parent_ = nullptr;
 }
 
-void TMenuItem::Click() { Fire(OnClick, this); }
+void TMenuItem::SetChecked(bool checked) {
+  if (checked == checked_) return;
+  checked_ = checked;
+  if (checked) TurnSiblingsOff();
+}
+
+void TMenuItem::SetRadioItem(bool radioItem) {
+  radioItem_ = radioItem;
+  if (checked_) TurnSiblingsOff();
+}
+
+void TMenuItem::SetGroupIndex(int groupIndex) {
+  groupIndex_ = groupIndex;
+  if (checked_) TurnSiblingsOff();
+}
+
+void TMenuItem::TurnSiblingsOff() {
+  if (!radioItem_ || !parent_) return;
+  for (TMenuItem* sibling : parent_->items_)
+    if (sibling != this && sibling->radioItem_ && sibling->groupIndex_ == groupIndex_) sibling->checked_ = false;
+}
+
+void TMenuItem::SetAction(TBasicAction* action) {
+  TBasicAction* old = Action();
+  if (action == old) return;
+  if (old) old->RemoveFreeNotification(this);
+  if (!action) {
+    actionLink_.reset();
+    return;
+  }
+  if (!actionLink_) {
+    actionLink_ = std::make_unique<TMenuActionLink>();
+    actionLink_->AssignClient(this);
+  }
+  actionLink_->SetAction(action);
+  action->FreeNotification(this);
+  ActionChange(action, action->IsLoading() || IsLoading());
+}
+
+void TMenuItem::ActionChange(TObject* sender, bool checkDefaults) {
+  if (auto* action = dynamic_cast<TCustomAction*>(sender)) {
+    if (!checkDefaults || caption_.empty()) SetCaption(action->Caption());
+    if (!checkDefaults || !checked_) SetChecked(action->Checked());
+    if (!checkDefaults || enabled_) SetEnabled(action->Enabled());
+    if (!checkDefaults || hint_.empty()) SetHint(action->Hint());
+    if (!checkDefaults || visible_) SetVisible(action->Visible());
+  }
+  // Through the link, so a click after the action went runs nothing.
+  if (!checkDefaults || !OnClick)
+    OnClick = [this](TObject*) {
+      if (actionLink_) actionLink_->Execute(this);
+    };
+}
+
+void TMenuItem::Notification(TComponent* component, TOperation operation) {
+  if (operation == opRemove && component && component == Action()) actionLink_.reset();
+  TComponent::Notification(component, operation);
+}
+
+void TMenuItem::Loaded() {
+  TComponent::Loaded();
+  if (Action()) ActionChange(Action(), true);
+}
+
+void TMenuItem::Click() {
+  if (autoCheck_) SetChecked(radioItem_ || !checked_);
+  Fire(OnClick, this);
+}
 
 void TMenuItem::ClickLater() {
   std::weak_ptr<int> alive = alive_;
@@ -53,6 +122,16 @@ void TMenuItem::ClickLater() {
 }
 
 void TMenuItem::BuildQtMenu(QMenu& menu) const {
+  // Actions of an exclusive group draw their check as a radio mark; the group may stay empty.
+  std::map<int, QActionGroup*> radioGroups;
+  auto radioGroup = [&](int index) {
+    QActionGroup*& group = radioGroups[index];
+    if (!group) {
+      group = new QActionGroup(&menu);
+      group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    }
+    return group;
+  };
   for (TMenuItem* item : items_) {
     if (!item->visible_) continue;
     if (item->caption_ == "-") {
@@ -68,6 +147,7 @@ void TMenuItem::BuildQtMenu(QMenu& menu) const {
     }
     QAction* action = menu.addAction(text);
     action->setEnabled(item->enabled_);
+    if (item->radioItem_) radioGroup(item->groupIndex_)->addAction(action);
     action->setCheckable(item->checked_);
     action->setChecked(item->checked_);
     action->setData(QVariant::fromValue(static_cast<void*>(item)));

@@ -370,6 +370,7 @@ void TWinControl::WidgetMouse(QMouseEvent* event) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
       if (event->type() == QEvent::MouseButtonDblClick) shift |= ssDouble;
+      if (Application) Application->CancelHint();
       TControl* target = captured_ ? captured_ : ControlAt(p.x(), p.y());
       if (target != this && (target->ControlStyle() & csCaptureMouse)) captured_ = target;
       int dx = target == this ? 0 : target->Left(), dy = target == this ? 0 : target->Top();
@@ -398,6 +399,7 @@ void TWinControl::WidgetMouse(QMouseEvent* event) {
 void TWinControl::WidgetEnter(int x, int y) { UpdateHover(x, y); }
 
 void TWinControl::WidgetLeave() {
+  if (Application) Application->CancelHint();
   TControl* old = hovered_;
   hovered_ = nullptr;
   if (old) old->MouseLeave();
