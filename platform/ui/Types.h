@@ -62,8 +62,12 @@ using TKeyEvent = std::function<void(TObject* Sender, uint16_t& Key, TShiftState
 // Key is the typed character (UTF-8); the handler may change it or clear it.
 using TKeyPressEvent = std::function<void(TObject* Sender, std::string& Key)>;
 
-// Calls an event when it is assigned.
+// Calls an event when it is assigned. The handler runs from a copy: a handler may free the
+// component that holds the event (a button whose click closes its window), and with it the
+// handler it is running.
 template <typename Event, typename... Args>
 void Fire(const Event& event, Args&&... args) {
-  if (event) event(std::forward<Args>(args)...);
+  if (!event) return;
+  Event handler = event;
+  handler(std::forward<Args>(args)...);
 }
