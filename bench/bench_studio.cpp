@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "audio/VWScale.h"
+#include "library/MZDesign.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Panel.h"
 #include "studio/MainTimeline.h"
@@ -44,7 +45,7 @@ struct StripMaker : ITrackMaker {
     auto* strip = Tbtrack::Create<ReadingStrip>(&panel_, nullptr, clBlack, number);
     strip->wsc->SetLen(kColumns - 1);
     strip->SetPlayDown(true);
-    strip->SetMixPlayDown(true);
+    strip->btmixplay->setDown(true);
     strip->updatect();
     return strip;
   }

@@ -119,6 +119,7 @@ const LookStyle& Style(Look look) {
        Accent,
        Accent,
        0},
+      {{20, 14}, 3, false, {key[0], key[1], key[2]}, taCenter, 0, Text, TextHot, Accent, 1},
   };
   return styles[static_cast<int>(look)];
 }

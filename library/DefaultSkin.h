@@ -27,6 +27,7 @@ enum class Look {
   Toggle,     // a key with a lamp left of its caption, lit when down
   Tab,        // a page tab, rounded on top, marked in the accent when down
   Display,    // a recessed read-out for static text
+  Small,      // a small rounded key with a centred caption, for narrow strips
 };
 // The size of the look's pictures, and so of the buttons that use it.
 TPoint LookSize(Look look);

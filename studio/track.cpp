@@ -4,14 +4,34 @@
 
 #include "audio/WaveScale.h"
 #include "library/ColorPanel.h"
+#include "library/DefaultSkin.h"
+#include "library/MZDesign.h"
+#include "library/cpot.h"
+#include "library/potvert.h"
+#include "platform/core/IniFile.h"
+#include "platform/core/MemoryStream.h"
 #include "platform/core/Numbers.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageList.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/MenuItem.h"
+#include "platform/ui/PopupMenu.h"
+#include "platform/ui/Timer.h"
 
 std::string projectname;
 
+namespace skin = DefaultSkin;
+
 namespace {
-constexpr int kStripWidth = 72;
-constexpr TColor kCaptionLight = clYellow;
+constexpr int kStripWidth = 72, kStripHeight = 256;
+constexpr int kCaptionHeight = 24;
+constexpr int kMixerHeight = kStripHeight - kCaptionHeight;
+constexpr int kKnobLeft = 16, kKnobTop = 12;
+constexpr int kFaderHeight = 140;
+constexpr TColor kAqua = 0xFFFF00;
+constexpr TColor kSpringGreen = 0x00FF80;
+constexpr TColor kDarkGreen = 0x004000;
+constexpr TColor kDarkRed = 0x000040;
 
 int RightmostEdge(const TWinControl& panel) {
   int right = 0;
@@ -19,58 +39,304 @@ int RightmostEdge(const TWinControl& panel) {
     right = std::max(right, panel.Controls(i)->BoundsRect().Right);
   return right;
 }
+
+TLabel* SmallLabel(TComponent* owner, TWinControl* parent, const std::string& name, const std::string& text) {
+  auto* label = new TLabel(owner);
+  label->SetName(name);
+  label->SetParent(parent);
+  label->SetTransparent(true);
+  skin::ApplyFont(label->Font(), skin::TextMuted);
+  label->Font().SetSize(7);
+  label->SetCaption(text);
+  return label;
+}
 }  // namespace
 
 Tbtrack::Tbtrack(TComponent* owner) : TForm(owner) {
   BeginLoad();
   BuildLayout();
   EndLoad();
+  BindEvents();
 }
 
 Tbtrack::~Tbtrack() = default;
+
+// ---- Layout -------------------------------------------------------------------------------------
 
 void Tbtrack::BuildLayout() {
   SetBorderStyle(bsNone);
   SetCaption("btrack");
   SetColor(0x2D2934);
-  SetWidth(kStripWidth);
-  capt = new tled(this);
-  capt->SetName("capt");
-  capt->SetParent(this);
-  capt->SetAlign(alTop);
-  capt->SetHeight(20);
-  capt->SetCaption("TRACK 1");
-  capt->SetLColor(1, kCaptionLight);
-  capt->Font().SetColor(clGray);
-  lno = new TLabel(this);
-  lno->SetName("lno");
-  lno->SetParent(this);
-  lno->SetAlignment(taCenter);
-  lno->SetTransparent(true);
-  lno->SetTop(28);
-  lno->Font().SetColor(clWhite);
+  // The strip keeps the size of its controls.
+  SetBounds(0, 0, kStripWidth, kStripHeight);
+  bkg = new TColorPanel(this);
+  bkg->SetName("bkg");
+  bkg->SetParent(this);
+  bkg->SetBevelOuter(bvNone);
+  bkg->SetDepth(2);
+  bkg->SetDmd(mdPaint);
+  bkg->SetBounds(0, 0, kStripWidth, kStripHeight);
+  BuildImages();
+  BuildCaption();
+  BuildMixer();
   wsc = new TWaveScale(this);
   wsc->SetName("wsc");
   wsc->SetParent(this);
   wsc->SetVisible(false);
   wsc->setres(20);
   wsc->setStep(2);
+  wsc->SetSelStart(-1);
+  wsc->SetSelStop(-1);
 }
 
+void Tbtrack::BuildImages() {
+  ImageList2 = new TImageList(this);
+  ImageList2->SetName("ImageList2");
+  ImageList2->SetSize(skin::GlyphSize, skin::GlyphSize);
+  // The switches name their pictures by the indexes 14 to 17; the cells before them are blank.
+  TBitmap blank(skin::GlyphSize, skin::GlyphSize);
+  while (ImageList2->Count() < PlayImage) ImageList2->AddMasked(blank, blank.Canvas().Pixels(0, 0));
+  const std::pair<skin::Glyph, TColor> glyphs[] = {{skin::Glyph::Play, skin::TextMuted},
+                                                   {skin::Glyph::Play, skin::Accent},
+                                                   {skin::Glyph::Record, RGB(120, 64, 62)},
+                                                   {skin::Glyph::Record, RGB(240, 88, 76)}};
+  for (auto [glyph, colour] : glyphs) {
+    auto picture = skin::GlyphPicture(glyph, colour);
+    ImageList2->AddMasked(*picture, picture->Canvas().Pixels(0, skin::GlyphSize - 1));
+  }
+  Image2 = new TImage(this);
+  Image2->SetName("Image2");
+  Image2->SetVisible(false);
+}
+
+void Tbtrack::BuildCaption() {
+  ColorPanel2 = new TColorPanel(this);
+  ColorPanel2->SetName("ColorPanel2");
+  ColorPanel2->SetParent(bkg);
+  ColorPanel2->SetAlign(alTop);
+  ColorPanel2->SetHeight(kCaptionHeight);
+  ColorPanel2->SetBorderWidth(2);
+  skin::ApplyColorPanel(*ColorPanel2);
+  ind = Lamp(ColorPanel2, "ind", 0, 0, kStripWidth, 3);
+  ind->SetAlign(alTop);
+  ind->SetLColor(1, kSpringGreen);
+  ind->SetLColor(2, kDarkGreen);
+  capt = Lamp(ColorPanel2, "capt", 0, 3, kStripWidth, kCaptionHeight - 3);
+  capt->SetAlign(alClient);
+  capt->SetCaption("TRACK 1");
+  capt->SetLColor(1, clYellow);
+  capt->Font().SetSize(8);
+  capt->Font().SetColor(clGray);
+  Menu = new TPopupMenu(this);
+  Menu->SetName("Menu");
+  Open1 = new TMenuItem(this);
+  Open1->SetName("Open1");
+  Open1->SetCaption("Open");
+  Menu->Items()->Add(Open1);
+  capt->SetPopupMenu(Menu);
+}
+
+void Tbtrack::BuildMixer() {
+  mzp = new TMZPanel(this);
+  mzp->SetName("mzp");
+  mzp->SetParent(bkg);
+  mzp->SetAlign(alTop);
+  mzp->SetBorderWidth(2);
+  mzp->setFillMode(fmFit);
+  auto face = skin::PanelPicture(kStripWidth, kMixerHeight);
+  BuildPan(*face);
+  mzp->Setbmp(*face);
+  mzp->SetBounds(0, kCaptionHeight, kStripWidth, kMixerHeight);
+
+  auto* faderTrack = new TImage(this);
+  faderTrack->SetName("tvolTrack");
+  faderTrack->SetVisible(false);
+  tvol = new tPotVert(this);
+  tvol->SetName("tvol");
+  tvol->SetParent(mzp);
+  tvol->SetBounds(2, 72, 28, kFaderHeight);
+  skin::SetUpFader(*tvol, *faderTrack, *Image2, kFaderHeight);
+  tvol->setTrack(ImageList2);
+  tvol->setMin(0);
+  tvol->setMax(100);
+  tvol->setPosition(0);
+  lno = SmallLabel(this, mzp, "lno", "");
+  lno->SetAutoSize(false);
+  lno->SetAlignment(taCenter);
+  lno->SetBounds(2, 72 + kFaderHeight + 2, 28, 14);
+  lno->Font().SetColor(skin::Text);
+  BuildSwitches();
+}
+
+void Tbtrack::BuildPan(TBitmap& face) {
+  Label1 = SmallLabel(this, mzp, "Label1", "PAN");
+  Label1->SetLeft(kKnobLeft + skin::KnobSize / 2 - Label1->Width() / 2);
+  Label1->SetTop(1);
+  skin::DrawKnobBody(face, kKnobLeft + skin::KnobSize / 2, kKnobTop + skin::KnobSize / 2);
+  tpan = new TCPot(this);
+  tpan->SetName("tpan");
+  tpan->SetParent(mzp);
+  tpan->SetLeft(kKnobLeft);
+  tpan->SetTop(kKnobTop);
+  skin::SetUpKnob(*tpan);
+  // The knob's travel in degrees is the pan mapping: -140 .. 140 for pan -100 .. 100.
+  tpan->SetInt(2, -140);
+  tpan->SetInt(3, 140);
+  tpan->SetInt(4, 90);
+  tpan->setRange(2);
+  tpan->SetInt(1, 0);
+
+  mz2 = Designer("mz2", skin::Look::Small);
+  mz4 = Designer("mz4", skin::Look::Small);
+  mz8 = Designer("mz8", skin::Look::Small);
+  struct PanKey {
+    TAlphaButton*& button;
+    const char* name;
+    TMButtonDesigner* designer;
+    int x, tag, repeatMs;
+    const char* caption;
+  };
+  const PanKey keys[] = {{AlphaButton1, "AlphaButton1", mz2, 5, -5, 50, "<"},
+                         {btResetPAN, "btResetPAN", mz4, 26, 0, 100, "C"},
+                         {AlphaButton2, "AlphaButton2", mz8, 47, 5, 50, ">"}};
+  for (const PanKey& key : keys) {
+    key.button = Button(key.name, key.designer, key.x, 54);
+    key.button->SetTag(key.tag);
+    key.button->SetAutoRepeat(key.repeatMs);
+    key.button->SetCaption(key.caption);
+  }
+}
+
+void Tbtrack::BuildSwitches() {
+  mz1 = Designer("mz1", skin::Look::Transport);
+  mz1->SetImages(1, ImageList2);
+  // Stored with the layout for skin files; no button wears it.
+  mz3 = Designer("mz3", skin::Look::Small);
+  mz88 = Designer("mz88", skin::Look::Small);
+  mz89 = Designer("mz89", skin::Look::Small);
+
+  btPlay = Button("btPlay", mz1, 35, 72);
+  btPlay->SetBtStyle(BsCheckButton);
+  btPlay->SetTag(1);
+  btPlay->SetImgIndex(PlayImage);
+  btPlay->SetLayout(blGlyphOnly);
+  btPlay->SetHint("Zapnutí stopy pro přehrávání");
+  lOn = Lamp(mzp, "lOn", 37, 110, 32, 11);
+  lOn->SetCaption("PLAY");
+  lOn->SetLColor(1, kSpringGreen);
+  lOn->SetLColor(2, clBlack);
+
+  btrec = Button("btrec", mz1, 35, 124);
+  btrec->SetBtStyle(BsCheckButton);
+  btrec->SetTag(2);
+  btrec->SetImgIndex(RecImage);
+  btrec->SetLayout(blGlyphOnly);
+  btrec->SetHint("Zapnutí stopy pro záznam");
+  lrec = Lamp(mzp, "lrec", 37, 162, 32, 11);
+  lrec->SetCaption("REC");
+  lrec->SetLColor(1, clRed);
+  lrec->SetLColor(2, clBlack);
+
+  Timer1 = new TTimer(this);
+  Timer1->SetName("Timer1");
+  Timer1->SetInterval(250);
+
+  btmixplay = Button("btmixplay", mz89, 36, 178);
+  btmixplay->SetBtStyle(BsCheckButton);
+  btmixplay->SetCaption("R");
+  btmixplay->SetHint("Čtení záznamu mixu");
+  tled1 = Lamp(mzp, "tled1", 59, 181, 9, 8);
+  tled1->SetLColor(1, clLime);
+  tled1->SetLColor(2, kDarkGreen);
+  tled1->settimer(Timer1);
+
+  btmixrec = Button("btmixrec", mz88, 36, 196);
+  btmixrec->SetBtStyle(BsCheckButton);
+  btmixrec->SetCaption("W");
+  btmixrec->SetHint("Zápis do záznamu mixu");
+  tled2 = Lamp(mzp, "tled2", 59, 199, 9, 8);
+  tled2->SetLColor(1, clRed);
+  tled2->SetLColor(2, kDarkRed);
+  tled2->blink = 1;
+  tled2->settimer(Timer1);
+}
+
+TMButtonDesigner* Tbtrack::Designer(const std::string& name, skin::Look look) {
+  auto* designer = new TMButtonDesigner(this);
+  designer->SetName(name);
+  skin::ApplyLook(*designer, look);
+  return designer;
+}
+
+TAlphaButton* Tbtrack::Button(const std::string& name, TMButtonDesigner* designer, int x, int y) {
+  auto* button = new TAlphaButton(this);
+  button->SetName(name);
+  button->SetParent(mzp);
+  button->SetLeft(x);
+  button->SetTop(y);
+  button->SetDsg(designer);
+  skin::ApplyFont(button->Font());
+  button->Font().SetSize(7);
+  return button;
+}
+
+tled* Tbtrack::Lamp(TWinControl* parent, const std::string& name, int x, int y, int width, int height) {
+  auto* lamp = new tled(this);
+  lamp->SetName(name);
+  lamp->SetParent(parent);
+  skin::ApplyLamp(*lamp, skin::Lamp::Green);
+  lamp->SetBounds(x, y, width, height);
+  lamp->Font().SetSize(6);
+  return lamp;
+}
+
+void Tbtrack::BindEvents() {
+  auto mouse = [this](void (Tbtrack::*handler)(TObject*)) {
+    return [this, handler](TObject* sender, TMouseButton, TShiftState, int, int) { (this->*handler)(sender); };
+  };
+  for (TControl* surface : std::initializer_list<TControl*>{bkg, mzp, lrec, lOn, tled1, tled2, ind})
+    surface->OnMouseDown = mouse(&Tbtrack::tvolmousedown);
+  tvol->OnMouseDown = mouse(&Tbtrack::tvolmousedown);
+  tvol->OnMouseUp = mouse(&Tbtrack::tvolmouseup);
+  tvol->OnMouseMove = [this](TObject* sender, TShiftState, int, int) { tvolmousemove(sender); };
+  btPlay->OnClick = [this](TObject* sender) { btPlayClick(sender); };
+  btPlay->OnMouseDown = mouse(&Tbtrack::btrecMouseDown);
+  btrec->OnClick = [this](TObject* sender) { btrecClick(sender); };
+  btrec->OnMouseDown = mouse(&Tbtrack::btrecMouseDown);
+  for (TAlphaButton* key : {AlphaButton1, AlphaButton2, btResetPAN}) {
+    key->OnClick = [this](TObject* sender) { btResetPANClick(sender); };
+    key->OnMouseDown = mouse(&Tbtrack::tpanMouseDown);
+    key->OnMouseUp = mouse(&Tbtrack::tpanMouseUp);
+  }
+  tpan->onChange = [this](TObject* sender) { tpanChange(sender); };
+  tpan->OnMouseDown = mouse(&Tbtrack::tpanMouseDown);
+  tpan->OnMouseUp = mouse(&Tbtrack::tpanMouseUp);
+  capt->OnClick = [this](TObject* sender) { CaptClick(sender); };
+  capt->OnMouseDown = mouse(&Tbtrack::captMouseDown);
+  Menu->OnPopup = [this](TObject* sender) { MenuPopup(sender); };
+}
+
+// ---- Creation -----------------------------------------------------------------------------------
+
 void Tbtrack::createpanel(TWinControl* owner, Tmurvane* clip_, TColor color, int number_) {
+  if (FormCreateStep() == CreateStep::BeforePlacing) FormCreate();
   clip = clip_;
+  Place(owner, color);
+  number = number_;
+  SetName("btrack" + std::to_string(number));
+  lno->SetCaption(std::to_string(number));
+  updatect();
+  if (FormCreateStep() == CreateStep::AfterPlacing) FormCreate();
+}
+
+void Tbtrack::Place(TWinControl* owner, TColor color) {
   SetColor(color);
+  bkg->SetColor(color);
   // Left-aligned strips keep the order of their places: this one goes after the others.
   SetLeft(RightmostEdge(*owner));
   SetAlign(alLeft);
   SetParent(owner);
   Show();
-  number = number_;
-  SetName("btrack" + std::to_string(number));
-  lno->SetCaption(std::to_string(number));
-  lno->SetLeft((Width() - lno->Width()) / 2);
-  updatect();
-  FormCreate();
 }
 
 void Tbtrack::FormCreate() {
@@ -79,11 +345,25 @@ void Tbtrack::FormCreate() {
   updateTrack();
 }
 
+// ---- The main window's view ---------------------------------------------------------------------
+
 std::string Tbtrack::CaptionText() const { return capt->Caption(); }
 
 void Tbtrack::SetCaptionText(const std::string& text) { capt->SetCaption(text); }
 
 void Tbtrack::SetCaptionLit(bool lit) { capt->SetLight(lit); }
+
+bool Tbtrack::PlayDown() const { return btPlay->getdown(); }
+
+void Tbtrack::SetPlayDown(bool down) { btPlay->setDown(down); }
+
+bool Tbtrack::RecDown() const { return btrec->getdown(); }
+
+bool Tbtrack::active() const { return mzp->Enabled(); }
+
+bool Tbtrack::MixRecDown() const { return btmixrec->getdown(); }
+
+bool Tbtrack::MixPlayDown() const { return btmixplay->getdown(); }
 
 void Tbtrack::SetTrackEvent(TrackEventHandler handler) {
   OnTrackEvent = [handler](Tbtrack* sender, int code) { handler(sender, code); };
@@ -93,14 +373,21 @@ void Tbtrack::TrackEvent(int code) {
   if (OnTrackEvent) OnTrackEvent(this, code);
 }
 
+// ---- Operations ---------------------------------------------------------------------------------
+
 // Writing takes the controls' values into the column; reading moves the controls to the
 // column's values.
 void Tbtrack::sync(int column) {
-  if (empty() || !(playDown_ || recDown_)) return;
-  if (volWrite) wsc->setVol(column, 100 - faderPosition_);
-  else if (mixPlayDown_) SetVol(100 - wsc->getVol(column), true);
-  if (panWrite) wsc->setPan(column, knobPosition_);
-  else if (mixPlayDown_) SetPan(wsc->getPan(column), true);
+  if (empty() || !(PlayDown() || RecDown())) return;
+  if (volWrite) writeMix(column, true, false);
+  else if (MixPlayDown()) SetVol(100 - wsc->getVol(column), true);
+  if (panWrite) writeMix(column, false, true);
+  else if (MixPlayDown()) SetPan(PanFromByte(wsc->getPan(column)), true);
+}
+
+void Tbtrack::writeMix(int column, bool volume, bool pan_) {
+  if (pan_) wsc->setPan(column, tpan->Position());
+  if (volume) wsc->setVol(column, 100 - tvol->Position());
 }
 
 void Tbtrack::setsel(int first, int last) {
@@ -113,7 +400,19 @@ void Tbtrack::SetFoc() {
   updatect();
 }
 
-void Tbtrack::updatect() { controlsEnabled_ = !empty(); }
+void Tbtrack::updatect() {
+  const bool content = !empty();
+  tvol->SetEnabled(content);
+  const bool changed = mzp->Enabled() != content;
+  if (changed) mzp->SetEnabled(content);
+  ind->SetLight(false);
+  ind->SetLColor(1, kAqua);
+  ind->SetLight(PlayDown());
+  if (changed) {
+    mzp->Repaint();
+    tpan->Repaint();
+  }
+}
 
 void Tbtrack::Start(bool paused, double seconds) {
   volWrite = false;
@@ -121,22 +420,30 @@ void Tbtrack::Start(bool paused, double seconds) {
 }
 
 void Tbtrack::Stop() {
+  wt.SetEnabled(false);
   pause();
   isPlaying = isRecording = volWrite = panWrite = false;
 }
 
+void Tbtrack::restore() { isPlaying = PlayDown(); }
+
 void Tbtrack::reset() {
   wsc->Clear();
-  playDown_ = recDown_ = mixPlayDown_ = mixRecDown_ = false;
+  for (TAlphaButton* button : {btPlay, btrec, btmixplay, btmixrec}) button->setDown(false);
+  tled1->SetLight(false);
+  tled2->SetLight(false);
 }
 
 void Tbtrack::SetPlay(bool on) {
-  playDown_ = on;
+  lOn->SetLight(on);
+  btPlay->setDown(on);
   if (on) {
     SetRec(false);
     mode = 1;
+    btPlay->SetImgIndex(PlayOnImage);
   } else {
     mode = 0;
+    btPlay->SetImgIndex(PlayImage);
   }
   updatect();
 }
@@ -151,12 +458,107 @@ void Tbtrack::setmode(int code) {
   updatect();
 }
 
+int Tbtrack::ClampFader(int position) { return std::clamp(position, 0, 100); }
+
+int Tbtrack::PanFromKnob(int knob) { return std::clamp(static_cast<int>(Round(knob / 1.4)), -100, 100); }
+
+int Tbtrack::PanFromByte(int byte) {
+  if (byte >= 127) return 100;
+  if (byte <= -127) return -100;
+  return PanFromKnob(byte);
+}
+
 void Tbtrack::SetVol(int position, bool moveFader) {
-  if (moveFader && position != faderPosition_) faderPosition_ = std::clamp(position, 0, 100);
+  const int p = ClampFader(position);
+  if (moveFader && p != tvol->Position()) tvol->setPosition(p);
 }
 
 void Tbtrack::SetPan(int value, bool moveKnob) {
   pan = std::clamp(value, -100, 100);
-  int knob = static_cast<int>(Round(pan * 1.4));
-  if (moveKnob && knob != knobPosition_) knobPosition_ = knob;
+  const int knob = static_cast<int>(Round(pan * 1.4));
+  if (moveKnob && knob != tpan->Position()) tpan->SetInt(1, knob);
+}
+
+// ---- Project section ----------------------------------------------------------------------------
+
+void Tbtrack::StoreSection(TCustomIniFile& project, const std::string& section, const std::string& fileName) {
+  project.WriteString(section, "FNAME", fileName);
+  project.WriteInteger(section, "VOLUME", tvol->Position());
+  project.WriteInteger(section, "PAN", tpan->Position());
+  project.WriteString(section, "CAPTION", capt->Caption());
+  wsc->store(project, section);
+}
+
+std::string Tbtrack::LoadSection(TCustomIniFile& project, const std::string& section) {
+  std::string fileName = project.ReadString(section, "FNAME", "");
+  std::string caption = project.ReadString(section, "CAPTION", "");
+  capt->SetCaption(caption);
+  SetCaption(caption);
+  if (wsc->load(project, section) == 0) wsc->lock(true);
+  return fileName;
+}
+
+void Tbtrack::LoadMixer(TCustomIniFile& project, const std::string& section) {
+  tvol->setPosition(project.ReadInteger(section, "VOLUME", tvol->Position()));
+  tpan->SetInt(1, project.ReadInteger(section, "PAN", tpan->Position()));
+  SetVol(tvol->Position(), false);
+  SetPan(PanFromKnob(tpan->Position()), false);
+}
+
+// ---- Handlers -----------------------------------------------------------------------------------
+
+void Tbtrack::btPlayClick(TObject*) {
+  SetPlay(PlayDown());
+  if (PlayDown()) btrec->setDown(false);
+  else Stop();
+  TrackEvent(mode);
+}
+
+void Tbtrack::btrecClick(TObject*) {
+  if (RecDown()) btPlay->setDown(false);
+  TrackEvent(mode);
+}
+
+void Tbtrack::btrecMouseDown(TObject*) { SetFoc(); }
+
+void Tbtrack::captMouseDown(TObject*) { SetFoc(); }
+
+void Tbtrack::CaptClick(TObject*) {
+  if (prepared() || projectname.empty()) return;
+  TPoint corner = capt->ClientToScreen({0, capt->Height()});
+  Menu->Popup(corner.X, corner.Y);
+}
+
+void Tbtrack::MenuPopup(TObject*) { Open1->SetEnabled(!projectname.empty()); }
+
+void Tbtrack::tvolmousedown(TObject*) {
+  SetFoc();
+  volWrite = MixRecDown();
+}
+
+void Tbtrack::tvolmouseup(TObject*) {
+  volWrite = MixRecDown() && !MixPlayDown();
+  // A press on the fader's track steps it without a mouse move; the release makes the stepped
+  // position heard.
+  SetVol(tvol->Position(), false);
+}
+
+void Tbtrack::tvolmousemove(TObject*) { SetVol(tvol->Position(), false); }
+
+void Tbtrack::tpanChange(TObject*) { SetPan(PanFromKnob(tpan->Position()), false); }
+
+void Tbtrack::tpanMouseDown(TObject*) {
+  SetFoc();
+  panWrite = MixRecDown();
+}
+
+void Tbtrack::tpanMouseUp(TObject*) {
+  panWrite = MixRecDown() && !MixPlayDown();
+  if (MixRecDown() && !isPlaying) TrackEvent(13);
+}
+
+void Tbtrack::btResetPANClick(TObject* Sender) {
+  const int step = static_cast<int>(static_cast<TComponent*>(Sender)->Tag());
+  SetPan(step == 0 ? 0 : pan + step, true);
+  if (MixRecDown()) wsc->setPan(wsc->Position(), tpan->Position());
 }

@@ -1,27 +1,57 @@
 #pragma once
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/ui/Form.h"
 #include "studio/StudioPorts.h"
 
+class TAlphaButton;
+class TCPot;
+class TColorPanel;
 class TCustomIniFile;
+class TImage;
+class TImageList;
 class TKRNewTimer;
 class TLabel;
+class TMButtonDesigner;
+class TMZPanel;
+class TMemoryStream;
+class TMenuItem;
+class TPopupMenu;
+class TTimer;
 class TWaveScale;
 class Tbtrack;
 class Tmurvane;
+class tPotVert;
 class tled;
+namespace DefaultSkin {
+enum class Look;
+}
 
 // The open project's path; empty while no project is open, and tracks then open no files.
 extern std::string projectname;
 
 using TTrackEvent = std::function<void(Tbtrack* Sender, int code)>;
 
-// A track strip: a narrow borderless window docked left into the main window's mixer panel.
-// It holds the track's own hidden timeline and answers every operation a track kind may
-// replace. This strip is still bare: its switches are states without buttons, and the
-// operations of the kinds do nothing yet.
+// The track's 1 ms multimedia timer. Nothing is bound to its ticks, so only its switch is kept:
+// a running timer would wake a thread every millisecond for each playing track, for nothing.
+class TrackTimerSwitch {
+public:
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled) { enabled_ = enabled; }
+  static constexpr uint32_t Interval = 1;
+
+private:
+  bool enabled_ = false;
+};
+
+// A track strip: a narrow borderless window docked left into the main window's mixer panel,
+// with a volume fader, a pan knob and its buttons, play and record-arm switches, automation
+// read and write switches, a caption lamp with the track menu, and the track's own hidden
+// timeline. It answers every operation a track kind may replace; the bare strip keeps only the
+// mixer behaviour all kinds share.
 //
 // Creation takes two steps, construction and createpanel, because the kinds replace steps of
 // the creation and C++ reaches a subclass's overrides only once it is constructed: make strips
@@ -65,7 +95,7 @@ public:
   virtual void Start(bool paused, double seconds);
   virtual void Stop();
   virtual void pause() { isPlaying = false; }
-  virtual void restore() { isPlaying = playDown_; }
+  virtual void restore();
   virtual void reset();
   virtual void SetPlay(bool on);
   void SetRec(bool on) override {}
@@ -78,15 +108,35 @@ public:
   virtual void Delete(TWaveScale* source) {}
   virtual void Cut(TWaveScale* source);
   virtual void setmode(int code);
-  // Fader position 0 (full volume) .. 100 (silence).
+  // Fader position 0 (full volume) .. 100 (silence); any other position is clamped. The kinds
+  // apply ClampFader(position) to their sound after this.
   virtual void SetVol(int position, bool moveFader);
-  // Pan value -100 .. 100; the knob runs -140 .. 140.
+  // Pan value -100 .. 100, clamped into pan; the knob runs -140 .. 140. The kinds apply pan to
+  // their sound after this.
   virtual void SetPan(int value, bool moveKnob);
   // The second step of creation: places the strip in its owner panel and numbers it.
   virtual void createpanel(TWinControl* owner, Tmurvane* clip, TColor color, int number);
 
   // Whether the strip's controls are enabled: the track has content.
-  bool active() const override { return controlsEnabled_; }
+  bool active() const override;
+  // Writes the fader's and the knob's values into one column of the scale.
+  void writeMix(int column, bool volume, bool pan);
+
+  static int ClampFader(int position);
+  // The pan value a knob position gives, and the one an automation pan byte gives: the byte
+  // holds a knob position, and a byte at the scale's limit of 127 stands for full pan.
+  static int PanFromKnob(int knob);
+  static int PanFromByte(int byte);
+
+  // The keys every kind keeps in its project section, in their written order: FNAME, VOLUME
+  // (fader), PAN (knob), CAPTION, then the scale's.
+  void StoreSection(TCustomIniFile& project, const std::string& section, const std::string& fileName);
+  // Clears the scale, then reads the caption and the scale; the scale is locked when its count
+  // matches the stored one, so that opening the file keeps the stored columns. Answers FNAME.
+  std::string LoadSection(TCustomIniFile& project, const std::string& section);
+  // Fader and knob from VOLUME and PAN (the current positions when absent), applied to the sound
+  // through SetVol and SetPan without moving the controls again.
+  void LoadMixer(TCustomIniFile& project, const std::string& section);
 
   // The main window's view of the strip.
   int TrackNumber() const override { return number; }
@@ -94,30 +144,49 @@ public:
   std::string CaptionText() const override;
   void SetCaptionText(const std::string& text) override;
   void SetCaptionLit(bool lit) override;
-  bool PlayDown() const override { return playDown_; }
-  void SetPlayDown(bool down) override { playDown_ = down; }
-  bool RecDown() const override { return recDown_; }
-  void SetRecDown(bool down) { recDown_ = down; }
+  bool PlayDown() const override;
+  void SetPlayDown(bool down) override;
+  bool RecDown() const override;
   bool IsPlaying() const override { return isPlaying; }
   std::optional<TrackAudio> WaveAudio() const override { return std::nullopt; }
   void SetTrackEvent(TrackEventHandler handler) override;
 
-  // The automation switches: read the scale's values, write the controls' values.
-  bool MixPlayDown() const { return mixPlayDown_; }
-  void SetMixPlayDown(bool down) { mixPlayDown_ = down; }
-  bool MixRecDown() const { return mixRecDown_; }
-  void SetMixRecDown(bool down) { mixRecDown_ = down; }
-  int FaderPosition() const { return faderPosition_; }
-  int KnobPosition() const { return knobPosition_; }
-
-  tled* capt = nullptr;
+  // The controls, under their stored names.
+  TColorPanel* bkg = nullptr;
+  TLabel* Label1 = nullptr;
+  TMZPanel* mzp = nullptr;
+  tPotVert* tvol = nullptr;
+  TAlphaButton* btPlay = nullptr;
+  TAlphaButton* btrec = nullptr;
   TLabel* lno = nullptr;
+  TAlphaButton* AlphaButton1 = nullptr;
+  TAlphaButton* AlphaButton2 = nullptr;
+  TAlphaButton* btResetPAN = nullptr;
+  TAlphaButton* btmixrec = nullptr;
+  TAlphaButton* btmixplay = nullptr;
+  tled* lrec = nullptr;
+  tled* lOn = nullptr;
+  TCPot* tpan = nullptr;
+  tled* tled1 = nullptr;
+  tled* tled2 = nullptr;
   TWaveScale* wsc = nullptr;
+  TColorPanel* ColorPanel2 = nullptr;
+  tled* capt = nullptr;
+  tled* ind = nullptr;
+  TPopupMenu* Menu = nullptr;
+  TMenuItem* Open1 = nullptr;
+  TImageList* ImageList2 = nullptr;
+  TMButtonDesigner *mz1 = nullptr, *mz2 = nullptr, *mz3 = nullptr, *mz4 = nullptr, *mz8 = nullptr,
+                   *mz88 = nullptr, *mz89 = nullptr;
+  TImage* Image2 = nullptr;
+  TrackTimerSwitch wt;
+  TTimer* Timer1 = nullptr;
 
   Tmurvane* clip = nullptr;
   TTrackEvent OnTrackEvent;
   TKRNewTimer* stopwatch = nullptr;
   int number = 0;
+  // 0 idle, 1 play on, 2 record off, 3 record armed.
   int mode = 0;
   int pan = 0;
   double mmPos = 0;
@@ -128,21 +197,49 @@ public:
   bool panWrite = false;
   int64_t undoStart = -1;
   int64_t undoLen = -1;
+  std::unique_ptr<TMemoryStream> undoStream;
   bool hasUndo = false;
   int lastCol = 0;
 
+  // Button images: play off and on, record off and on.
+  static constexpr int PlayImage = 14, PlayOnImage = 15, RecImage = 16, RecOnImage = 17;
+
 protected:
-  // Runs after createpanel placed the strip; the kinds replace it with their own.
+  // When the kind's creation handler runs: the kinds' handlers run inside the window's
+  // creation, before createpanel places it; the bare strip's after.
+  enum class CreateStep { BeforePlacing, AfterPlacing };
+  virtual CreateStep FormCreateStep() const { return CreateStep::AfterPlacing; }
+  // The creation handler; the kinds replace it with their own.
   virtual void FormCreate();
   void TrackEvent(int code);
 
+  // The handlers bound to the controls; the kinds may extend the two clicks.
+  virtual void btPlayClick(TObject* Sender);
+  virtual void btrecClick(TObject* Sender);
+  void btrecMouseDown(TObject* Sender);
+  void captMouseDown(TObject* Sender);
+  void CaptClick(TObject* Sender);
+  void MenuPopup(TObject* Sender);
+  void tvolmousedown(TObject* Sender);
+  void tvolmouseup(TObject* Sender);
+  void tvolmousemove(TObject* Sender);
+  void tpanChange(TObject* Sender);
+  void tpanMouseDown(TObject* Sender);
+  void tpanMouseUp(TObject* Sender);
+  void btResetPANClick(TObject* Sender);
+
 private:
   void BuildLayout();
-  bool playDown_ = false;
-  bool recDown_ = false;
-  bool mixPlayDown_ = false;
-  bool mixRecDown_ = false;
-  bool controlsEnabled_ = false;
-  int faderPosition_ = 0;
-  int knobPosition_ = 0;
+  void BuildCaption();
+  void BuildMixer();
+  void BuildPan(TBitmap& face);
+  void BuildSwitches();
+  void BuildImages();
+  void BindEvents();
+  void Place(TWinControl* owner, TColor color);
+  TMButtonDesigner* Designer(const std::string& name, DefaultSkin::Look look);
+  TAlphaButton* Button(const std::string& name, TMButtonDesigner* designer, int x, int y);
+  tled* Lamp(TWinControl* parent, const std::string& name, int x, int y, int width, int height);
+  bool MixRecDown() const;
+  bool MixPlayDown() const;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "audio/VWScale.h"
+#include "library/MZDesign.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/CheckListBox.h"
 #include "platform/ui/Label.h"
@@ -70,7 +71,7 @@ TEST(MainWindow, TrackRowsShowTheStateIcon) {
   TSonavox window(nullptr);
   window.tape->SetBounds(0, 0, 170, 220);
   auto* first = static_cast<Tbtrack*>(window.tape->Items().Objects(0));
-  first->SetRecDown(false);
+  first->btrec->setDown(false);
   window.tape->Repaint();
   TRect row = window.tape->ItemRect(0);
   // The icon sits 12 pixels left of the text area, centred in the 22-pixel row.
