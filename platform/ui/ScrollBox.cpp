@@ -58,7 +58,8 @@ TScrollBox::TScrollBox(TComponent* owner)
   }
   QObject::connect(hbar_, &QScrollBar::valueChanged, [this](int v) { RunGuarded([&] { SetHorzPosition(v); }); });
   QObject::connect(vbar_, &QScrollBar::valueChanged, [this](int v) { RunGuarded([&] { SetVertPosition(v); }); });
-  Widget()->installEventFilter(new RangeWatcher(Widget(), this, vbar_));
+  watcher_ = new RangeWatcher(Widget(), this, vbar_);
+  Widget()->installEventFilter(watcher_);
   SetBounds(0, 0, 185, 41);
 }
 
@@ -130,6 +131,10 @@ void TScrollBox::ScrollInView(TControl* control) {
   if (control->Top() - (v - vpos_) < 0) v = vpos_ + control->Top();
   ScrollTo(std::clamp(h, 0, hbar_->maximum()), std::clamp(v, 0, vbar_->maximum()));
 }
+
+// The widget goes later, with the windowed control, and its children's last events must not
+// reach this part of the object once it is gone.
+TScrollBox::~TScrollBox() { delete watcher_; }
 
 void TScrollBox::Resize() {
   UpdateScrollRange();

@@ -8,9 +8,12 @@ class QScrollBar;
 // Scrolling moves the children (their Left and Top change), as the platform does. The range
 // follows windowed children as they are added, moved and resized; after moving windowless
 // ones, call UpdateScrollRange.
+class QObject;
+
 class TScrollBox : public TCustomControl {
 public:
   explicit TScrollBox(TComponent* owner);
+  ~TScrollBox() override;
 
   int HorzPosition() const { return hpos_; }
   void SetHorzPosition(int position);
@@ -32,6 +35,7 @@ private:
   void ScrollTo(int hpos, int vpos);
   QScrollBar* hbar_;
   QScrollBar* vbar_;
+  QObject* watcher_;  // lives on the view widget, which outlives this part of the object
   int hpos_ = 0, vpos_ = 0;
   bool updating_ = false;
 };
