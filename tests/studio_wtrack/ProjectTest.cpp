@@ -1,0 +1,79 @@
+#include "WaveTrackFixture.h"
+#include "library/cpot.h"
+#include "library/potvert.h"
+#include "audio/WaveScale.h"
+#include "platform/core/IniFile.h"
+#include "platform/core/StringList.h"
+
+namespace {
+
+using Project = WaveTrackTest;
+
+// A WAV file of 16-bit mono samples that all have the same size: every full column's peak is
+// that size / 128.
+std::string Level(int16_t sample, int frames) {
+  const std::vector<uint8_t> bytes = Pcm16(std::vector<int16_t>(size_t(frames), sample));
+  return WavOf(8000, 16, 1, std::string(bytes.begin(), bytes.end()));
+}
+
+TEST_F(Project, StoreThenLoadIntoAFreshStripRestoresTheTrackWithPeaksFromTheFile) {
+  TMemIniFile project(dir.file("film.svj"));
+  {
+    Twtrack& track = TrackWith(2, "voice.wav", Level(1280, 16000));
+    track.SetCaptionText("Voice");
+    track.SetVol(25, true);
+    track.SetPan(50, true);
+    track.setrate(2);
+    track.wsc->setVol(3, 60);
+    track.wsc->setPan(4, -70);
+    track.Store(project);
+    delete &track;
+  }
+  TStringList keys;
+  project.ReadSection("TRACK_2", keys);
+  EXPECT_EQ(keys.Text(), "FNAME\r\nVOLUME\r\nPAN\r\nCAPTION\r\nVWCOUNT\r\nVWFLAGS\r\nVWVALUES\r\n");
+  EXPECT_EQ(project.ReadString("TRACK_2", "FNAME", ""), dir.file("voice.wav"));
+  EXPECT_EQ(project.ReadInteger("TRACK_2", "VOLUME", -1), 25);
+  EXPECT_EQ(project.ReadInteger("TRACK_2", "PAN", -1), 70);
+  EXPECT_EQ(project.ReadString("TRACK_2", "CAPTION", ""), "Voice");
+  const int columns = project.ReadInteger("TRACK_2", "VWCOUNT", -1);
+
+  WriteWav("voice.wav", Level(2560, 16000)); // changed behind the project's back
+  Twtrack& fresh = MakeTrack(2);
+  fresh.Load(project, true);
+
+  ASSERT_TRUE(fresh.prepared());
+  EXPECT_EQ(fresh.APLayer->Filename, dir.file("voice.wav"));
+  EXPECT_EQ(fresh.CaptionText(), "Voice");
+  EXPECT_EQ(fresh.Caption(), "Voice");
+  EXPECT_EQ(fresh.tvol->Position(), 25);
+  EXPECT_EQ(fresh.tpan->Position(), 70);
+  EXPECT_EQ(fresh.pan, 50);
+  EXPECT_EQ(fresh.APLayer->volume(), -2500);
+  EXPECT_EQ(fresh.APLayer->pan(), 2500);
+  EXPECT_DOUBLE_EQ(fresh.rate, 1.0);
+  EXPECT_EQ(fresh.APLayer->frequency(), 8000);
+  EXPECT_EQ(fresh.wsc->getLen(), columns);
+  EXPECT_EQ(fresh.wsc->getVol(3), 60);
+  EXPECT_EQ(fresh.wsc->getPan(4), -70);
+  for (int i = 0; i < 38; ++i) EXPECT_EQ(fresh.wsc->getrec(i) >> 16, 20u | 20u << 8) << "column " << i;
+}
+
+TEST_F(Project, AMissingFileLeavesTheTrackClosedAndItsNameIsStoredAgain) {
+  TMemIniFile project(dir.file("film.svj"));
+  project.WriteString("TRACK_1", "FNAME", dir.file("gone.wav"));
+  project.WriteInteger("TRACK_1", "VOLUME", 40);
+  Twtrack& track = TrackWith(1, "old.wav", RampWav(800));
+  track.Load(project, true);
+  EXPECT_FALSE(track.prepared());
+  EXPECT_FALSE(track.active());
+  EXPECT_FALSE(track.empty()) << "a track without a file is not empty";
+  EXPECT_EQ(track.tvol->Position(), 40);
+  EXPECT_TRUE(messages.empty());
+
+  TMemIniFile saved(dir.file("saved.svj"));
+  track.Store(saved);
+  EXPECT_EQ(saved.ReadString("TRACK_1", "FNAME", ""), dir.file("gone.wav"));
+}
+
+}  // namespace

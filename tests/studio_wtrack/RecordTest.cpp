@@ -1,0 +1,91 @@
+#include "WaveTrackFixture.h"
+
+namespace {
+
+using Record = WaveTrackTest;
+
+// Bytes that are never all silence, whatever the sample size.
+std::string Pattern(size_t count) {
+  std::string bytes(count, '\0');
+  for (size_t i = 0; i < count; ++i) bytes[i] = char(1 + i % 97);
+  return bytes;
+}
+
+// The data chunk of a WAV file's bytes, with its size checked against the file: the header
+// says what lies on disk.
+std::string DataOf(const std::string& file) {
+  const size_t header = file.find("data");
+  EXPECT_NE(header, std::string::npos);
+  EXPECT_EQ(ReadU32(file, 4), file.size() - 8) << "RIFF size";
+  EXPECT_EQ(ReadU32(file, header + 4), file.size() - header - 8) << "data size";
+  return file.substr(header + 8);
+}
+
+TEST_F(Record, PrepareRecPadsWithSilenceToASecondPastTheCursor) {
+  const struct {
+    uint16_t bits, channels;
+    char silence;
+  } formats[] = {{8, 1, '\x80'}, {16, 2, '\0'}};
+  int number = 0;
+  for (const auto& format : formats) {
+    SCOPED_TRACE(format.bits);
+    const size_t second = 8000u * format.bits / 8 * format.channels;
+    const std::string original = Pattern(10 * second);
+    const std::string name = "pad" + std::to_string(format.bits) + ".wav";
+    Twtrack& track = TrackWith(++number, name, WavOf(8000, format.bits, format.channels, original));
+
+    ASSERT_TRUE(track.prepareRec(12.5));
+    EXPECT_DOUBLE_EQ(track.WaveAudio()->seconds, 13.5);
+    EXPECT_DOUBLE_EQ(track.getMMPos(), 12.5);
+    track.APLayer->Close();
+
+    const std::string data = DataOf(ReadFileBytes(dir.file(name)));
+    ASSERT_EQ(data.size(), 13 * second + second / 2);
+    EXPECT_EQ(data.substr(0, original.size()), original);
+    EXPECT_EQ(data.substr(original.size()), std::string(data.size() - original.size(), format.silence));
+  }
+}
+
+TEST_F(Record, PrepareRecInsideTheFileOnlyPositionsAndWithoutAFileAnswersFalse) {
+  const std::string image = WavOf(8000, 8, 1, Pattern(20 * 8000));
+  Twtrack& track = TrackWith(1, "long.wav", image);
+  ASSERT_TRUE(track.prepareRec(12.5));
+  EXPECT_DOUBLE_EQ(track.getMMPos(), 12.5);
+  track.APLayer->Close();
+  EXPECT_EQ(ReadFileBytes(dir.file("long.wav")), image);
+
+  EXPECT_FALSE(MakeTrack(2).prepareRec(12.5));
+}
+
+TEST_F(Record, ACommittedRecordingHasATrueHeaderAndPlaysOnWithTheControlsSettings) {
+  Twtrack& track = TrackWith(1, "take.wav", RampWav(16000));
+  track.SetVol(30, true);
+  track.SetPan(-50, true);
+  track.setrate(0.5);
+  track.SetPlayDown(true);
+  track.Start(false, 0.25);
+  f.Run(2);
+  const int64_t position = track.APLayer->position();
+
+  track.StartRecord();
+  EXPECT_TRUE(track.isRecording) << "set after the stop that ends playback";
+  EXPECT_FALSE(track.isPlaying);
+  TCustomWaveStream& wave = Wave(track);
+  wave.Seek(0, soFromEnd);
+  for (int block = 0; block < 3; ++block) wave.WriteBuffer(Pattern(1000).data(), 1000);
+
+  track.StopRecord();
+  EXPECT_FALSE(track.isRecording);
+  ASSERT_TRUE(track.prepared());
+  EXPECT_EQ(track.APLayer->position(), position);
+  EXPECT_EQ(track.APLayer->volume(), -3000);
+  EXPECT_EQ(track.APLayer->pan(), -2500);
+  EXPECT_EQ(track.APLayer->frequency(), 4000);
+  EXPECT_EQ(track.WaveAudio()->bytes, 35000);
+
+  const std::string data = DataOf(ReadFileBytes(dir.file("take.wav")));
+  EXPECT_EQ(data.size(), 35000u);
+  EXPECT_EQ(data.substr(32000, 1000), Pattern(1000));
+}
+
+}  // namespace
