@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/ui/Application.h"
+#include "studio/lendlg.h"
 #include "studio/usonavox.h"
 #include "studio/usync.h"
 
@@ -38,9 +39,10 @@ int main(int argc, char** argv) {
   application.SetTitle("Sonavox");
   application.CreateForm(Sonavox);
   // The new-recording dialog, the video window, the spare video strip, the countdown box,
-  // the clip box, the length dialog and the about box follow here, in this order, as they
-  // are built; then the main window's caption dictionary.
+  // the clip box and the about box take their places in this order as they are built; then
+  // the main window's caption dictionary.
   dmsync = new Tdmsync(&application);
+  application.CreateForm(mmldlg);
   application.Run();
   return 0;
 }
