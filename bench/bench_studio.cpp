@@ -57,6 +57,7 @@ struct ManualClock : ISteadyClock {
   double Now() override { return now; }
 };
 struct NoVideo : IVideo {
+  void open(const std::string&) override {}
   int64_t getlen() override { return 0; }
   int64_t fpos() override { return 0; }
 };

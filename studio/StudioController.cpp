@@ -156,10 +156,7 @@ void StudioController::onTrack(ITrack* track, int code) {
       break;
     }
     case 2:
-      panel_.SetText(RecorderText::Track, "NONE");
-      panel_.SetText(RecorderText::Info, std::string(40, '.'));
-      panel_.SetText(RecorderText::Length, "");
-      panel_.SetText(RecorderText::Size, "");
+      ShowDisarmedTexts();
       armed_ = nullptr;
       break;
     case 3:
@@ -192,6 +189,22 @@ void StudioController::onTrack(ITrack* track, int code) {
       break;
   }
   Refresh(*track);
+}
+
+void StudioController::ShowDisarmedTexts() {
+  panel_.SetText(RecorderText::Track, "NONE");
+  panel_.SetText(RecorderText::Info, std::string(40, '.'));
+  panel_.SetText(RecorderText::Length, "");
+  panel_.SetText(RecorderText::Size, "");
+}
+
+void StudioController::Disarm() {
+  if (armed_) {
+    armed_->SetRec(false);
+    ShowDisarmedTexts();
+  }
+  armed_ = nullptr;
+  meter_->setStream(nullptr);
 }
 
 void StudioController::ArmFrom(ITrack& track) {

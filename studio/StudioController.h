@@ -61,6 +61,8 @@ public:
   void onTrack(ITrack* track, int code);
   ITrack* SelectedTrack() const { return selected_; }
   ITrack* ArmedTrack() const { return armed_; }
+  // No track is armed any more and the level meter captures into none.
+  void Disarm();
   ITrack* VideoTrack() const { return videoTrack_; }
 
   // The track list's reactions to the user.
@@ -101,6 +103,7 @@ private:
   double SteadySeconds();
   void ShowStreamTexts(const TrackAudio& audio);
   void ShowArmedTexts(const TrackAudio& audio);
+  void ShowDisarmedTexts();
   void ClearRecorderTexts();
   void ArmFrom(ITrack& track);
   void Refresh(const ITrack& track);

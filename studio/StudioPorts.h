@@ -81,6 +81,8 @@ public:
 class IVideo {
 public:
   virtual ~IVideo() = default;
+  // An empty path, or one that is not a video, leaves the window without a video.
+  virtual void open(const std::string& path) = 0;
   virtual int64_t getlen() = 0;
   virtual int64_t fpos() = 0;
 };
@@ -92,7 +94,7 @@ public:
   // The current levels of the left and right channel.
   virtual int Level(int channel) = 0;
   virtual void setFormat(const TrackAudio& format) = 0;
-  // The armed track's wave stream receives the capture.
+  // The armed track's wave stream receives the capture; nullptr: none does.
   virtual void setStream(ITrack* track) = 0;
   // May raise when there is no capture device.
   virtual void start(bool metering) = 0;

@@ -4,7 +4,9 @@
 #include <chrono>
 
 #include "audio/VWScale.h"
+#include "library/DefaultSkin.h"
 #include "library/KRNewTimer.h"
+#include "library/MZDesign.h"
 #include "library/Unit2l.h"
 #include "platform/core/Paths.h"
 #include "platform/sound/SoundSystem.h"
@@ -13,13 +15,17 @@
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/MenuItem.h"
+#include "platform/ui/OpenDialog.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/PopupMenu.h"
+#include "platform/ui/SaveDialog.h"
 #include "platform/ui/ScrollBox.h"
 #include "platform/ui/Splitter.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/Timer.h"
 #include "studio/MainTimeline.h"
+#include "studio/lendlg.h"
 #include "studio/wAtrack.h"
 #include "studio/wetrack.h"
 #include "studio/wvtrack.h"
@@ -78,6 +84,7 @@ public:
 // The video window until it exists: nothing loaded.
 class NoVideo : public IVideo {
 public:
+  void open(const std::string&) override {}
   int64_t getlen() override { return 0; }
   int64_t fpos() override { return 0; }
 };
@@ -114,6 +121,10 @@ TSonavox::TSonavox(TComponent* owner) : TForm(owner) {
   studio_->Commands().reportError = [](const std::string& message) {
     if (Application) Application->MessageBox(message, "Sonavox", MB_OK | MB_ICONERROR);
   };
+  project_ = std::make_unique<ProjectCommands>(
+      ProjectCommands::Ports{*studio_, *wsc, ports_->video, *this},
+      ProjectDialogs{*saveprj, *Openprj, *openv, getmmlen});
+  studio_->Commands().saveProject = [this] { SaveProject(); };
   FormCreate();
 }
 
@@ -156,6 +167,8 @@ void TSonavox::BuildLayout() {
   pntop->SetParent(this);
   pntop->SetAlign(alTop);
   pntop->SetHeight(42);
+  BuildProjectMenu();
+  BuildProjectDialogs();
 
   videopanel = new TPanel(this);
   videopanel->SetName("videopanel");
@@ -304,6 +317,69 @@ void TSonavox::BuildTrackIcons() {
   }
   itape->AddMasked(strip, clFuchsia);
 }
+
+namespace {
+TMenuItem* AddItem(TComponent* owner, TMenuItem* parent, const std::string& name, const std::string& caption,
+                   TNotifyEvent onClick = nullptr) {
+  auto* item = new TMenuItem(owner);
+  if (!name.empty()) item->SetName(name);
+  item->SetCaption(caption);
+  item->OnClick = std::move(onClick);
+  parent->Add(item);
+  return item;
+}
+}  // namespace
+
+// The project button of the top bar opens the project menu.
+void TSonavox::BuildProjectMenu() {
+  prjmenu = new TPopupMenu(this);
+  prjmenu->SetName("prjmenu");
+  TMenuItem* root = prjmenu->Items();
+  Newproject1 = AddItem(this, root, "Newproject1", "Nový projekt");
+  Fromvideofile1 = AddItem(this, Newproject1, "Fromvideofile1", "Dabing MM klipu",
+                           [this](TObject* sender) { Fromvideofile1Click(sender); });
+  Soundonly1 = AddItem(this, Newproject1, "Soundonly1", "Zvukový",
+                       [this](TObject* sender) { Soundonly1Click(sender); });
+  Openproject1 = AddItem(this, root, "Openproject1", "Otevřít projekt",
+                         [this](TObject* sender) { AlphaButton5Click(sender); });
+  AddItem(this, root, "", "-");
+  Save1 = AddItem(this, root, "Save1", "Uložit", [this](TObject* sender) { Save1Click(sender); });
+
+  auto* look = new TMButtonDesigner(this);
+  DefaultSkin::ApplyLook(*look, DefaultSkin::Look::Button);
+  AlphaButton2 = new TAlphaButton(this);
+  AlphaButton2->SetName("AlphaButton2");
+  AlphaButton2->SetParent(pntop);
+  AlphaButton2->SetBounds(84, 8, 52, 30);
+  AlphaButton2->SetCaption("Projekt");
+  AlphaButton2->SetHint("Projekt");
+  DefaultSkin::ApplyFont(AlphaButton2->Font());
+  AlphaButton2->SetDsg(look);
+  AlphaButton2->SetDropdownMenu(prjmenu);
+  lbvideo = AddLabel(this, pntop, "lbvideo", 480, 14, "");
+  lbvideo->SetVisible(false);
+}
+
+void TSonavox::BuildProjectDialogs() {
+  saveprj = new TSaveDialog(this);
+  saveprj->SetName("saveprj");
+  saveprj->SetDefaultExt("svj");
+  saveprj->SetFilter("Sonavox project (*.svj)|*.svj");
+  Openprj = new TOpenDialog(this);
+  Openprj->SetName("Openprj");
+  Openprj->SetDefaultExt(".svj");
+  Openprj->SetFilter("Dabing project|*.svj");
+  openv = new TOpenDialog(this);
+  openv->SetName("openv");
+  openv->SetFilter(
+      "AVI video file|*.avi|Other video files|*.mpeg;*.mpg;*.wmv;*.asf|Audio files|*.wav;*.mp3|All...|*.*");
+}
+
+int TSonavox::ChosenInput() const { return lbsrc->ItemIndex(); }
+void TSonavox::ChooseInput(int index) { lbsrc->SetItemIndex(index); }
+void TSonavox::ShowVideoArea(bool visible) { videopanel->SetVisible(visible); }
+void TSonavox::SetVideoName(const std::string& name) { lbvideo->SetCaption(name); }
+void TSonavox::FocusTimeline() { wsc->SetFocus(); }
 
 void TSonavox::FormCreate() {
   studio_->Start(*std::make_unique<SoundInputs>());

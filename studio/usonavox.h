@@ -5,15 +5,20 @@
 
 #include "platform/ui/Form.h"
 #include "platform/ui/ListBox.h"
+#include "studio/ProjectCommands.h"
 #include "studio/StudioController.h"
 
+class TAlphaButton;
 class TCheckListBox;
 class TComboBox;
 class TImageList;
 class TKRNewTimer;
 class TLabel;
+class TMenuItem;
+class TOpenDialog;
 class TPanel;
 class TPopupMenu;
+class TSaveDialog;
 class TScrollBox;
 class TSplitter;
 class TStatusBar;
@@ -24,16 +29,28 @@ class Tmurvane;
 // The studio's main window: the track strips in the mixer panel, the main timeline with the
 // track list beside it, the recorder panel and the status line. Its logic lives in the
 // controller (Studio()); the window binds its controls to it.
-class TSonavox : public TForm, private ITrackListView, private IRecorderPanel {
+class TSonavox : public TForm, private ITrackListView, private IRecorderPanel, private IProjectWindow {
 public:
   explicit TSonavox(TComponent* owner);
   ~TSonavox() override;
 
   StudioController& Studio() { return *studio_; }
+  ProjectCommands& Project() { return *project_; }
 
   // The regions and controls, named as in the stored layout.
   TStatusBar* pnhint = nullptr;
   TPanel* pntop = nullptr;
+  TAlphaButton* AlphaButton2 = nullptr;
+  TLabel* lbvideo = nullptr;
+  TPopupMenu* prjmenu = nullptr;
+  TMenuItem* Newproject1 = nullptr;
+  TMenuItem* Fromvideofile1 = nullptr;
+  TMenuItem* Soundonly1 = nullptr;
+  TMenuItem* Openproject1 = nullptr;
+  TMenuItem* Save1 = nullptr;
+  TSaveDialog* saveprj = nullptr;
+  TOpenDialog* Openprj = nullptr;
+  TOpenDialog* openv = nullptr;
   TPanel* pwedit = nullptr;
   TVWScale* wsc = nullptr;
   TCheckListBox* tape = nullptr;
@@ -74,6 +91,17 @@ public:
   void tapeClickCheck(TObject* Sender) { studio_->tapeClickCheck(); }
   void ApplicationEvents1Hint(TObject* Sender);
 
+  // The project commands.
+  void OpenProject(const std::string& path, bool fromVideo) { project_->OpenProject(path, fromVideo); }
+  void SaveProject() { project_->SaveProject(); }
+  void newprj() { project_->newprj(); }
+  void openVideo() { project_->openVideo(); }
+  void setmmLen(int ms) { project_->setmmLen(ms); }
+  void Fromvideofile1Click(TObject* Sender) { project_->OpenVideoWithDialog(); }
+  void Soundonly1Click(TObject* Sender) { newprj(); }
+  void AlphaButton5Click(TObject* Sender) { project_->OpenProjectWithDialog(); }
+  void Save1Click(TObject* Sender) { SaveProject(); }
+
 private:
   class Ports;
 
@@ -81,6 +109,8 @@ private:
   void BuildRecorderPanel();
   void BuildEditArea();
   void BuildTrackIcons();
+  void BuildProjectMenu();
+  void BuildProjectDialogs();
 
   // ITrackListView
   void ClearRows() override;
@@ -95,9 +125,17 @@ private:
   bool RecLabelVisible() const override;
   void SetRecLabelVisible(bool visible) override;
   void SetInputs(const std::vector<std::string>& names) override;
+  // IProjectWindow
+  void SetWindowCaption(const std::string& caption) override { SetCaption(caption); }
+  int ChosenInput() const override;
+  void ChooseInput(int index) override;
+  void ShowVideoArea(bool visible) override;
+  void SetVideoName(const std::string& name) override;
+  void FocusTimeline() override;
 
   std::unique_ptr<Ports> ports_;
   std::unique_ptr<StudioController> studio_;
+  std::unique_ptr<ProjectCommands> project_;
 };
 
 extern TSonavox* Sonavox;

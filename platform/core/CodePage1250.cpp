@@ -85,6 +85,10 @@ std::string Utf8ToCp1250(const std::string& text) {
 
 bool IsValidUtf8(const std::string& text) {
   for (size_t i = 0; i < text.size();) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) {  // the common case, without the call
+      ++i;
+      continue;
+    }
     size_t length = Utf8SequenceLength(text, i);
     if (length == 0) return false;
     i += length;

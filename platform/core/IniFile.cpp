@@ -65,16 +65,20 @@ std::string HexToBytes(std::string_view text) {
 
 std::string BytesToHex(std::string_view bytes) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string text;
-  text.reserve(bytes.size() * 2);
+  std::string text(bytes.size() * 2, '\0');
+  char* out = text.data();
   for (unsigned char byte : bytes) {
-    text.push_back(kDigits[byte >> 4]);
-    text.push_back(kDigits[byte & 0x0F]);
+    *out++ = kDigits[byte >> 4];
+    *out++ = kDigits[byte & 0x0F];
   }
   return text;
 }
 
-bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != text.npos; }
+// Two scans for one character each: find_first_of tests every byte against the set in turn,
+// which is many times slower on the megabyte values of long timelines.
+bool HasLineBreak(std::string_view text) {
+  return text.find('\r') != text.npos || text.find('\n') != text.npos;
+}
 
 }  // namespace
 

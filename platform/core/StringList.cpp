@@ -53,11 +53,21 @@ std::string TStringList::Text() const {
   return text;
 }
 
+namespace {
+// One pass over the bytes: find_first_of tests each byte against the set in turn, which is
+// many times slower on the megabyte lines of a long project's timelines.
+size_t LineBreakFrom(const std::string& text, size_t from) {
+  for (size_t i = from; i < text.size(); ++i)
+    if (text[i] == '\r' || text[i] == '\n') return i;
+  return std::string::npos;
+}
+}  // namespace
+
 void TStringList::SetText(const std::string& text) {
   lines_.clear();
   size_t start = 0;
   while (start < text.size()) {
-    size_t end = text.find_first_of("\r\n", start);
+    size_t end = LineBreakFrom(text, start);
     if (end == std::string::npos) {
       lines_.push_back(text.substr(start));
       return;

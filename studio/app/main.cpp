@@ -6,6 +6,7 @@
 
 #include "platform/ui/Application.h"
 #include "platform/sound/Notifier.h"
+#include "studio/lendlg.h"
 #include "studio/newdlg.h"
 #include "studio/usonavox.h"
 #include "studio/usync.h"
@@ -50,9 +51,10 @@ int main(int argc, char** argv) {
   application.CreateForm(Sonavox);
   application.CreateForm(nwdlg);
   dmsync = new Tdmsync(&application);
-  // The video window, the spare video strip, the countdown box, the clip box, the length
-  // dialog and the about box follow here, in this order, as they are built; then the main
-  // window's caption dictionary.
+  // The video window, the spare video strip, the countdown box and the clip box take their
+  // places here, in this order, as they are built.
+  application.CreateForm(mmldlg);
+  // Then the about box, and the main window's caption dictionary.
   application.Run();
   return 0;
 }

@@ -111,6 +111,8 @@ struct FakeClock : ISteadyClock {
 
 struct FakeVideo : IVideo {
   int64_t length = 0, position = 0;
+  std::string opened;
+  void open(const std::string& path) override { opened = path; }
   int64_t getlen() override { return length; }
   int64_t fpos() override { return position; }
 };
@@ -121,7 +123,9 @@ struct FakeMeter : ILevelMeter, IPeakDisplay {
   bool failStart = false;
   int Level(int channel) override { return channel == 0 ? 7 : 9; }
   void setFormat(const TrackAudio& f) override { calls.push_back("format " + std::to_string(f.samplesPerSec)); }
-  void setStream(ITrack* t) override { calls.push_back("stream " + std::to_string(t->TrackNumber())); }
+  void setStream(ITrack* t) override {
+    calls.push_back(t ? "stream " + std::to_string(t->TrackNumber()) : "stream none");
+  }
   void start(bool metering) override {
     calls.push_back("start");
     if (failStart) throw std::runtime_error("no capture device");

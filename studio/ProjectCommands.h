@@ -1,0 +1,106 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class StudioController;
+class TCustomIniFile;
+class TFileDialog;
+class TVWScale;
+class Tbtrack;
+class IVideo;
+
+// Project types as the project file stores them.
+constexpr int kSoundProject = 173;
+constexpr int kVideoProject = 221;
+// The length a new sound project proposes, and the longest the length dialog offers
+// (99 minutes 59 seconds).
+constexpr int kNewProjectLengthMs = 30000;
+constexpr int kLongestProjectMs = 5999000;
+
+// What the project commands change on the main window beyond the tracks and the timeline.
+class IProjectWindow {
+public:
+  virtual ~IProjectWindow() = default;
+  virtual void SetWindowCaption(const std::string& caption) = 0;
+  // The recording input chosen in the input list; -1 when none.
+  virtual int ChosenInput() const = 0;
+  // Chooses without applying the input to the sound card; an index outside the list chooses
+  // none.
+  virtual void ChooseInput(int index) = 0;
+  virtual void ShowVideoArea(bool visible) = 0;
+  // The hidden label of the top bar that names the project's video.
+  virtual void SetVideoName(const std::string& name) = 0;
+  virtual void FocusTimeline() = 0;
+};
+
+// The dialogs the commands ask through: the new project's file, the project to open, the
+// video to dub, and the length of a new project (name and proposed length in, chosen length
+// out, in milliseconds).
+struct ProjectDialogs {
+  TFileDialog& saveprj;
+  TFileDialog& Openprj;
+  TFileDialog& openv;
+  std::function<int(const std::string& name, int ms)> askLength;
+};
+
+// The main window's project: the project file with its video, settings and tracks, and the
+// commands that create, open and save it. The current project's path is the program-wide
+// projectname. A save that fails is reported in a message box and leaves the old file as it
+// was.
+class ProjectCommands {
+public:
+  struct Ports {
+    StudioController& studio;
+    TVWScale& timeline;
+    IVideo& video;
+    IProjectWindow& window;
+  };
+  ProjectCommands(Ports ports, ProjectDialogs dialogs);
+
+  // Saves the current project, then reads the one at path (a missing file reads as empty).
+  // fromVideo: path is a video, whose project file is the same path with ".svj".
+  void OpenProject(const std::string& path, bool fromVideo);
+  // Writes the current project to its path, keeping every other key the file holds. True
+  // when written, or when no project is open.
+  bool SaveProject();
+  // A new sound project through the save dialog and the length dialog; an existing file
+  // chosen there is opened instead. The project open now is saved first, and the new one
+  // starts with its tracks.
+  void newprj();
+  // Opens the video path in the video window and, for a video that has a length, rebuilds
+  // the main timeline from it.
+  void openVideo();
+  // The project length, and the length of every track's timeline.
+  void setmmLen(int ms);
+
+  // The menu commands that ask for a file first.
+  void OpenVideoWithDialog();
+  void OpenProjectWithDialog();
+
+  const std::string& VideoPath() const { return videoPath_; }
+  void SetVideoPath(const std::string& path) { videoPath_ = path; }
+  int LengthMs() const { return lengthMs_; }
+  int ProjectType() const { return type_; }
+  const std::string& MixPath() const { return mixPath_; }
+
+private:
+  void WriteProject(TCustomIniFile& file);
+  void ReadProject(TCustomIniFile& file, const std::string& path);
+  int ReadLength(TCustomIniFile& file);
+  void LoadTracks(TCustomIniFile& file);
+  void ForEachStrip(const std::function<void(Tbtrack&)>& routine);
+  int Columns(int ms) const;
+  void ShowCaption();
+  void Report(const std::exception& error);
+
+  StudioController& studio_;
+  TVWScale& timeline_;
+  IVideo& video_;
+  IProjectWindow& window_;
+  ProjectDialogs dialogs_;
+  std::string videoPath_;
+  std::string mixPath_;
+  int lengthMs_ = 0;
+  int type_ = 0;
+};

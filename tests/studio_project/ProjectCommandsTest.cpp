@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/ui/FileDialog.h"
+#include "studio/ProjectFile.h"
+#include "tests/studio_project/ProjectRig.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+class ProjectCommandsTest : public testing::Test {
+protected:
+  void SetUp() override {
+    savedDialog_ = FileDialogHook;
+    savedBox_ = Application->MessageBoxHook;
+    FileDialogHook = [this](const TFileDialogRequest& request) {
+      requests.push_back(request);
+      return answer;
+    };
+    Application->MessageBoxHook = [this](const std::string& text, const std::string&, uint32_t) {
+      messages.push_back(text);
+      return IDOK;
+    };
+  }
+  void TearDown() override {
+    FileDialogHook = savedDialog_;
+    Application->MessageBoxHook = savedBox_;
+    projectname.clear();
+  }
+  void Choose(const std::string& fileName) { answer = {true, fileName, 1}; }
+  void NewProject(ProjectRig& rig, const std::string& fileName, int ms) {
+    Choose(fileName);
+    rig.lengthAnswer = ms;
+    rig.project.newprj();
+  }
+  static int Index(const std::vector<std::string>& log, const std::string& entry) {
+    auto at = std::find(log.begin(), log.end(), entry);
+    return at == log.end() ? -1 : static_cast<int>(at - log.begin());
+  }
+
+  TempDir dir;
+  TFileDialogAnswer answer;
+  std::vector<TFileDialogRequest> requests;
+  std::vector<std::string> messages;
+
+private:
+  TFileDialogHook savedDialog_;
+  TMessageBoxHook savedBox_;
+};
+
+TEST_F(ProjectCommandsTest, ANewSoundProjectAsksForItsLengthAndStartsWithIt) {
+  ProjectRig rig;
+  std::string path = dir.file("new.svj");
+  NewProject(rig, path, kNewProjectLengthMs);
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].kind, fdSave);
+  EXPECT_EQ(rig.lengthAsked, (std::vector<std::pair<std::string, int>>{{path, 30000}}));
+  EXPECT_EQ(projectname, path);
+  EXPECT_EQ(rig.project.LengthMs(), 30000);
+  // 30000 ms is SetLen(600): 601 columns on every timeline.
+  EXPECT_EQ(rig.scale.getLen(), 601);
+  for (int row = 0; row < rig.studio.TrackCount(); ++row) EXPECT_EQ(rig.Strip(row).wsc->getLen(), 601) << row;
+  EXPECT_EQ(TProjectFile(path).ReadInteger("SETTINGS", "MMLENGTH", 0), 30000);
+  EXPECT_EQ(rig.studio.SelectedTrack(), rig.studio.Track(0));
+  EXPECT_EQ(rig.log.back(), "prepareRec");
+  EXPECT_FALSE(rig.window.videoArea);
+}
+
+TEST_F(ProjectCommandsTest, ANewProjectCancelledOrAlreadyThere) {
+  ProjectRig rig;
+  answer = {};
+  rig.project.newprj();
+  EXPECT_TRUE(projectname.empty());
+  EXPECT_TRUE(rig.lengthAsked.empty());
+
+  std::string existing = dir.file("there.svj");
+  WriteFileBytes(existing, "[SETTINGS]\r\nMMLENGTH=4000\r\n");
+  NewProject(rig, existing, 9000);
+  EXPECT_TRUE(rig.lengthAsked.empty()) << "an existing project is opened, not made";
+  EXPECT_EQ(projectname, existing);
+  EXPECT_EQ(rig.project.LengthMs(), 4000);
+}
+
+TEST_F(ProjectCommandsTest, ANewProjectSavesTheOpenOneFirstAndTakesItsTracks) {
+  ProjectRig rig;
+  std::string first = dir.file("first.svj"), second = dir.file("second.svj");
+  NewProject(rig, first, 10000);
+  rig.Strip(0).file = dir.file("first_AUDIO/TRACK_1.wav");
+  rig.Strip(0).SetCaptionText("Lektor");
+
+  NewProject(rig, second, 20000);
+  TProjectFile old(first), made(second);
+  EXPECT_EQ(old.ReadString("TRACK_1", "CAPTION", ""), "Lektor") << "the old project kept its last state";
+  EXPECT_EQ(old.ReadInteger("SETTINGS", "MMLENGTH", 0), 10000);
+  EXPECT_EQ(made.ReadString("TRACK_1", "FNAME", ""), dir.file("first_AUDIO/TRACK_1.wav"));
+  EXPECT_EQ(made.ReadString("TRACK_1", "CAPTION", ""), "Lektor");
+  EXPECT_EQ(made.ReadInteger("SETTINGS", "MMLENGTH", 0), 20000);
+  EXPECT_EQ(projectname, second);
+}
+
+TEST_F(ProjectCommandsTest, ANewProjectThatCannotBeWrittenLeavesTheOpenOne) {
+  ProjectRig rig;
+  std::string first = dir.file("first.svj");
+  NewProject(rig, first, 10000);
+  NewProject(rig, dir.file("no-such-folder/second.svj"), 20000);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(projectname, first);
+  EXPECT_EQ(rig.project.LengthMs(), 10000);
+  EXPECT_EQ(rig.Strip(3).wsc->getLen(), 201);
+  EXPECT_EQ(rig.window.caption, "Sonavox:" + first);
+}
+
+TEST_F(ProjectCommandsTest, OpeningDisarmsTheArmedTrackBeforeTheTracksLoad) {
+  ProjectRig rig;
+  std::string path = dir.file("armed.svj");
+  NewProject(rig, path, 5000);
+  SectionStrip& strip = rig.Strip(1);
+  strip.OnTrackEvent(&strip, 3);
+  ASSERT_EQ(rig.studio.ArmedTrack(), &strip);
+  rig.meter.calls.clear();
+  rig.log.clear();
+
+  rig.project.OpenProject(path, false);
+  EXPECT_EQ(rig.studio.ArmedTrack(), nullptr);
+  EXPECT_EQ(rig.meter.calls, (std::vector<std::string>{"stream none"}));
+  EXPECT_FALSE(strip.RecDown());
+  int disarmed = Index(rig.log, "disarm 2");
+  ASSERT_GE(disarmed, 0);
+  EXPECT_LT(disarmed, Index(rig.log, "reset 1"));
+  EXPECT_LT(Index(rig.log, "reset 1"), Index(rig.log, "load 1"));
+  EXPECT_LT(Index(rig.log, "load 9"), Index(rig.log, "prepareRec"));
+}
+
+TEST_F(ProjectCommandsTest, DubbingAVideoMakesItsProjectBesideItAndTheTimelineFromItsLength) {
+  std::string video = dir.file("scene.avi"), project = dir.file("scene.svj");
+  WriteFileBytes(project,
+                 "[SETTINGS]\r\nMMLENGTH=1000\r\nVWCOUNT=3\r\nVWFLAGS=0D0A410D0A0D0A\r\n"
+                 "[TRACK_1]\r\nVWCOUNT=3\r\nVWFLAGS=0D0A0D0A420D0A\r\n");
+  ProjectRig rig;
+  rig.video.length = 83250;
+  Choose(video);
+  rig.project.OpenVideoWithDialog();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].kind, fdOpen);
+  EXPECT_EQ(projectname, project);
+  EXPECT_EQ(rig.project.VideoPath(), video);
+  EXPECT_EQ(rig.video.opened, video);
+  EXPECT_EQ(rig.project.ProjectType(), kVideoProject);
+  EXPECT_EQ(rig.project.LengthMs(), 83250);
+  EXPECT_EQ(rig.scale.getLen(), 1666) << "SetLen(1665)";
+  EXPECT_EQ(rig.scale.getMark(1), 0) << "the timeline's own columns are rebuilt from the video";
+  EXPECT_GT(rig.Strip(0).wsc->getMark(2), 99) << "the tracks keep their columns";
+  EXPECT_EQ(rig.window.videoName, "scene.avi");
+  EXPECT_TRUE(rig.window.videoArea);
+  EXPECT_TRUE(rig.Strip(8).Visible());
+  EXPECT_EQ(rig.scale.Position(), 0);
+
+  rig.video.length = 0;  // the video is gone: a sound project of the file's length
+  ASSERT_TRUE(rig.project.SaveProject());
+  rig.project.OpenProject(project, false);
+  EXPECT_EQ(rig.project.ProjectType(), kSoundProject);
+  EXPECT_EQ(rig.project.LengthMs(), 83250);
+  EXPECT_EQ(TProjectFile(project).ReadInteger("SETTINGS", "MMTYPE", 0), kVideoProject);
+}
+
+TEST_F(ProjectCommandsTest, ASoundProjectHidesTheVideo) {
+  ProjectRig rig;
+  NewProject(rig, dir.file("sound.svj"), 1000);
+  EXPECT_FALSE(rig.window.videoArea);
+  EXPECT_FALSE(rig.Strip(8).Visible());
+  EXPECT_EQ(rig.video.opened, "");
+}
+
+TEST_F(ProjectCommandsTest, OpenProjectAsksWithItsDialog) {
+  std::string path = dir.file("open.svj");
+  WriteFileBytes(path, "[TRACK_4]\r\nCAPTION=Ruchy\r\n");
+  ProjectRig rig;
+  Choose(path);
+  rig.project.OpenProjectWithDialog();
+  EXPECT_EQ(rig.Strip(3).CaptionText(), "Ruchy");
+  answer = {};
+  rig.project.OpenProjectWithDialog();
+  EXPECT_EQ(projectname, path);
+}
+
+}  // namespace

@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/StringList.h"
+#include "platform/ui/FileDialog.h"
+#include "studio/ProjectFile.h"
+#include "tests/studio_project/ProjectRig.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+// Answers file dialogs and message boxes for one test and puts the real ones back after.
+class ProjectFileTest : public testing::Test {
+protected:
+  void SetUp() override {
+    savedDialog_ = FileDialogHook;
+    savedBox_ = Application->MessageBoxHook;
+    Application->MessageBoxHook = [this](const std::string& text, const std::string&, uint32_t) {
+      messages.push_back(text);
+      return IDOK;
+    };
+  }
+  void TearDown() override {
+    FileDialogHook = savedDialog_;
+    Application->MessageBoxHook = savedBox_;
+    projectname.clear();
+  }
+  void Choose(const std::string& fileName) {
+    FileDialogHook = [fileName](const TFileDialogRequest&) { return TFileDialogAnswer{true, fileName, 1}; };
+  }
+  // The rig's project saved from start-up as a new sound project of the given length.
+  void NewProject(ProjectRig& rig, const std::string& fileName, int ms) {
+    Choose(fileName);
+    rig.lengthAnswer = ms;
+    rig.project.newprj();
+  }
+
+  TempDir dir;
+  std::vector<std::string> messages;
+
+private:
+  TFileDialogHook savedDialog_;
+  TMessageBoxHook savedBox_;
+};
+
+const std::string kThreeColumns =
+    "VWCOUNT=3\r\nVWFLAGS=0D0A0D0A0D0A\r\nVWVALUES=640000006400000064000000\r\n";
+
+TEST_F(ProjectFileTest, WritesSectionsAndKeysInTheirOrder) {
+  ProjectRig rig;
+  std::string path = dir.file("film.svj");
+  NewProject(rig, path, 100);  // 100 ms: two columns and the closing one
+  rig.Strip(0).file = dir.file("film_AUDIO/TRACK_1.wav");
+  ASSERT_TRUE(rig.project.SaveProject());
+
+  std::string bytes = ReadFileBytes(path);
+  std::string head = "[VIDEOTRACK]\r\nFILE=\r\n\r\n[SETTINGS]\r\n" + kThreeColumns +
+                     "INPUTDEVICE=-1\r\nMMLENGTH=100\r\nMMTYPE=173\r\n\r\n[TRACK_1]\r\nFNAME=" +
+                     dir.file("film_AUDIO/TRACK_1.wav") + "\r\nVOLUME=0\r\nPAN=0\r\nCAPTION=TRACK 1\r\n" +
+                     kThreeColumns + "\r\n[TRACK_2]\r\n";
+  EXPECT_EQ(bytes.substr(0, head.size()), head);
+
+  TProjectFile file(path);
+  TStringList sections;
+  file.ReadSections(sections);
+  std::vector<std::string> names;
+  for (int i = 0; i < sections.Count(); ++i) names.push_back(sections[i]);
+  EXPECT_EQ(names, (std::vector<std::string>{"VIDEOTRACK", "SETTINGS", "TRACK_1", "TRACK_2", "TRACK_3", "TRACK_4",
+                                             "TRACK_5", "TRACK_6", "TRACK_7", "TRACK_8", "ORIGIN_TRACK"}));
+  EXPECT_EQ(file.ReadString("ORIGIN_TRACK", "CAPTION", ""), "ORIGINAL");
+  EXPECT_EQ(rig.window.caption, "Sonavox:" + path);
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(ProjectFileTest, SavingKeepsForeignKeysAndOverwritesKeysWhateverTheirCase) {
+  std::string path = dir.file("old.svj");
+  WriteFileBytes(path, "[EXTRA]\r\nKEEP=1\r\n\r\n[track_1]\r\nfname=old.wav\r\nNOTE=mine\r\n");
+  ProjectRig rig;
+  rig.project.OpenProject(path, false);
+  EXPECT_EQ(rig.Strip(0).file, "old.wav");
+  rig.Strip(0).file = "new.wav";
+  ASSERT_TRUE(rig.project.SaveProject());
+
+  std::string bytes = ReadFileBytes(path);
+  EXPECT_EQ(bytes.rfind("[EXTRA]\r\nKEEP=1\r\n\r\n[track_1]\r\nfname=new.wav\r\nNOTE=mine\r\n", 0), 0u) << bytes;
+  size_t section = bytes.find("[track_1]");
+  std::string track1 = bytes.substr(section, bytes.find('[', section + 1) - section);
+  EXPECT_EQ(track1.find("FNAME="), std::string::npos) << "no second key beside fname";
+  TProjectFile file(path);
+  TStringList keys;
+  file.ReadSection("TRACK_1", keys);
+  EXPECT_EQ(keys.IndexOf("FNAME"), 0);
+  EXPECT_EQ(keys.Count(), 8) << "fname, NOTE and the six keys the strip adds";
+}
+
+TEST_F(ProjectFileTest, SavedOpenedAndSavedAgainGivesTheSameBytes) {
+  std::string path = dir.file("take.svj");
+  {
+    ProjectRig rig;
+    NewProject(rig, path, 61500);
+    rig.scale.SetMark(40, "verse");
+    rig.window.input = 1;
+    SectionStrip& strip = rig.Strip(2);
+    strip.file = dir.file("take_AUDIO/TRACK_3.wav");
+    strip.SetCaptionText("Dialog ž");
+    strip.SetVol(35, true);
+    strip.SetPan(-37, true);
+    strip.wsc->setVol(7, 12);
+    strip.wsc->SetMark(9, "cue");
+    ASSERT_TRUE(rig.project.SaveProject());
+  }
+  std::string first = ReadFileBytes(path);
+
+  ProjectRig rig;
+  rig.project.OpenProject(path, false);
+  EXPECT_EQ(rig.project.LengthMs(), 61500);
+  EXPECT_EQ(rig.window.input, 1);
+  EXPECT_GT(rig.scale.getMark(40), 99);
+  SectionStrip& strip = rig.Strip(2);
+  EXPECT_EQ(strip.file, dir.file("take_AUDIO/TRACK_3.wav"));
+  EXPECT_EQ(strip.CaptionText(), "Dialog ž");
+  EXPECT_EQ(strip.tvol->Position(), 35);
+  EXPECT_EQ(strip.tpan->Position(), -52);
+  EXPECT_EQ(strip.wsc->getVol(7), 12);
+  EXPECT_GT(strip.wsc->getMark(9), 99);
+  ASSERT_TRUE(rig.project.SaveProject());
+  EXPECT_EQ(ReadFileBytes(path), first);
+}
+
+// What a file says, or fails to say, against what the window holds when it opens.
+TEST_F(ProjectFileTest, OpeningTakesTheFilesValuesOrKeepsTheHeldOnes) {
+  struct Case {
+    const char* name;
+    std::string settings;  // the SETTINGS lines; no VIDEOTRACK section unless given
+    std::string video;
+    int length;
+    int input;
+  };
+  const std::string held = "/films/held.avi";
+  const Case cases[] = {
+      {"absent file", "", held, 20000, 0},
+      {"all given", "[VIDEOTRACK]\r\nFILE=\r\n[SETTINGS]\r\nMMLENGTH=45000\r\nINPUTDEVICE=2\r\n", "", 45000, 2},
+      {"no video key", "[SETTINGS]\r\nMMLENGTH=45000\r\n", held, 45000, 0},
+      {"length not a number", "[SETTINGS]\r\nMMLENGTH=abc\r\n", held, 20000, 0},
+      {"length below zero", "[SETTINGS]\r\nMMLENGTH=-1\r\n", held, 20000, 0},
+      {"longest length", "[SETTINGS]\r\nMMLENGTH=5999000\r\n", held, 5999000, 0},
+      {"beyond the dialog", "[SETTINGS]\r\nMMLENGTH=5999001\r\n", held, 20000, 0},
+      {"no input chosen", "[SETTINGS]\r\nINPUTDEVICE=-1\r\n", held, 20000, -1},
+      {"input out of range", "[SETTINGS]\r\nINPUTDEVICE=7\r\n", held, 20000, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProjectRig rig;
+    rig.project.SetVideoPath(held);
+    rig.project.setmmLen(20000);
+    std::string path = dir.file(std::string(c.name) + ".svj");
+    if (!c.settings.empty()) WriteFileBytes(path, c.settings);
+    rig.project.OpenProject(path, false);
+    EXPECT_EQ(rig.project.VideoPath(), c.video);
+    EXPECT_EQ(rig.project.LengthMs(), c.length);
+    EXPECT_EQ(rig.window.input, c.input);
+    EXPECT_EQ(rig.project.ProjectType(), kSoundProject);
+    EXPECT_EQ(projectname, path);
+    EXPECT_EQ(rig.project.MixPath(), dir.file(std::string(c.name) + ".wav"));
+    EXPECT_EQ(rig.window.caption, "Sonavox:" + path);
+    // SetLen(n) leaves n + 1 columns.
+    int columns = static_cast<int>(std::nearbyint(c.length / 50.0)) + 1;
+    EXPECT_EQ(rig.scale.getLen(), columns);
+    EXPECT_EQ(rig.Strip(4).wsc->getLen(), columns);
+  }
+}
+
+TEST_F(ProjectFileTest, AFileThatIsNotUtf8IsReadAsCodePage1250AndWrittenBackInUtf8) {
+  std::string path = dir.file("stara.svj");
+  WriteFileBytes(path, "[TRACK_2]\r\nCAPTION=Stopa \x9E\r\nFNAME=C:\\zvuk\\\xE8\xE1st.wav\r\n");
+  ProjectRig rig;
+  rig.project.OpenProject(path, false);
+  EXPECT_EQ(rig.Strip(1).CaptionText(), "Stopa ž");
+  EXPECT_EQ(rig.Strip(1).file, "C:\\zvuk\\část.wav");
+  ASSERT_TRUE(rig.project.SaveProject());
+  EXPECT_NE(ReadFileBytes(path).find("CAPTION=Stopa ž\r\n"), std::string::npos);
+}
+
+TEST_F(ProjectFileTest, AFailedSaveIsReportedAndLeavesTheFileAndTheCaption) {
+  std::string path = dir.file("kept.svj");
+  ProjectRig rig;
+  NewProject(rig, path, 1000);
+  std::string before = ReadFileBytes(path);
+  rig.window.caption = "Sonavox:earlier";
+
+  // A value with a line break would inject keys; the writer refuses it and nothing is written.
+  rig.Strip(0).SetCaptionText("two\nlines");
+  EXPECT_FALSE(rig.project.SaveProject());
+  EXPECT_EQ(ReadFileBytes(path), before);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find(path), std::string::npos) << messages[0];
+  EXPECT_NE(messages[0].find("line break"), std::string::npos) << messages[0];
+  EXPECT_EQ(rig.window.caption, "Sonavox:earlier");
+
+  rig.Strip(0).SetCaptionText("one line");
+  projectname = dir.file("missing-folder/kept.svj");
+  EXPECT_FALSE(rig.project.SaveProject());
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_NE(messages[1].find(projectname), std::string::npos) << messages[1];
+  EXPECT_EQ(rig.window.caption, "Sonavox:earlier");
+}
+
+TEST_F(ProjectFileTest, AnUnreadableFileIsReportedAndTheOpenProjectStays) {
+  ProjectRig rig;
+  std::string path = dir.file("here.svj");
+  NewProject(rig, path, 1000);
+  rig.project.OpenProject(dir.path(), false);  // a folder, not a file
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find(dir.path()), std::string::npos) << messages[0];
+  EXPECT_EQ(projectname, path);
+  EXPECT_EQ(rig.window.caption, "Sonavox:" + path);
+}
+
+}  // namespace
