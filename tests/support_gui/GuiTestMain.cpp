@@ -5,9 +5,9 @@
 
 #include "platform/ui/Application.h"
 
-// Widgets need an application object; the tests run offscreen unless QT_QPA_PLATFORM names
-// another platform. A dialog made on the program's own sound system finds the virtual device
-// there, whatever the machine has.
+// The main of every test program with widgets, timers or sound: an application object for
+// them, offscreen unless QT_QPA_PLATFORM names another platform, and the virtual sound device
+// unless SV_AUDIO_BACKEND names another back end, so results never depend on the machine.
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   setenv("SV_AUDIO_BACKEND", "virtual", 0);
