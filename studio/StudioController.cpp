@@ -271,11 +271,10 @@ void StudioController::SetTransport(TransportState state) {
   bool wasStopped = !transport_.playing && !transport_.recording;
   if (wasRunning) steadyBase_ = SteadySeconds();
   transport_ = state;
+  // The transport starts paused and then releases: the start, not the release, sets the base.
+  if (wasStopped && (state.playing || state.recording)) steadyBase_ = timeline_.CursorSeconds();
   steadyRunning_ = Running();
-  if (!wasRunning && steadyRunning_) {
-    if (wasStopped) steadyBase_ = timeline_.CursorSeconds();
-    steadyStart_ = clock_.Now();
-  }
+  if (!wasRunning && steadyRunning_) steadyStart_ = clock_.Now();
 }
 
 void StudioController::mmtTimer() {

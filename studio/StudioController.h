@@ -77,8 +77,8 @@ public:
   // The timeline column at which the loop last applied automation; -1 before the first.
   int LastAppliedColumn() const { return lastAppliedColumn_; }
 
-  // The transport (set by its commands). Starting anchors the steady clock at the cursor,
-  // pausing and stopping freeze it, resuming goes on from where it froze.
+  // The transport (set by its commands). Starting, paused or not, anchors the steady clock at
+  // the cursor; pausing and stopping freeze it, resuming goes on from where it froze.
   const TransportState& Transport() const { return transport_; }
   void SetTransport(TransportState state);
   double RecordingSpeed() const { return speed_; }

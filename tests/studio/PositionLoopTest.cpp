@@ -155,4 +155,12 @@ TEST(PositionLoop, SteadyClockRunsFromTheCursorAndFreezesWhilePaused) {
   rig.clock.now += 0.1;
   rig.studio.mmtTimer();
   EXPECT_EQ(rig.timeline.cursor, 2) << "a new start begins at the cursor";
+  rig.studio.SetTransport({false, false, true});
+  rig.timeline.cursor = 100;
+  rig.studio.SetTransport({true, false, true});
+  rig.clock.now += 5;
+  rig.studio.SetTransport({true, false, false});
+  rig.clock.now += 0.1;
+  rig.studio.mmtTimer();
+  EXPECT_EQ(rig.timeline.cursor, 102) << "a start held paused begins at the cursor when released";
 }
