@@ -100,6 +100,8 @@ private:
   bool HasRow(const ITrack* track) const;
   bool Running() const { return (transport_.playing || transport_.recording) && !transport_.paused; }
   double ClockSeconds();
+  // Whether the track plays and its time lies within its data; seconds: that time.
+  static bool PlaysData(ITrack& track, double& seconds);
   double SteadySeconds();
   void ShowStreamTexts(const TrackAudio& audio);
   void ShowArmedTexts(const TrackAudio& audio);
