@@ -252,14 +252,23 @@ void StudioController::tapeClickCheck() {
 }
 
 // The clock: the video when one is loaded, else the armed track, else the selected track
-// while it plays, else the first playing wave track, else the steady clock.
+// while it plays its data, else the first wave track that does, else the steady clock, which
+// carries the cursor on to the end when every file has run out before it.
 double StudioController::ClockSeconds() {
   if (video_->getlen() >= 2) return static_cast<double>(video_->fpos()) / 1000.0;
   if (armed_) return armed_->getMMPos();
-  if (selected_ && selected_->IsPlaying()) return selected_->getMMPos();
+  double seconds = 0;
+  if (selected_ && PlaysData(*selected_, seconds)) return seconds;
   for (ITrack* track : rows_)
-    if (track->Kind() == TrackKind::Wave && track->IsPlaying()) return track->getMMPos();
+    if (track->Kind() == TrackKind::Wave && PlaysData(*track, seconds)) return seconds;
   return SteadySeconds();
+}
+
+bool StudioController::PlaysData(ITrack& track, double& seconds) {
+  if (!track.IsPlaying()) return false;
+  seconds = track.getMMPos();
+  auto audio = track.WaveAudio();
+  return !audio || seconds < audio->seconds;
 }
 
 double StudioController::SteadySeconds() {
@@ -271,11 +280,10 @@ void StudioController::SetTransport(TransportState state) {
   bool wasStopped = !transport_.playing && !transport_.recording;
   if (wasRunning) steadyBase_ = SteadySeconds();
   transport_ = state;
+  // The transport starts paused and then releases: the start, not the release, sets the base.
+  if (wasStopped && (state.playing || state.recording)) steadyBase_ = timeline_.CursorSeconds();
   steadyRunning_ = Running();
-  if (!wasRunning && steadyRunning_) {
-    if (wasStopped) steadyBase_ = timeline_.CursorSeconds();
-    steadyStart_ = clock_.Now();
-  }
+  if (!wasRunning && steadyRunning_) steadyStart_ = clock_.Now();
 }
 
 void StudioController::mmtTimer() {

@@ -77,8 +77,8 @@ public:
   // The timeline column at which the loop last applied automation; -1 before the first.
   int LastAppliedColumn() const { return lastAppliedColumn_; }
 
-  // The transport (set by its commands). Starting anchors the steady clock at the cursor,
-  // pausing and stopping freeze it, resuming goes on from where it froze.
+  // The transport (set by its commands). Starting, paused or not, anchors the steady clock at
+  // the cursor; pausing and stopping freeze it, resuming goes on from where it froze.
   const TransportState& Transport() const { return transport_; }
   void SetTransport(TransportState state);
   double RecordingSpeed() const { return speed_; }
@@ -100,6 +100,8 @@ private:
   bool HasRow(const ITrack* track) const;
   bool Running() const { return (transport_.playing || transport_.recording) && !transport_.paused; }
   double ClockSeconds();
+  // Whether the track plays and its time lies within its data; seconds: that time.
+  static bool PlaysData(ITrack& track, double& seconds);
   double SteadySeconds();
   void ShowStreamTexts(const TrackAudio& audio);
   void ShowArmedTexts(const TrackAudio& audio);

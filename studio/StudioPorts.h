@@ -20,6 +20,8 @@ struct TrackAudio {
 
 enum class TrackKind { Base, Wave, Video, Audio };
 
+class TCustomWaveStream;
+
 class ITrack;
 using TrackEventHandler = std::function<void(ITrack* sender, int code)>;
 
@@ -43,6 +45,9 @@ public:
   virtual bool IsPlaying() const = 0;
   // The format of a wave track's audio stream; none without a stream or a known format.
   virtual std::optional<TrackAudio> WaveAudio() const = 0;
+  // The open file's wave stream, which the level meter captures into when the track is armed;
+  // nullptr for a track that has none.
+  virtual TCustomWaveStream* WaveStream() const { return nullptr; }
   virtual void SetTrackEvent(TrackEventHandler handler) = 0;
 
   virtual bool prepared() = 0;

@@ -206,6 +206,12 @@ std::string newTrack(const std::string& fileName) {
   return nwdlg->Execute(fileName);
 }
 
+TNewRecording AskNewRecording(const std::string& proposed) {
+  std::string file = newTrack(proposed);
+  if (file.empty()) return {};
+  return {file, nwdlg->TrackCaption()};
+}
+
 std::string ProposedCaption(const std::string& fileName) {
   std::string caption = std::filesystem::path(fileName).stem().string();
   std::replace(caption.begin(), caption.end(), '_', ' ');

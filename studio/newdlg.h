@@ -3,6 +3,7 @@
 
 #include "platform/sound/SoundSystem.h"
 #include "platform/ui/Form.h"
+#include "studio/wetrack.h"
 
 class TAlphaButton;
 class TColorPanel;
@@ -67,6 +68,9 @@ extern Tnwdlg* nwdlg;
 // Asks for a new, empty track file named fileName; answers its name, or an empty name when the
 // user cancelled. The caller then reads the caption from nwdlg->TrackCaption().
 std::string newTrack(const std::string& fileName);
+
+// The wave tracks' new-recording dialog: newTrack with the caption the user left in it.
+TNewRecording AskNewRecording(const std::string& proposed);
 
 // The file name without folder and extension, every "_" a blank: TRACK_3.wav is "TRACK 3".
 std::string ProposedCaption(const std::string& fileName);

@@ -58,9 +58,10 @@ private:
 // with Create.
 class Tbtrack : public TForm, public ITrack {
 public:
-  template <typename Track>
-  static Track* Create(TWinControl* owner, Tmurvane* clip, TColor color, int number) {
-    auto* strip = new Track(owner);
+  // Arguments after the number go to the kind's constructor after its owner.
+  template <typename Track, typename... Args>
+  static Track* Create(TWinControl* owner, Tmurvane* clip, TColor color, int number, Args&... args) {
+    auto* strip = new Track(owner, args...);
     strip->createpanel(owner, clip, color, number);
     return strip;
   }

@@ -4,11 +4,15 @@
 #include <chrono>
 
 #include "audio/VWScale.h"
+#include "audio/Wave.h"
+#include "audio/recorder/wavrecorder.h"
+#include "library/ColorPanel.h"
 #include "library/DefaultSkin.h"
 #include "library/KRNewTimer.h"
 #include "library/MZDesign.h"
 #include "library/Unit2l.h"
 #include "platform/core/Paths.h"
+#include "platform/sound/Mixer.h"
 #include "platform/sound/SoundSystem.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/CheckListBox.h"
@@ -41,13 +45,13 @@ constexpr TColor kWindowColor = 0x302C28;
 // Makes the strips of the track types in the mixer panel.
 class StripMaker : public ITrackMaker {
 public:
-  explicit StripMaker(TSonavox& window) : window_(window) {}
+  StripMaker(TSonavox& window, SoundSystem& sound) : window_(window), sound_(sound) {}
   ITrack* MakeTrack(int type, int number) override {
     Tbtrack* strip = nullptr;
     switch (type) {
       case -1: strip = Make<Tbtrack>(number); break;
       case 0:
-      case 10: strip = Make<Twtrack>(number); break;
+      case 10: strip = Make<Twtrack>(number, sound_); break;
       case 1: strip = Make<TaTrack>(number); break;
       case 2: strip = Make<TvTrack>(number); break;
       default: return nullptr;
@@ -57,21 +61,59 @@ public:
   }
 
 private:
-  template <typename Track>
-  Tbtrack* Make(int number) {
-    return Tbtrack::Create<Track>(window_.pmix, window_.murvane, window_.Color(), number);
+  template <typename Track, typename... Args>
+  Tbtrack* Make(int number, Args&... args) {
+    return Tbtrack::Create<Track>(window_.pmix, window_.murvane, window_.Color(), number, args...);
   }
   TSonavox& window_;
+  SoundSystem& sound_;
 };
 
 class SoundInputs : public IMixerInputs {
 public:
+  explicit SoundInputs(SoundSystem& sound) : sound_(sound) {}
   std::vector<std::string> InputNames() override {
     std::vector<std::string> names;
-    for (const RecordingInput& input : SoundSystem::Default().Backend().Inputs())
-      names.push_back(input.description);
+    for (const RecordingInput& input : sound_.Backend().Inputs()) names.push_back(input.description);
     return names;
   }
+
+private:
+  SoundSystem& sound_;
+};
+
+// The level meter and its LED display as the controller reaches them: the meter captures into
+// the armed track's wave stream. A meter that cannot capture is reported and stays silent.
+class MeterPort : public ILevelMeter, public IPeakDisplay {
+public:
+  MeterPort(TPeakMeter& meter, TPeakDisplay& display, std::function<void(const std::string&)> report)
+      : meter_(meter), display_(display), report_(std::move(report)) {}
+  int Level(int channel) override { return channel == 0 ? meter_.LeftLevel() : meter_.RightLevel(); }
+  void setFormat(const TrackAudio& audio) override {
+    TWaveFormat format;
+    format.formatTag = 1;
+    format.channels = static_cast<uint16_t>(audio.channels);
+    format.samplesPerSec = static_cast<uint32_t>(audio.samplesPerSec);
+    format.bitsPerSample = static_cast<uint16_t>(audio.bitsPerSample);
+    format.blockAlign = static_cast<uint16_t>(audio.channels * audio.bitsPerSample / 8);
+    format.avgBytesPerSec = format.samplesPerSec * format.blockAlign;
+    meter_.setFormat(&format);
+  }
+  void setStream(ITrack* track) override { meter_.setStream(track ? track->WaveStream() : nullptr); }
+  void start(bool metering) override {
+    try {
+      meter_.start(metering);
+    } catch (const std::exception& error) {
+      report_(error.what());
+    }
+  }
+  void stop() override { meter_.stop(); }
+  void drawPeak(int left, int right) override { display_.drawPeak(left, right); }
+
+private:
+  TPeakMeter& meter_;
+  TPeakDisplay& display_;
+  std::function<void(const std::string&)> report_;
 };
 
 class SteadyClock : public ISteadyClock {
@@ -103,18 +145,24 @@ TColor InkColor(TrackRowLook::Ink ink, TColor font) {
 
 class TSonavox::Ports {
 public:
-  explicit Ports(TSonavox& window) : timeline(*window.wsc), maker(window) {}
+  Ports(TSonavox& window, SoundSystem& sound)
+      : timeline(*window.wsc),
+        maker(window, sound),
+        meter(*window.peak, *window.Peakd1, [&window](const std::string& message) { window.ReportMeter(message); }) {}
   MainTimeline timeline;
   StripMaker maker;
   SteadyClock clock;
   NoVideo video;
+  MeterPort meter;
 };
 
-TSonavox::TSonavox(TComponent* owner) : TForm(owner) {
+TSonavox::TSonavox(TComponent* owner) : TSonavox(owner, SoundSystem::Default()) {}
+
+TSonavox::TSonavox(TComponent* owner, SoundSystem& sound) : TForm(owner), sound_(sound) {
   BeginLoad();
   BuildLayout();
   EndLoad();
-  ports_ = std::make_unique<Ports>(*this);
+  ports_ = std::make_unique<Ports>(*this, sound_);
   studio_ = std::make_unique<StudioController>(
       StudioController::Ports{ports_->maker, ports_->timeline, *this, *this, ports_->clock},
       StudioCommands{}, SettingsFileName(GetExePath()));
@@ -125,6 +173,10 @@ TSonavox::TSonavox(TComponent* owner) : TForm(owner) {
       ProjectCommands::Ports{*studio_, *wsc, ports_->video, *this},
       ProjectDialogs{*saveprj, *Openprj, *openv, getmmlen});
   studio_->Commands().saveProject = [this] { SaveProject(); };
+  studio_->Commands().stopTransport = [this] { stop(); };
+  studio_->Commands().prepareRec = [this] { prepareRec(); };
+  studio_->SetLevelMeter(&ports_->meter);
+  studio_->SetPeakDisplay(&ports_->meter);
   FormCreate();
 }
 
@@ -199,6 +251,8 @@ void TSonavox::BuildLayout() {
   Timer2->SetOnTimer([this](TObject* sender) { Timer2Timer(sender); });
   krt = new TKRNewTimer(this);
   krt->SetName("krt");
+  peak = new TPeakMeter(this, sound_);
+  peak->SetName("peak");
   msrc = new TPopupMenu(this);
   msrc->SetName("msrc");
 }
@@ -259,8 +313,58 @@ void TSonavox::BuildRecorderPanel() {
   lbsrc = new TComboBox(this);
   lbsrc->SetName("lbsrc");
   lbsrc->SetParent(svrecorder);
-  lbsrc->SetBounds(10, 130, 320, 22);
+  lbsrc->SetBounds(10, 130, 270, 22);
   lbsrc->SetStyle(csOwnerDrawFixed);
+  Peakd1 = new TPeakDisplay(this);
+  Peakd1->SetName("Peakd1");
+  Peakd1->SetParent(svrecorder);
+  Peakd1->setint(TPeakDisplay::piLedCount, 18);
+  Peakd1->setint(TPeakDisplay::piLedMax, 5);
+  Peakd1->setint(TPeakDisplay::piLedWidth, 18);
+  Peakd1->setint(TPeakDisplay::piLedHeight, 4);
+  Peakd1->SetBounds(290, 30, 44, 134);
+  BuildTransport();
+}
+
+namespace {
+TAlphaButton* TransportButton(TComponent* owner, TWinControl* parent, TMZDesigner* look, const std::string& name,
+                              int left, DefaultSkin::Glyph glyph, const std::string& hint) {
+  auto* button = new TAlphaButton(owner);
+  button->SetName(name);
+  button->SetParent(parent);
+  button->SetLeft(left);
+  button->SetTop(200);
+  button->SetDsg(look);
+  button->setGlyph(*DefaultSkin::GlyphPicture(glyph, DefaultSkin::Text));
+  button->SetHint(hint);
+  button->SetShowHint(true);
+  return button;
+}
+}  // namespace
+
+void TSonavox::BuildTransport() {
+  auto* look = new TMButtonDesigner(this);
+  DefaultSkin::ApplyLook(*look, DefaultSkin::Look::Transport);
+  using DefaultSkin::Glyph;
+  btToStart = TransportButton(this, MZP1, look, "btToStart", 10, Glyph::Rewind, "Jdi začátek");
+  btToStart->OnClick = [this](TObject* sender) { btToStartClick(sender); };
+  btplay = TransportButton(this, MZP1, look, "btplay", 60, Glyph::Play, "Zapnutí/vypnutí pžehrávání nebo záznamu");
+  btplay->SetBtStyle(BsCheckButton);
+  btplay->SetImgIndex(0);
+  btplay->OnClick = [this](TObject* sender) { btPlayClick(sender); };
+  btpause = TransportButton(this, MZP1, look, "btpause", 110, Glyph::Minus, "Zapnutí/vypnutí pauzy");
+  btpause->SetBtStyle(BsCheckButton);
+  btpause->SetEnabled(false);
+  btpause->OnClick = [this](TObject* sender) { btpauseClick(sender); };
+  btstop = TransportButton(this, MZP1, look, "btstop", 160, Glyph::Stop, "Konec přehrávání nebo záznamu");
+  btstop->SetEnabled(false);
+  btstop->OnClick = [this](TObject* sender) { btstopClick(sender); };
+  ledrec = new tled(this);
+  ledrec->SetName("ledrec");
+  ledrec->SetParent(MZP1);
+  DefaultSkin::ApplyLamp(*ledrec, DefaultSkin::Lamp::Red);
+  ledrec->SetBounds(220, 210, 40, 16);
+  ledrec->SetCaption("REC");
 }
 
 void TSonavox::BuildEditArea() {
@@ -382,7 +486,8 @@ void TSonavox::SetVideoName(const std::string& name) { lbvideo->SetCaption(name)
 void TSonavox::FocusTimeline() { wsc->SetFocus(); }
 
 void TSonavox::FormCreate() {
-  studio_->Start(*std::make_unique<SoundInputs>());
+  SoundInputs inputs(sound_);
+  studio_->Start(inputs);
   while (msrc->Items()->Count() > 0) delete msrc->Items()->Items(0);
   wsc->setStep(2);
   krt->SetMMTime(0);
@@ -390,8 +495,7 @@ void TSonavox::FormCreate() {
   mmt->SetEnabled(true);
   wsc->SetmmDisplay(mmd);
   if (Application) Application->OnHint = [this](TObject* sender) { ApplicationEvents1Hint(sender); };
-  SoundSystem& sound = SoundSystem::Default();
-  if (sound.OnVirtualDevice()) pnhint->SetPanelText(1, sound.Notice());
+  if (sound_.OnVirtualDevice()) pnhint->SetPanelText(1, sound_.Notice());
 }
 
 void TSonavox::FormCloseQuery(TObject*, bool& CanClose) { CanClose = studio_->CloseQuery(); }
@@ -450,4 +554,137 @@ void TSonavox::SetInputs(const std::vector<std::string>& names) {
   lbsrc->Items().Clear();
   for (const std::string& name : names) lbsrc->Items().Add(name);
   lbsrc->SetItemIndex(-1);
+}
+
+void TSonavox::ForEachStrip(const std::function<void(Tbtrack&)>& routine) {
+  studio_->ForEach([&routine](ITrack& track) {
+    if (auto* strip = dynamic_cast<Tbtrack*>(&track)) routine(*strip);
+  });
+}
+
+void TSonavox::ReportMeter(const std::string& message) {
+  if (meterReported_) return;
+  meterReported_ = true;
+  pnhint->SetPanelText(0, " The level meter cannot capture: " + message);
+}
+
+// An armed track does not record yet: play runs the other tracks, and the armed one sits out
+// as it does while recording.
+void TSonavox::btPlayClick(TObject*) {
+  if (!btplay->getdown()) {
+    stop();
+    return;
+  }
+  prepareRec();
+  btToStart->SetEnabled(false);
+  StartSync(false);
+}
+
+void TSonavox::btpauseClick(TObject*) {
+  if (studio_->Transport().paused) restore();
+  else pause();
+}
+
+void TSonavox::btToStartClick(TObject*) { wsc->SetPosition(wsc->issel() ? wsc->SelStart() : 0, true); }
+
+// Everything is held at the cursor, then the tracks start held and are released together.
+void TSonavox::StartSync(bool record) {
+  pause();
+  enablectl(false);
+  krt->SetEnable(false);
+  peak->stop();
+  if (!studio_->ArmedTrack()) record = false;
+  ForEachStrip([this, record](Tbtrack& track) {
+    track.setrate(record && !track.RecDown() ? studio_->RecordingSpeed() : 1.0);
+  });
+  studio_->SetTransport({true, record, true});
+  krt->SetMMTime(-1);
+  StartPlay(true, wsc->getMMPos());
+  krt->SetEnable(true);
+  restore();
+}
+
+void TSonavox::stop() {
+  btplay->setDown(false);
+  lbrec->SetVisible(false);
+  btToStart->SetEnabled(true);
+  StopSync();
+  prepareRec();
+  btplay->SetEnabled(true);
+}
+
+void TSonavox::StopSync() {
+  studio_->SetTransport({false, false, true});
+  krt->SetEnable(false);
+  StopPlay();
+  krt->SetMMTime(wsc->getMMPos());
+  krt->SetEnable(true);
+  enablectl(true);
+}
+
+void TSonavox::pause() {
+  TransportState state = studio_->Transport();
+  state.paused = true;
+  studio_->SetTransport(state);
+  btpause->setDown(true);
+  ForEachStrip([this](Tbtrack& track) { fepause(track); });
+  peak->Run(false);
+  peak->stopcapture();
+  if (ITrack* armed = studio_->ArmedTrack()) armed->setMMPos(wsc->getMMPos());
+}
+
+void TSonavox::restore() {
+  TransportState state = studio_->Transport();
+  state.paused = false;
+  studio_->SetTransport(state);
+  btpause->setDown(false);
+  peak->startcapture();
+  peak->Run(false);
+  peak->Run(true);
+  // One mixer frame for every track, so that they start in step.
+  SoundBatch together(sound_.GetMixer());
+  ForEachStrip([this](Tbtrack& track) { fepause(track); });
+}
+
+void TSonavox::fepause(Tbtrack& track) {
+  if (studio_->Transport().paused) track.pause();
+  else track.restore();
+}
+
+void TSonavox::StartPlay(bool all, double seconds) {
+  if (all) ForEachStrip([this, seconds](Tbtrack& track) { playTrack(true, &track, seconds); });
+  else playTrack(true, dynamic_cast<Tbtrack*>(studio_->SelectedTrack()), seconds);
+}
+
+void TSonavox::playTrack(bool paused, Tbtrack* track, double seconds) {
+  if (!track || track->isPlaying || track->isRecording || !track->prepared()) return;
+  track->btrec->SetEnabled(false);
+  track->Start(paused, seconds);
+}
+
+void TSonavox::StopPlay() {
+  ForEachStrip([this](Tbtrack& track) { stopTrack(track); });
+}
+
+void TSonavox::stopTrack(Tbtrack& track) {
+  track.btrec->SetEnabled(true);
+  track.SetEnabled(true);
+  track.Stop();
+}
+
+bool TSonavox::prepareRec() {
+  bool armed = false;
+  ForEachStrip([&armed](Tbtrack& track) { armed = armed || track.RecDown(); });
+  ledrec->SetLight(armed);
+  btplay->SetImgIndex(armed ? 1 : 0);
+  btplay->setGlyph(*DefaultSkin::GlyphPicture(armed ? DefaultSkin::Glyph::Record : DefaultSkin::Glyph::Play,
+                                              DefaultSkin::Text));
+  return armed;
+}
+
+void TSonavox::enablectl(bool on) {
+  pwedit->SetEnabled(on);
+  pntop->SetEnabled(on);
+  btpause->SetEnabled(!on);
+  btstop->SetEnabled(!on);
 }

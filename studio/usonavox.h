@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "studio/ProjectCommands.h"
 #include "studio/StudioController.h"
 
+class SoundSystem;
 class TAlphaButton;
 class TCheckListBox;
 class TComboBox;
@@ -15,6 +17,8 @@ class TImageList;
 class TKRNewTimer;
 class TLabel;
 class TMenuItem;
+class TPeakDisplay;
+class TPeakMeter;
 class TOpenDialog;
 class TPanel;
 class TPopupMenu;
@@ -24,13 +28,17 @@ class TSplitter;
 class TStatusBar;
 class TTimer;
 class TVWScale;
+class Tbtrack;
 class Tmurvane;
+class tled;
 
 // The studio's main window: the track strips in the mixer panel, the main timeline with the
 // track list beside it, the recorder panel and the status line. Its logic lives in the
 // controller (Studio()); the window binds its controls to it.
 class TSonavox : public TForm, private ITrackListView, private IRecorderPanel, private IProjectWindow {
 public:
+  // The window plays, and its tracks and level meter run, on that sound system.
+  TSonavox(TComponent* owner, SoundSystem& sound);
   explicit TSonavox(TComponent* owner);
   ~TSonavox() override;
 
@@ -73,10 +81,19 @@ public:
   TLabel* svSpeed = nullptr;
   TComboBox* lbsrc = nullptr;
   TLabel* lbrec = nullptr;
+  TPeakDisplay* Peakd1 = nullptr;
+  // The transport.
+  TAlphaButton* btToStart = nullptr;
+  TAlphaButton* btplay = nullptr;
+  TAlphaButton* btpause = nullptr;
+  TAlphaButton* btstop = nullptr;
+  tled* ledrec = nullptr;
   TPopupMenu* msrc = nullptr;
   TTimer* mmt = nullptr;
   TTimer* Timer2 = nullptr;
   TKRNewTimer* krt = nullptr;
+  // The level meter on the recording input.
+  TPeakMeter* peak = nullptr;
   TImageList* itape = nullptr;
   // The tracks' copy and paste clip; arrives with the wave clipboard.
   Tmurvane* murvane = nullptr;
@@ -102,11 +119,38 @@ public:
   void AlphaButton5Click(TObject* Sender) { project_->OpenProjectWithDialog(); }
   void Save1Click(TObject* Sender) { SaveProject(); }
 
+  // The transport. Play runs the tracks from the cursor until stop, the end of the selection
+  // or the last column; recording into the armed track arrives with the recorder.
+  void btPlayClick(TObject* Sender);
+  void btstopClick(TObject* Sender) { stop(); }
+  void btpauseClick(TObject* Sender);
+  void btToStartClick(TObject* Sender);
+  void StartSync(bool record);
+  void StopSync();
+  void stop();
+  // Holds every track where it is; restore releases them together.
+  void pause();
+  void restore();
+  void StartPlay(bool all, double seconds);
+  void StopPlay();
+  // The REC lamp and the play button's image; whether some track is armed.
+  bool prepareRec();
+  // The controls that must not be used while the transport runs are enabled when on.
+  void enablectl(bool on);
+
 private:
   class Ports;
 
   void BuildLayout();
   void BuildRecorderPanel();
+  void BuildTransport();
+  void ForEachStrip(const std::function<void(Tbtrack&)>& routine);
+  void playTrack(bool paused, Tbtrack* track, double seconds);
+  void stopTrack(Tbtrack& track);
+  void fepause(Tbtrack& track);
+  void ferate(Tbtrack& track);
+  // Metering that cannot start is said once in the status line; the studio plays on without.
+  void ReportMeter(const std::string& message);
   void BuildEditArea();
   void BuildTrackIcons();
   void BuildProjectMenu();
@@ -133,6 +177,8 @@ private:
   void SetVideoName(const std::string& name) override;
   void FocusTimeline() override;
 
+  SoundSystem& sound_;
+  bool meterReported_ = false;
   std::unique_ptr<Ports> ports_;
   std::unique_ptr<StudioController> studio_;
   std::unique_ptr<ProjectCommands> project_;

@@ -81,6 +81,8 @@ std::optional<TrackAudio> Twtrack::WaveAudio() const {
                     Wave().getMsSize(), Wave().GetSize()};
 }
 
+TCustomWaveStream* Twtrack::WaveStream() const { return APLayer->prepared() ? &Wave() : nullptr; }
+
 bool Twtrack::active() const { return APLayer->prepared(); }
 
 bool Twtrack::prepared() { return APLayer->prepared(); }
@@ -114,8 +116,13 @@ void Twtrack::setMMPos(double seconds) {
   if (!empty()) APLayer->setMsPos(std::max(seconds, 0.0));
 }
 
+// While the track plays, the file is read a buffer ahead of what is heard: the time is the
+// play cursor's. Otherwise (held, stopped, or taking a recording) it is the file's position.
 double Twtrack::getMMPos() {
-  if (prepared()) mmPos = APLayer->getMsPos();
+  if (!prepared()) return mmPos;
+  const uint32_t bytesPerSecond = Wave().FormatRecord().avgBytesPerSec;
+  if (isPlaying && bytesPerSecond > 0) mmPos = static_cast<double>(APLayer->position()) / bytesPerSecond;
+  else mmPos = APLayer->getMsPos();
   return mmPos;
 }
 
@@ -272,6 +279,11 @@ void Twtrack::pause() {
 
 void Twtrack::restore() {
   if (prepared() && !RecDown() && isPlaying) APLayer->restore();
+}
+
+void Twtrack::btrecClick(TObject* Sender) {
+  SetRec(RecDown());
+  Tbtrack::btrecClick(Sender);
 }
 
 void Twtrack::SetRec(bool on) {

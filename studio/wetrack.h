@@ -35,6 +35,7 @@ public:
 
   TrackKind Kind() const override { return TrackKind::Wave; }
   std::optional<TrackAudio> WaveAudio() const override;
+  TCustomWaveStream* WaveStream() const override;
   // The fader and the controls panel work only while a file is open.
   bool active() const override;
 
@@ -46,6 +47,7 @@ public:
   // Playback speed 0.1 .. 4 of the file's own rate.
   void setrate(double speed) override;
   void setMMPos(double seconds) override;
+  // The time heard while playing; otherwise the file's position, where a recording appends.
   double getMMPos() override;
   // An open file without data; a track without a file is not empty.
   bool empty() override;
@@ -81,6 +83,8 @@ public:
 
 protected:
   void FormCreate() override;
+  // Arms or disarms with the button, then reports mode 3 or 2.
+  void btrecClick(TObject* Sender) override;
   // The wave track's creation handler runs inside the window's creation, before placing.
   CreateStep FormCreateStep() const override { return CreateStep::BeforePlacing; }
 

@@ -10,6 +10,7 @@
 #include "studio/newdlg.h"
 #include "studio/usonavox.h"
 #include "studio/usync.h"
+#include "studio/wetrack.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
       Application->HandleException(e);
     }
   });
+  Twtrack::NewRecording = AskNewRecording;
   application.CreateForm(Sonavox);
   application.CreateForm(nwdlg);
   dmsync = new Tdmsync(&application);

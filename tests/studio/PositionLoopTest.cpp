@@ -102,12 +102,14 @@ TEST(PositionLoop, ClockSources) {
     bool selectedPlays;
     bool otherPlays;
     int column;
+    bool ranOut = false;  // the playing tracks' files end before their times
   } cases[] = {
       {"video", 10000, true, true, true, 40},
       {"video under 2 ms: armed track", 1, true, true, true, 60},
       {"selected track while it plays", 0, false, true, true, 80},
       {"first playing wave track", 0, false, false, true, 100},
       {"steady clock from the cursor", 0, false, false, false, 10},
+      {"steady clock once every file has run out", 0, false, true, true, 10, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -128,6 +130,8 @@ TEST(PositionLoop, ClockSources) {
     rig.Row(4).playingNow = c.otherPlays;
     rig.Row(6).position = 6;
     rig.Row(6).playingNow = c.otherPlays;
+    if (c.ranOut)
+      for (int row : {1, 4, 6}) rig.Row(row).audio = TrackAudio{1, 16, 8000, 3.5, 56000};
     rig.studio.SetTransport({true, false, false});
     rig.studio.mmtTimer();
     EXPECT_EQ(rig.timeline.positions.back().first, c.column);
@@ -155,4 +159,12 @@ TEST(PositionLoop, SteadyClockRunsFromTheCursorAndFreezesWhilePaused) {
   rig.clock.now += 0.1;
   rig.studio.mmtTimer();
   EXPECT_EQ(rig.timeline.cursor, 2) << "a new start begins at the cursor";
+  rig.studio.SetTransport({false, false, true});
+  rig.timeline.cursor = 100;
+  rig.studio.SetTransport({true, false, true});
+  rig.clock.now += 5;
+  rig.studio.SetTransport({true, false, false});
+  rig.clock.now += 0.1;
+  rig.studio.mmtTimer();
+  EXPECT_EQ(rig.timeline.cursor, 102) << "a start held paused begins at the cursor when released";
 }

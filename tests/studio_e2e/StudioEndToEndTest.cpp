@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audio/VWScale.h"
+#include "audio/WaveScale.h"
+#include "audio/player/waveplayer.h"
+#include "library/MZDesign.h"
+#include "library/ColorPanel.h"
+#include "library/cpot.h"
+#include "library/potvert.h"
+#include "audio/recorder/wavrecorder.h"
+#include "platform/core/Paths.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Edit.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/MenuItem.h"
+#include "platform/ui/Panel.h"
+#include "platform/ui/SpinEdit.h"
+#include "studio/lendlg.h"
+#include "studio/newdlg.h"
+#include "studio/usonavox.h"
+#include "studio/wetrack.h"
+#include "tests/audio_player/PlayerFixture.h"
+#include "tests/support/TempDir.h"
+#include "tests/ui/Soon.h"
+
+namespace {
+
+// What a reopened project must give back of a wave track.
+struct TrackState {
+  std::string file, caption;
+  int fader = 0, knob = 0;
+  std::vector<uint32_t> columns;
+};
+
+// The main timeline's marks: the columns that hold one.
+std::vector<int> MarksOf(const TWaveScale& scale) {
+  std::vector<int> marks;
+  for (int i = 0; i < scale.getLen(); ++i)
+    if (scale.getMark(i) > 99) marks.push_back(i);
+  return marks;
+}
+
+void ExpectSame(const TrackState& found, const TrackState& saved) {
+  EXPECT_EQ(found.file, saved.file);
+  EXPECT_EQ(found.caption, saved.caption);
+  EXPECT_EQ(found.fader, saved.fader);
+  EXPECT_EQ(found.knob, saved.knob);
+  EXPECT_EQ(found.columns, saved.columns);
+}
+
+TrackState StateOf(Twtrack& track) {
+  TrackState state{track.APLayer->Filename, track.CaptionText(), track.tvol->Position(), track.tpan->Position()};
+  for (int i = 0; i < track.wsc->getLen(); ++i) state.columns.push_back(track.wsc->getrec(i));
+  return state;
+}
+
+// The studio's window on a virtual device at 8000 Hz whose time moves only when the test
+// steps it, with the file dialogs, the length dialog, the new-recording dialog and the
+// message boxes answered here.
+class StudioEndToEnd : public testing::Test {
+protected:
+  StudioEndToEnd() {
+    Twtrack::NewRecording = AskNewRecording;
+    mmldlg = &lengthDialog;
+    FileDialogHook = [this](const TFileDialogRequest&) { return TFileDialogAnswer{true, project, 1}; };
+    Application->MessageBoxHook = [this](const std::string& text, const std::string&, uint32_t) {
+      messages.push_back(text);
+      return IDOK;
+    };
+  }
+  ~StudioEndToEnd() override {
+    window.reset();
+    Twtrack::NewRecording = nullptr;
+    mmldlg = nullptr;
+    FileDialogHook = nullptr;
+    Application->MessageBoxHook = nullptr;
+    projectname.clear();
+  }
+
+  void StartStudio() { window = std::make_unique<TSonavox>(nullptr, f.sound().system()); }
+  void QuitStudio() {
+    bool canClose = false;
+    window->FormCloseQuery(window.get(), canClose);
+    EXPECT_TRUE(canClose);
+    window.reset();
+    projectname.clear();
+  }
+  Twtrack& Track(int row) { return *dynamic_cast<Twtrack*>(window->Studio().Track(row)); }
+  // One 50 ms period of sound with its refills, then a tick of the position loop.
+  void Step() {
+    f.Run(1);
+    window->mmtTimer(nullptr);
+  }
+  static void Press(TMZControl* button) {
+    if (button->Style() == BsCheckButton) button->setDown(!button->getdown());
+    button->Click();
+  }
+
+  PlayFixture f;
+  TempDir dir;
+  Tmmldlg lengthDialog{nullptr};
+  std::string project = dir.file("píseň.svj");
+  std::unique_ptr<TSonavox> window;
+  std::vector<std::string> messages;
+};
+
+TEST_F(StudioEndToEnd, ASoundProjectIsMadePlayedSavedAndFoundAgain) {
+  StartStudio();
+  // A new sound project of three seconds: 60 columns a track, so the last column is 60.
+  Soon([this] {
+    if (!lengthDialog.Visible()) return false;
+    lengthDialog.min->SetValue(0);
+    lengthDialog.sec->SetValue(3);
+    lengthDialog.btOK->Click();
+    return true;
+  });
+  window->Soundonly1->Click();
+  ASSERT_EQ(projectname, project);
+  EXPECT_EQ(window->Caption(), "Sonavox:" + project);
+  ASSERT_EQ(window->wsc->getLen(), 61);
+
+  // Two recordings placed as the default files of tracks 1 and 2, opened as they are.
+  const std::string audio = dir.file("píseň_AUDIO");
+  std::filesystem::create_directory(audio);
+  WriteFileBytes(audio + "/TRACK_1.wav", RampWav(4 * 8000));
+  WriteFileBytes(audio + "/TRACK_2.wav", WavOf(8000, 16, 2, std::string(4 * 8000 * 4, '\x10')));
+  Track(0).Open1->Click();
+  Track(1).Open1->Click();
+  ASSERT_TRUE(Track(0).prepared());
+  ASSERT_TRUE(Track(1).prepared());
+  // Track 3 has no file: the new-recording dialog makes it, with the caption typed there.
+  Soon([] {
+    if (!nwdlg || !nwdlg->Visible()) return false;
+    nwdlg->capt->SetText("Komentář");
+    nwdlg->SpeedButton3Click(nwdlg->btOK);
+    return true;
+  });
+  Track(2).Open1->Click();
+  ASSERT_TRUE(Track(2).prepared()) << (messages.empty() ? "" : messages[0]);
+  EXPECT_EQ(Track(2).CaptionText(), "Komentář");
+  EXPECT_EQ(Track(2).APLayer->Filename, audio + "/TRACK_3.wav");
+
+  // Arming track 3 gives the level meter its file and lights REC; disarming puts it out.
+  Press(Track(2).btrec);
+  EXPECT_EQ(window->Studio().ArmedTrack(), window->Studio().Track(2));
+  EXPECT_EQ(window->peak->Target(), Track(2).WaveStream());
+  EXPECT_TRUE(window->peak->HasCaptureStream());
+  EXPECT_TRUE(window->ledrec->Light());
+  Press(Track(2).btrec);
+  EXPECT_FALSE(window->ledrec->Light());
+
+  // Captions, faders, knobs, automation, and marks on the main timeline.
+  Track(0).SetCaptionText("Zpěv");
+  Track(0).SetVol(30, true);
+  Track(0).SetPan(-40, true);
+  Track(1).SetCaptionText("Kytara");
+  Track(1).SetVol(5, true);
+  Track(1).SetPan(65, true);
+  window->wsc->SetMark(12, "255");
+  window->wsc->SetMark(40, "255");
+  Track(0).writeMix(7, true, true);
+  Track(1).SetVol(80, true);
+  Track(1).writeMix(33, true, false);
+  Track(1).SetVol(5, true);
+  for (int row : {0, 1}) Press(Track(row).btPlay);
+  ASSERT_TRUE(window->Studio().Track(0)->PlayDown());
+
+  // Play: the cursor follows the tracks until stop.
+  Press(window->btplay);
+  EXPECT_TRUE(window->Studio().Transport().playing);
+  EXPECT_TRUE(Track(0).isPlaying && Track(1).isPlaying);
+  EXPECT_FALSE(Track(2).isPlaying) << "its play button is up";
+  EXPECT_TRUE(window->btstop->Enabled());
+  EXPECT_FALSE(window->pwedit->Enabled());
+  std::vector<int> cursor;
+  for (int i = 0; i < 20; ++i) {
+    Step();
+    cursor.push_back(window->wsc->Position());
+  }
+  EXPECT_TRUE(std::is_sorted(cursor.begin(), cursor.end()));
+  EXPECT_GE(cursor.back(), 18);
+  EXPECT_LE(cursor.back(), 21);
+  Press(window->btstop);
+  EXPECT_FALSE(window->Studio().Transport().playing);
+  EXPECT_FALSE(Track(0).isPlaying || Track(1).isPlaying);
+  EXPECT_FALSE(window->btplay->getdown());
+  EXPECT_FALSE(window->btstop->Enabled());
+  EXPECT_TRUE(window->pwedit->Enabled());
+  const int stoppedAt = window->wsc->Position();
+  for (int i = 0; i < 5; ++i) Step();
+  EXPECT_EQ(window->wsc->Position(), stoppedAt) << "stopped, the cursor stays";
+
+  // Play again from there: the transport stops by itself at the last column.
+  Press(window->btplay);
+  int steps = 0;
+  while (window->Studio().Transport().playing && steps++ < 100) Step();
+  EXPECT_FALSE(window->Studio().Transport().playing);
+  EXPECT_EQ(window->wsc->Position(), 60);
+  EXPECT_GE(steps, 38) << "it ran on from column " << stoppedAt;
+  EXPECT_FALSE(window->btplay->getdown());
+
+  window->Save1->Click();
+  const std::vector<TrackState> saved = {StateOf(Track(0)), StateOf(Track(1)), StateOf(Track(2))};
+  ASSERT_EQ(saved[0].columns.size(), 80u) << "a column of peaks for every 50 ms of the file";
+  EXPECT_EQ(saved[0].columns[7] & 0xFFFF, 70u | (0xC8u << 8)) << "volume 100 - 30, knob -56";
+  EXPECT_EQ(saved[1].columns[33] & 0xFF, 20u);
+  ASSERT_EQ(MarksOf(*window->wsc), (std::vector<int>{12, 40}));
+  QuitStudio();
+
+  StartStudio();
+  EXPECT_FALSE(Track(0).prepared()) << "no project is open at start";
+  window->Openproject1->Click();
+  ASSERT_EQ(projectname, project);
+  EXPECT_EQ(window->Caption(), "Sonavox:" + project);
+  for (int row : {0, 1, 2}) {
+    SCOPED_TRACE(row);
+    EXPECT_TRUE(Track(row).prepared());
+    ExpectSame(StateOf(Track(row)), saved[size_t(row)]);
+    EXPECT_EQ(Track(row).APLayer->volume(), -100 * saved[size_t(row)].fader) << "the fader acts on the sound";
+  }
+  EXPECT_EQ(MarksOf(*window->wsc), (std::vector<int>{12, 40}));
+  EXPECT_EQ(Track(0).pan, -40);
+  EXPECT_EQ(Track(1).pan, 65);
+  EXPECT_TRUE(messages.empty()) << messages[0];
+}
+
+}  // namespace
