@@ -5,7 +5,6 @@
 // with one full paint, so they finish in the same visible state.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -13,7 +12,6 @@
 
 #include "library/DefaultSkin.h"
 #include "library/MZDesign.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
 
 namespace {
@@ -84,13 +82,3 @@ void BM_BuildForm(benchmark::State& state) {
 BENCHMARK(BM_BuildForm)->ArgName("loading")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication qt(argc, argv);
-  TApplication application;
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -1,7 +1,6 @@
 // The wave player's hot paths on a file named by SV_BENCH_INPUT (bench/compare makes them and
 // runs sox and cp beside): the peaks of a whole file into a scale at 20 columns a second, and one
 // second of silence inserted at the start and deleted again in place (the file ends as it began).
-#include <QApplication>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -11,7 +10,6 @@
 #include "audio/player/waveplayer.h"
 #include "platform/sound/SoundSystem.h"
 #include "platform/sound/VirtualDevice.h"
-#include "platform/ui/Application.h"
 
 namespace {
 
@@ -75,12 +73,3 @@ BENCHMARK(BM_InsertAndDeleteASecond)->Unit(benchmark::kMillisecond)->UseRealTime
 }  // namespace
 
 // The scale is a widget: it needs an application object.
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication qt(argc, argv);
-  TApplication application;
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

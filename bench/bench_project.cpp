@@ -3,7 +3,6 @@
 // sets SV_BENCH_DIR and copies the file left there with cp for comparison.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -12,7 +11,6 @@
 
 #include "audio/VWScale.h"
 #include "platform/core/IniFile.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/OpenDialog.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/SaveDialog.h"
@@ -155,13 +153,3 @@ void BM_ProjectOpen(benchmark::State& state) {
 BENCHMARK(BM_ProjectOpen)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication qt(argc, argv);
-  TApplication application;
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -2,7 +2,6 @@
 // and real (bare) strips with automation read on.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -11,7 +10,6 @@
 
 #include "audio/VWScale.h"
 #include "library/MZDesign.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/Panel.h"
 #include "studio/MainTimeline.h"
 #include "studio/StudioController.h"
@@ -149,13 +147,3 @@ void BM_TimelineCursorMove(benchmark::State& state) {
 BENCHMARK(BM_TimelineCursorMove)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication qt(argc, argv);
-  TApplication application;
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -1,7 +1,6 @@
 // Wave tracks playing together through the virtual device in real time: how busy the
 // user-interface thread is (its CPU time) per second of playback, for one track and for the
 // studio's eight. The refills of every track run on that thread.
-#include <QApplication>
 #include <QEventLoop>
 #include <QTimer>
 #include <benchmark/benchmark.h>
@@ -18,7 +17,6 @@
 #include "platform/sound/Mixer.h"
 #include "platform/sound/SoundSystem.h"
 #include "platform/sound/VirtualDevice.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
 #include "studio/wetrack.h"
 
@@ -106,12 +104,3 @@ BENCHMARK(BM_TracksPlaying)->Arg(1)->Arg(8)->Iterations(2)->Unit(benchmark::kSec
 }  // namespace
 
 // Track strips are widgets: they need an application object.
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication qt(argc, argv);
-  TApplication application;
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
