@@ -5,23 +5,19 @@
 
 TAudioFileStream::TAudioFileStream(TDirectSound& directSound) : TAudioStream(directSound) {}
 
-TAudioFileStream::~TAudioFileStream()
-{
+TAudioFileStream::~TAudioFileStream() {
   // The buffer and its refills go before the file they read.
   SetWaveStream(nullptr);
 }
 
-void TAudioFileStream::SetFileName(const std::string& fileName)
-{
-  if (fileName == fileName_)
-    return;
+void TAudioFileStream::SetFileName(const std::string& fileName) {
+  if (fileName == fileName_) return;
   fileName_ = fileName;
   if (waveFile_) {
     SetWaveStream(nullptr);
     waveFile_.reset();
   }
-  if (fileName.empty())
-    return;
+  if (fileName.empty()) return;
   try {
     const uint16_t mode = FileExists(fileName) ? fmOpenReadWrite | fmShareDenyWrite : fmCreate;
     waveFile_ = std::make_unique<TWaveFileStream>(fileName, mode);

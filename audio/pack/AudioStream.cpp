@@ -10,23 +10,18 @@ namespace {
 
 constexpr int kMinBufferLength = 10;
 
-} // namespace
+}  // namespace
 
 TAudioStream::TAudioStream(TDirectSound& directSound) : system_(directSound.System()) {}
 
-TAudioStream::~TAudioStream()
-{
-  Stop();
-}
+TAudioStream::~TAudioStream() { Stop(); }
 
-void TAudioStream::SetWaveStream(TCustomWaveStream* stream)
-{
+void TAudioStream::SetWaveStream(TCustomWaveStream* stream) {
   Stop();
   buffer_.reset();
   waveStream_ = nullptr;
   position_ = 0;
-  if (!stream)
-    return;
+  if (!stream) return;
   waveStream_ = stream;
   try {
     MakeBuffer();
@@ -36,74 +31,58 @@ void TAudioStream::SetWaveStream(TCustomWaveStream* stream)
   }
 }
 
-void TAudioStream::SetBufferLength(int milliseconds)
-{
+void TAudioStream::SetBufferLength(int milliseconds) {
   bufferLength_ = std::max(milliseconds, kMinBufferLength);
-  if (waveStream_)
-    SetWaveStream(waveStream_);
+  if (waveStream_) SetWaveStream(waveStream_);
 }
 
-void TAudioStream::MakeBuffer()
-{
+void TAudioStream::MakeBuffer() {
   const TWaveFormat format = waveStream_->FormatRecord();
   const int64_t bytes = int64_t(format.avgBytesPerSec) * bufferLength_ / 1000;
   // Sizes a buffer cannot take are refused by it like any other unplayable format.
   buffer_ = system_.CreatePlayBuffer(PcmFormatOf(format), uint32_t(std::min<int64_t>(bytes, UINT32_MAX)));
 }
 
-void TAudioStream::SetLooped(bool looped)
-{
-  if (looped == looped_)
-    return;
+void TAudioStream::SetLooped(bool looped) {
+  if (looped == looped_) return;
   looped_ = looped;
   SetPosition(position_);
 }
 
-int64_t TAudioStream::DataSize() const
-{
+int64_t TAudioStream::DataSize() const {
   return waveStream_ ? std::max<int64_t>(waveStream_->GetSize(), 0) : 0;
 }
 
-uint32_t TAudioStream::BlockAlign() const
-{
-  return buffer_ ? buffer_->Format().blockAlign : 1;
-}
+uint32_t TAudioStream::BlockAlign() const { return buffer_ ? buffer_->Format().blockAlign : 1; }
 
-void TAudioStream::SetPosition(int64_t position)
-{
+void TAudioStream::SetPosition(int64_t position) {
   const int64_t last = std::max<int64_t>(DataSize() - 1, 0);
   position = std::clamp<int64_t>(position, 0, last);
   position_ = position - position % BlockAlign();
-  if (!playing_)
-    return;
+  if (!playing_) return;
   buffer_->Stop();
   writePosition_ = position_;
   FillRing(0, buffer_->Size());
   buffer_->SetCurrentPosition(0);
   lastCursor_ = 0;
   // A paused stream is filled but stays silent until it is released.
-  if (!paused_)
-    buffer_->Play(true);
+  if (!paused_) buffer_->Play(true);
   EnsureNotifier();
 }
 
 // Writes count bytes into the ring at offset: data from writePosition_ on, wrapping round the
 // data when looped, silence past its end otherwise or where the data cannot be read.
-void TAudioStream::FillRing(uint32_t offset, uint32_t count)
-{
+void TAudioStream::FillRing(uint32_t offset, uint32_t count) {
   chunk_.resize(count);
   const int64_t size = DataSize();
   uint32_t done = 0;
   while (done < count) {
-    if (looped_ && size > 0)
-      writePosition_ %= size;
-    if (writePosition_ >= size)
-      break;
+    if (looped_ && size > 0) writePosition_ %= size;
+    if (writePosition_ >= size) break;
     waveStream_->SetPosition(writePosition_);
     const auto wanted = int32_t(std::min<int64_t>(count - done, size - writePosition_));
     const int32_t got = waveStream_->Read(chunk_.data() + done, wanted);
-    if (got <= 0)
-      break;
+    if (got <= 0) break;
     done += uint32_t(got);
     writePosition_ += got;
   }
@@ -115,32 +94,20 @@ void TAudioStream::FillRing(uint32_t offset, uint32_t count)
 
 // A notifier that ended at the end of the data, or after a failed refill, is made again when
 // the position is written while playing: without refills the buffer would repeat itself.
-void TAudioStream::EnsureNotifier()
-{
-  if (!autoUpdate_ || (notifier_ && notifier_->Running()))
-    return;
+void TAudioStream::EnsureNotifier() {
+  if (!autoUpdate_ || (notifier_ && notifier_->Running())) return;
   notifier_ = MakeNotifier(NotificationPeriod(bufferLength_), [this] { return Update(); });
   notifier_->SetPaused(paused_);
 }
 
-void TAudioStream::Play()
-{
-  Begin(false);
-}
+void TAudioStream::Play() { Begin(false); }
 
-void TAudioStream::start()
-{
-  Begin(true);
-}
+void TAudioStream::start() { Begin(true); }
 
-void TAudioStream::Begin(bool paused)
-{
-  if (playing_)
-    return;
-  if (!waveStream_)
-    throw EAudioStreamError(kWaveStreamNotSet);
-  if (DataSize() == 0)
-    return;
+void TAudioStream::Begin(bool paused) {
+  if (playing_) return;
+  if (!waveStream_) throw EAudioStreamError(kWaveStreamNotSet);
+  if (DataSize() == 0) return;
   try {
     playing_ = true;
     paused_ = paused;
@@ -151,23 +118,18 @@ void TAudioStream::Begin(bool paused)
   }
 }
 
-void TAudioStream::setpause(bool paused)
-{
+void TAudioStream::setpause(bool paused) {
   paused_ = paused;
-  if (notifier_)
-    notifier_->SetPaused(paused);
-  if (!buffer_)
-    return;
+  if (notifier_) notifier_->SetPaused(paused);
+  if (!buffer_) return;
   if (paused)
     buffer_->Stop();
-  else if (playing_) // a stopped stream's buffer holds only what it played last
+  else if (playing_)  // a stopped stream's buffer holds only what it played last
     buffer_->Play(true);
 }
 
-void TAudioStream::Stop()
-{
-  if (!playing_)
-    return;
+void TAudioStream::Stop() {
+  if (!playing_) return;
   playing_ = false;
   paused_ = false;
   buffer_->Stop();
@@ -177,23 +139,19 @@ void TAudioStream::Stop()
   }
 }
 
-bool TAudioStream::Update()
-{
-  if (!playing_)
-    return false;
+bool TAudioStream::Update() {
+  if (!playing_) return false;
   const int64_t size = DataSize();
   if (looped_ && size == 0) {
     // Nothing left to loop: the buffer goes on with silence, as after unlooped data.
     FillRing(0, buffer_->Size());
     return false;
   }
-  if (!looped_ && position_ >= size)
-    return false;
+  if (!looped_ && position_ >= size) return false;
   const uint32_t ringSize = buffer_->Size();
   const uint32_t cursor = buffer_->PlayCursor();
   const uint32_t played = (cursor + ringSize - lastCursor_) % ringSize;
-  if (played == 0)
-    return true;
+  if (played == 0) return true;
   FillRing(lastCursor_, played);
   lastCursor_ = cursor;
   if (!looped_) {
@@ -204,40 +162,24 @@ bool TAudioStream::Update()
   // reach its end, and play would go on from the file's start instead of the range's.
   const int64_t advanced = position_ + played;
   position_ = advanced % size;
-  if (LoopEnd > LoopStart && LoopStart < size && advanced >= std::min(LoopEnd, size))
-    SetPosition(LoopStart);
+  if (LoopEnd > LoopStart && LoopStart < size && advanced >= std::min(LoopEnd, size)) SetPosition(LoopStart);
   return true;
 }
 
-int TAudioStream::Volume() const
-{
-  return buffer_ ? buffer_->Volume() : 0;
+int TAudioStream::Volume() const { return buffer_ ? buffer_->Volume() : 0; }
+
+void TAudioStream::SetVolume(int millibels) {
+  if (buffer_) buffer_->SetVolume(millibels);
 }
 
-void TAudioStream::SetVolume(int millibels)
-{
-  if (buffer_)
-    buffer_->SetVolume(millibels);
+int TAudioStream::Pan() const { return buffer_ ? buffer_->Pan() : 0; }
+
+void TAudioStream::SetPan(int pan) {
+  if (buffer_) buffer_->SetPan(pan);
 }
 
-int TAudioStream::Pan() const
-{
-  return buffer_ ? buffer_->Pan() : 0;
-}
+int TAudioStream::Frequency() const { return buffer_ ? int(buffer_->Frequency()) : 0; }
 
-void TAudioStream::SetPan(int pan)
-{
-  if (buffer_)
-    buffer_->SetPan(pan);
-}
-
-int TAudioStream::Frequency() const
-{
-  return buffer_ ? int(buffer_->Frequency()) : 0;
-}
-
-void TAudioStream::SetFrequency(int hz)
-{
-  if (buffer_ && hz >= 0)
-    buffer_->SetFrequency(uint32_t(hz));
+void TAudioStream::SetFrequency(int hz) {
+  if (buffer_ && hz >= 0) buffer_->SetFrequency(uint32_t(hz));
 }

@@ -3,8 +3,7 @@
 #include "platform/sound/PcmFormat.h"
 
 // The wave streams' format record as the sound buffers take it.
-inline PcmFormat PcmFormatOf(const TWaveFormat& record)
-{
+inline PcmFormat PcmFormatOf(const TWaveFormat& record) {
   PcmFormat format;
   format.formatTag = record.formatTag;
   format.channels = record.channels;

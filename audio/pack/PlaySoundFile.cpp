@@ -19,10 +19,8 @@ std::mutex soundMutex;
 std::unique_ptr<PlayBuffer> playingSound;
 
 // The whole file in a play buffer, or null when it cannot be played.
-std::unique_ptr<PlayBuffer> LoadSound(const std::string& fileName, SoundSystem& system)
-{
-  if (!FileExists(fileName))
-    return nullptr;
+std::unique_ptr<PlayBuffer> LoadSound(const std::string& fileName, SoundSystem& system) {
+  if (!FileExists(fileName)) return nullptr;
   try {
     TWaveFileStream wave(fileName, fmOpenRead | fmShareDenyNone);
     wave.Open(false);
@@ -32,8 +30,7 @@ std::unique_ptr<PlayBuffer> LoadSound(const std::string& fileName, SoundSystem& 
     std::vector<uint8_t> piece(65536);
     for (int32_t got; (got = wave.Read(piece.data(), int32_t(piece.size()))) > 0;)
       data.insert(data.end(), piece.begin(), piece.begin() + got);
-    if (format.blockAlign == 0 || data.size() < format.blockAlign)
-      return nullptr;
+    if (format.blockAlign == 0 || data.size() < format.blockAlign) return nullptr;
     data.resize(data.size() - data.size() % format.blockAlign);
     auto buffer = system.CreatePlayBuffer(format, uint32_t(data.size()));
     buffer->Write(0, data.data(), uint32_t(data.size()));
@@ -43,23 +40,19 @@ std::unique_ptr<PlayBuffer> LoadSound(const std::string& fileName, SoundSystem& 
   }
 }
 
-void WaitUntilPlayed(const PlayBuffer& buffer)
-{
+void WaitUntilPlayed(const PlayBuffer& buffer) {
   const auto frames = buffer.Size() / buffer.Format().blockAlign;
   const auto length = std::chrono::milliseconds(uint64_t(frames) * 1000 / buffer.Frequency());
   const auto deadline = std::chrono::steady_clock::now() + length + 1s;
-  while (buffer.Playing() && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(2ms);
+  while (buffer.Playing() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(2ms);
 }
 
-} // namespace
+}  // namespace
 
-bool PlaySoundFile(const std::string& fileName, bool wait, SoundSystem& system)
-{
+bool PlaySoundFile(const std::string& fileName, bool wait, SoundSystem& system) {
   StopSoundFile();
   std::unique_ptr<PlayBuffer> sound = LoadSound(fileName, system);
-  if (!sound)
-    return false;
+  if (!sound) return false;
   sound->Play(false);
   if (wait) {
     WaitUntilPlayed(*sound);
@@ -70,8 +63,7 @@ bool PlaySoundFile(const std::string& fileName, bool wait, SoundSystem& system)
   return true;
 }
 
-void StopSoundFile()
-{
+void StopSoundFile() {
   std::unique_ptr<PlayBuffer> sound;
   {
     std::lock_guard lock(soundMutex);

@@ -13,45 +13,34 @@ namespace {
 constexpr int32_t kMinCaptureBytes = 8000;
 constexpr auto kReadWaitStep = std::chrono::milliseconds(50);
 
-} // namespace
+}  // namespace
 
-TSoundCaptureStream::TSoundCaptureStream(SoundSystem& system) : system_(system), formats_(::CaptureFormats()) {}
+TSoundCaptureStream::TSoundCaptureStream(SoundSystem& system)
+    : system_(system), formats_(::CaptureFormats()) {}
 
-TSoundCaptureStream::~TSoundCaptureStream()
-{
-  Stop();
-}
+TSoundCaptureStream::~TSoundCaptureStream() { Stop(); }
 
-std::vector<std::string> TSoundCaptureStream::Drivers(SoundSystem& system)
-{
+std::vector<std::string> TSoundCaptureStream::Drivers(SoundSystem& system) {
   std::vector<std::string> descriptions;
-  for (const RecordingInput& input : system.Backend().Inputs())
-    descriptions.push_back(input.description);
+  for (const RecordingInput& input : system.Backend().Inputs()) descriptions.push_back(input.description);
   return descriptions;
 }
 
-void TSoundCaptureStream::SetBufferLength(int milliseconds)
-{
-  bufferLength_ = std::max(milliseconds, 0);
-}
+void TSoundCaptureStream::SetBufferLength(int milliseconds) { bufferLength_ = std::max(milliseconds, 0); }
 
-void TSoundCaptureStream::SetOnFilledBuffer(FilledBufferHandler handler)
-{
+void TSoundCaptureStream::SetOnFilledBuffer(FilledBufferHandler handler) {
   onFilledBuffer_ = std::move(handler);
-  if (!Capturing())
-    return;
+  if (!Capturing()) return;
   notifier_.reset();
   MakeNotifier();
 }
 
-void TSoundCaptureStream::MakeNotifier()
-{
+void TSoundCaptureStream::MakeNotifier() {
   if (onFilledBuffer_)
     notifier_ = ::MakeNotifier(NotificationPeriod(bufferLength_), [this] { return Notify(); });
 }
 
-void TSoundCaptureStream::Start()
-{
+void TSoundCaptureStream::Start() {
   if (captureFormat_ < 0 || size_t(captureFormat_) >= formats_.size())
     throw ERangeError("capture format " + std::to_string(captureFormat_) + " is not in the list of " +
                       std::to_string(formats_.size()) + " formats");
@@ -61,8 +50,7 @@ void TSoundCaptureStream::Start()
   Start(record);
 }
 
-void TSoundCaptureStream::Start(const TWaveFormat& format)
-{
+void TSoundCaptureStream::Start(const TWaveFormat& format) {
   Stop();
   try {
     SetPCMFormat(format.samplesPerSec, format.bitsPerSample, format.channels);
@@ -81,26 +69,19 @@ void TSoundCaptureStream::Start(const TWaveFormat& format)
   }
 }
 
-void TSoundCaptureStream::Stop()
-{
+void TSoundCaptureStream::Stop() {
   notifier_.reset();
   buffer_.reset();
 }
 
-int32_t TSoundCaptureStream::GetFilledSize()
-{
+int32_t TSoundCaptureStream::GetFilledSize() {
   return buffer_ ? int32_t(std::min<uint32_t>(buffer_->FilledSize(), INT32_MAX)) : 0;
 }
 
-uint64_t TSoundCaptureStream::OverrunBytes() const
-{
-  return buffer_ ? buffer_->OverrunBytes() : 0;
-}
+uint64_t TSoundCaptureStream::OverrunBytes() const { return buffer_ ? buffer_->OverrunBytes() : 0; }
 
-int32_t TSoundCaptureStream::ReadWave(void* buffer, int32_t count)
-{
-  if (!buffer_ || count <= 0)
-    return 0;
+int32_t TSoundCaptureStream::ReadWave(void* buffer, int32_t count) {
+  if (!buffer_ || count <= 0) return 0;
   auto* bytes = static_cast<uint8_t*>(buffer);
   uint32_t done = buffer_->Read(bytes, uint32_t(count));
   while (done < uint32_t(count) && buffer_->Capturing()) {
@@ -110,11 +91,9 @@ int32_t TSoundCaptureStream::ReadWave(void* buffer, int32_t count)
   return int32_t(done);
 }
 
-bool TSoundCaptureStream::Notify()
-{
+bool TSoundCaptureStream::Notify() {
   ReportNewOverrun();
-  if (GetFilledSize() == 0)
-    return true;
+  if (GetFilledSize() == 0) return true;
   // The handler may replace itself, stop this stream or free it: it runs from a copy, and
   // nothing of the stream is touched afterwards.
   const FilledBufferHandler handler = onFilledBuffer_;
@@ -123,13 +102,12 @@ bool TSoundCaptureStream::Notify()
 }
 
 // A lost stretch of a recording must not pass unnoticed; it is told once and capture goes on.
-void TSoundCaptureStream::ReportNewOverrun()
-{
+void TSoundCaptureStream::ReportNewOverrun() {
   const uint64_t lost = OverrunBytes();
-  if (lost == reportedOverrun_)
-    return;
+  if (lost == reportedOverrun_) return;
   const uint64_t bytes = lost - reportedOverrun_;
   reportedOverrun_ = lost;
-  ReportNotificationError(std::make_exception_ptr(ESoundError(
-      "Sound Capture Buffer overrun: " + std::to_string(bytes) + " captured bytes were lost before they were read")));
+  ReportNotificationError(
+      std::make_exception_ptr(ESoundError("Sound Capture Buffer overrun: " + std::to_string(bytes) +
+                                          " captured bytes were lost before they were read")));
 }

@@ -24,8 +24,7 @@ struct SyncQueue {
   std::thread::id uiThread = std::this_thread::get_id();
 };
 
-SyncQueue& Queue()
-{
+SyncQueue& Queue() {
   static SyncQueue queue;
   return queue;
 }
@@ -33,42 +32,36 @@ SyncQueue& Queue()
 // Makes sure the queue, and with it the UI thread's id, exists before main runs.
 [[maybe_unused]] const bool queueMadeAtStartUp = (Queue(), true);
 
-std::shared_ptr<PendingCall> TakeNext()
-{
+std::shared_ptr<PendingCall> TakeNext() {
   SyncQueue& q = Queue();
   std::lock_guard lock(q.mutex);
-  if (q.calls.empty())
-    return nullptr;
+  if (q.calls.empty()) return nullptr;
   auto next = q.calls.front();
   q.calls.pop_front();
   return next;
 }
 
-} // namespace
+}  // namespace
 
-void SetUiThread()
-{
+void SetUiThread() {
   SyncQueue& q = Queue();
   std::lock_guard lock(q.mutex);
   q.uiThread = std::this_thread::get_id();
 }
 
-bool IsUiThread()
-{
+bool IsUiThread() {
   SyncQueue& q = Queue();
   std::lock_guard lock(q.mutex);
   return q.uiThread == std::this_thread::get_id();
 }
 
-void SetSyncCallWakeHook(std::function<void()> hook)
-{
+void SetSyncCallWakeHook(std::function<void()> hook) {
   SyncQueue& q = Queue();
   std::lock_guard lock(q.mutex);
   q.wakeHook = std::move(hook);
 }
 
-void Synchronize(const std::function<void()>& call)
-{
+void Synchronize(const std::function<void()>& call) {
   if (IsUiThread()) {
     call();
     return;
@@ -83,18 +76,14 @@ void Synchronize(const std::function<void()>& call)
     hook = q.wakeHook;
   }
   q.changed.notify_all();
-  if (hook)
-    hook();
+  if (hook) hook();
   std::unique_lock lock(q.mutex);
   q.changed.wait(lock, [&] { return pending->done; });
-  if (pending->error)
-    std::rethrow_exception(pending->error);
+  if (pending->error) std::rethrow_exception(pending->error);
 }
 
-bool DrainSyncCalls()
-{
-  if (!IsUiThread())
-    return false;
+bool DrainSyncCalls() {
+  if (!IsUiThread()) return false;
   SyncQueue& q = Queue();
   bool ran = false;
   while (auto pending = TakeNext()) {
@@ -115,24 +104,20 @@ bool DrainSyncCalls()
   return ran;
 }
 
-void WakeSyncCallWaiters()
-{
+void WakeSyncCallWaiters() {
   SyncQueue& q = Queue();
   { std::lock_guard lock(q.mutex); }
   q.changed.notify_all();
 }
 
-void WaitDraining(const std::function<bool()>& done)
-{
+void WaitDraining(const std::function<bool()>& done) {
   SyncQueue& q = Queue();
   for (;;) {
     DrainSyncCalls();
     std::unique_lock lock(q.mutex);
-    if (done())
-      return;
+    if (done()) return;
     // The time-out only guards against a waker that forgot to call WakeSyncCallWaiters.
     q.changed.wait_for(lock, std::chrono::milliseconds(20), [&] { return !q.calls.empty() || done(); });
-    if (q.calls.empty() && done())
-      return;
+    if (q.calls.empty() && done()) return;
   }
 }

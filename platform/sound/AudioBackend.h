@@ -9,9 +9,9 @@
 
 // A sound input the recording can come from.
 struct RecordingInput {
-  std::string name;        // what the back end knows it by
-  std::string description; // what the user sees, at most 64 characters
-  bool monitor = false;    // the mix of an output rather than a real input
+  std::string name;         // what the back end knows it by
+  std::string description;  // what the user sees, at most 64 characters
+  bool monitor = false;     // the mix of an output rather than a real input
 };
 
 // Input levels on the sound server's scale: 65536 is the input's own level, 0 silence.
@@ -24,7 +24,7 @@ struct InputLevel {
 
 // Where the mix goes and the capture comes from: a sound server or the virtual device.
 class AudioBackend {
-public:
+ public:
   virtual ~AudioBackend() = default;
 
   virtual std::string Name() const = 0;

@@ -8,11 +8,10 @@ namespace {
 
 constexpr uint32_t kMaxCaptureBytes = 0x0FFFFFFF;
 
-} // namespace
+}  // namespace
 
 CaptureBuffer::CaptureBuffer(std::shared_ptr<CaptureHub> hub, const PcmFormat& format, uint32_t bytes)
-    : hub_(std::move(hub)), voice_(std::make_shared<CaptureVoice>())
-{
+    : hub_(std::move(hub)), voice_(std::make_shared<CaptureVoice>()) {
   if (!IsSoundBufferFormat(format) || bytes < format.blockAlign || bytes > kMaxCaptureBytes)
     throw CannotBeMade("Sound Capture Buffer");
   voice_->format = format;
@@ -20,47 +19,33 @@ CaptureBuffer::CaptureBuffer(std::shared_ptr<CaptureHub> hub, const PcmFormat& f
   hub_->Add(voice_);
 }
 
-CaptureBuffer::~CaptureBuffer()
-{
-  hub_->Remove(voice_.get());
-}
+CaptureBuffer::~CaptureBuffer() { hub_->Remove(voice_.get()); }
 
-void CaptureBuffer::Start()
-{
-  hub_->StartCapture(*voice_);
-}
+void CaptureBuffer::Start() { hub_->StartCapture(*voice_); }
 
-void CaptureBuffer::Stop()
-{
-  hub_->StopCapture(*voice_);
-}
+void CaptureBuffer::Stop() { hub_->StopCapture(*voice_); }
 
-bool CaptureBuffer::Capturing() const
-{
+bool CaptureBuffer::Capturing() const {
   std::lock_guard lock(hub_->Mutex());
   return voice_->capturing;
 }
 
-uint32_t CaptureBuffer::CaptureCursor() const
-{
+uint32_t CaptureBuffer::CaptureCursor() const {
   std::lock_guard lock(hub_->Mutex());
   return uint32_t(voice_->written % voice_->ring.size());
 }
 
-uint32_t CaptureBuffer::ReadCursor() const
-{
+uint32_t CaptureBuffer::ReadCursor() const {
   std::lock_guard lock(hub_->Mutex());
   return uint32_t(voice_->read % voice_->ring.size());
 }
 
-uint32_t CaptureBuffer::FilledSize() const
-{
+uint32_t CaptureBuffer::FilledSize() const {
   std::lock_guard lock(hub_->Mutex());
   return uint32_t(voice_->written - voice_->read);
 }
 
-uint32_t CaptureBuffer::Read(void* bytes, uint32_t count)
-{
+uint32_t CaptureBuffer::Read(void* bytes, uint32_t count) {
   std::lock_guard lock(hub_->Mutex());
   CaptureVoice& v = *voice_;
   const uint64_t size = v.ring.size();
@@ -76,8 +61,7 @@ uint32_t CaptureBuffer::Read(void* bytes, uint32_t count)
   return taken;
 }
 
-uint64_t CaptureBuffer::OverrunBytes() const
-{
+uint64_t CaptureBuffer::OverrunBytes() const {
   std::lock_guard lock(hub_->Mutex());
   return voice_->overrunBytes;
 }

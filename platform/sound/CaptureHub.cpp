@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-void CaptureVoice::Append(const StereoFrame* frames, size_t count, std::vector<uint8_t>& scratch)
-{
+void CaptureVoice::Append(const StereoFrame* frames, size_t count, std::vector<uint8_t>& scratch) {
   const size_t align = format.blockAlign;
   scratch.resize(count * align);
   for (size_t i = 0; i < count; ++i)
@@ -24,49 +23,40 @@ void CaptureVoice::Append(const StereoFrame* frames, size_t count, std::vector<u
 
 CaptureHub::CaptureHub(uint32_t rate) : rate_(rate) {}
 
-void CaptureHub::Deliver(const int16_t* stereo, size_t frames)
-{
+void CaptureHub::Deliver(const int16_t* stereo, size_t frames) {
   std::lock_guard lock(mutex_);
   input_.resize(frames);
-  for (size_t i = 0; i < frames; ++i)
-    input_[i] = {float(stereo[2 * i]), float(stereo[2 * i + 1])};
+  for (size_t i = 0; i < frames; ++i) input_[i] = {float(stereo[2 * i]), float(stereo[2 * i + 1])};
   for (const auto& voice : voices_) {
-    if (!voice->capturing)
-      continue;
+    if (!voice->capturing) continue;
     converted_.clear();
     voice->resampler->Process(input_.data(), frames, converted_);
     voice->Append(converted_.data(), converted_.size(), scratch_);
   }
 }
 
-void CaptureHub::SetRate(uint32_t rate)
-{
+void CaptureHub::SetRate(uint32_t rate) {
   std::lock_guard lock(mutex_);
   rate_ = rate;
-  for (const auto& voice : voices_)
-    voice->resampler.emplace(rate_, voice->format.samplesPerSec);
+  for (const auto& voice : voices_) voice->resampler.emplace(rate_, voice->format.samplesPerSec);
 }
 
-uint32_t CaptureHub::Rate() const
-{
+uint32_t CaptureHub::Rate() const {
   std::lock_guard lock(mutex_);
   return rate_;
 }
 
-void CaptureHub::SetDemandHook(std::function<void(uint32_t rate)> hook)
-{
+void CaptureHub::SetDemandHook(std::function<void(uint32_t rate)> hook) {
   std::lock_guard lock(mutex_);
   demandHook_ = std::move(hook);
 }
 
-void CaptureHub::Add(std::shared_ptr<CaptureVoice> voice)
-{
+void CaptureHub::Add(std::shared_ptr<CaptureVoice> voice) {
   std::lock_guard lock(mutex_);
   voices_.push_back(std::move(voice));
 }
 
-void CaptureHub::Remove(const CaptureVoice* voice)
-{
+void CaptureHub::Remove(const CaptureVoice* voice) {
   {
     std::lock_guard lock(mutex_);
     std::erase_if(voices_, [&](const auto& v) { return v.get() == voice; });
@@ -74,8 +64,7 @@ void CaptureHub::Remove(const CaptureVoice* voice)
   TellDemand();
 }
 
-void CaptureHub::StartCapture(CaptureVoice& voice)
-{
+void CaptureHub::StartCapture(CaptureVoice& voice) {
   {
     std::lock_guard lock(mutex_);
     voice.capturing = true;
@@ -85,8 +74,7 @@ void CaptureHub::StartCapture(CaptureVoice& voice)
   TellDemand();
 }
 
-void CaptureHub::StopCapture(CaptureVoice& voice)
-{
+void CaptureHub::StopCapture(CaptureVoice& voice) {
   {
     std::lock_guard lock(mutex_);
     voice.capturing = false;
@@ -94,19 +82,17 @@ void CaptureHub::StopCapture(CaptureVoice& voice)
   TellDemand();
 }
 
-void CaptureHub::TellDemand()
-{
+void CaptureHub::TellDemand() {
   std::function<void(uint32_t)> hook;
   uint32_t demand = 0;
   {
     std::lock_guard lock(mutex_);
-    const bool anyCapturing = std::any_of(voices_.begin(), voices_.end(), [](const auto& v) { return v->capturing; });
-    if (!anyCapturing)
-      demand_ = 0;
+    const bool anyCapturing =
+        std::any_of(voices_.begin(), voices_.end(), [](const auto& v) { return v->capturing; });
+    if (!anyCapturing) demand_ = 0;
     demand = demand_;
     hook = demandHook_;
   }
   // Outside the lock: the device may take its own lock, under which it also delivers.
-  if (hook)
-    hook(demand);
+  if (hook) hook(demand);
 }

@@ -14,8 +14,8 @@
 struct CaptureVoice {
   PcmFormat format;
   std::vector<uint8_t> ring;
-  uint64_t written = 0; // bytes captured since the start, ever growing
-  uint64_t read = 0;    // bytes read or lost since the start
+  uint64_t written = 0;  // bytes captured since the start, ever growing
+  uint64_t read = 0;     // bytes read or lost since the start
   uint64_t overrunBytes = 0;
   bool capturing = false;
   std::optional<StreamResampler> resampler;
@@ -27,7 +27,7 @@ struct CaptureVoice {
 
 // Hands what the device captures to every capturing buffer, each in its own format and rate.
 class CaptureHub {
-public:
+ public:
   explicit CaptureHub(uint32_t rate);
 
   // The device's thread: interleaved 16-bit stereo at the hub's rate.
@@ -47,7 +47,7 @@ public:
   void StartCapture(CaptureVoice& voice);
   void StopCapture(CaptureVoice& voice);
 
-private:
+ private:
   void TellDemand();
 
   mutable std::mutex mutex_;

@@ -6,19 +6,16 @@
 
 Mixer::Mixer(uint32_t rate) : rate_(rate) {}
 
-uint64_t Mixer::FramesRendered() const
-{
+uint64_t Mixer::FramesRendered() const {
   std::lock_guard lock(mutex_);
   return framesRendered_;
 }
 
-void Mixer::Render(int16_t* stereo, size_t frames)
-{
+void Mixer::Render(int16_t* stereo, size_t frames) {
   std::lock_guard lock(mutex_);
   accumulator_.assign(frames * 2, 0.0f);
   for (const auto& voice : voices_)
-    if (voice->sounding)
-      voice->MixInto(accumulator_.data(), frames, rate_);
+    if (voice->sounding) voice->MixInto(accumulator_.data(), frames, rate_);
   const float left = (outputVolume_ & 0xFFFF) / 65535.0f;
   const float right = (outputVolume_ >> 16) / 65535.0f;
   for (size_t i = 0; i < frames * 2; i += 2) {
@@ -28,41 +25,33 @@ void Mixer::Render(int16_t* stereo, size_t frames)
   framesRendered_ += frames;
 }
 
-void Mixer::SetOutputVolume(uint32_t leftRight)
-{
+void Mixer::SetOutputVolume(uint32_t leftRight) {
   std::lock_guard lock(mutex_);
   outputVolume_ = leftRight;
 }
 
-uint32_t Mixer::OutputVolume() const
-{
+uint32_t Mixer::OutputVolume() const {
   std::lock_guard lock(mutex_);
   return outputVolume_;
 }
 
-void Mixer::BeginBatch()
-{
+void Mixer::BeginBatch() {
   std::lock_guard lock(mutex_);
   ++batchDepth_;
 }
 
-void Mixer::EndBatch()
-{
+void Mixer::EndBatch() {
   std::lock_guard lock(mutex_);
-  if (batchDepth_ == 0 || --batchDepth_ > 0)
-    return;
-  for (const auto& voice : voices_)
-    voice->sounding = voice->playing;
+  if (batchDepth_ == 0 || --batchDepth_ > 0) return;
+  for (const auto& voice : voices_) voice->sounding = voice->playing;
 }
 
-void Mixer::Add(std::shared_ptr<PlayVoice> voice)
-{
+void Mixer::Add(std::shared_ptr<PlayVoice> voice) {
   std::lock_guard lock(mutex_);
   voices_.push_back(std::move(voice));
 }
 
-void Mixer::Remove(const PlayVoice* voice)
-{
+void Mixer::Remove(const PlayVoice* voice) {
   std::lock_guard lock(mutex_);
   std::erase_if(voices_, [&](const auto& v) { return v.get() == voice; });
 }

@@ -11,7 +11,7 @@
 // rate. Render runs on the device's thread and holds the mutex for a whole period, so every
 // change made between two periods takes effect at the same frame.
 class Mixer {
-public:
+ public:
   explicit Mixer(uint32_t rate);
 
   uint32_t Rate() const { return rate_; }
@@ -30,11 +30,11 @@ public:
 
   // For the play buffers: the lock over every voice, and their registration.
   std::mutex& Mutex() const { return mutex_; }
-  bool BatchOpen() const { return batchDepth_ > 0; } // under Mutex()
+  bool BatchOpen() const { return batchDepth_ > 0; }  // under Mutex()
   void Add(std::shared_ptr<PlayVoice> voice);
   void Remove(const PlayVoice* voice);
 
-private:
+ private:
   const uint32_t rate_;
   mutable std::mutex mutex_;
   std::vector<std::shared_ptr<PlayVoice>> voices_;
@@ -47,12 +47,12 @@ private:
 // Holds the mixer's starts and stops for its lifetime, so that buffers released in one loop
 // start on the same frame.
 class SoundBatch {
-public:
+ public:
   explicit SoundBatch(Mixer& mixer) : mixer_(mixer) { mixer_.BeginBatch(); }
   ~SoundBatch() { mixer_.EndBatch(); }
   SoundBatch(const SoundBatch&) = delete;
   SoundBatch& operator=(const SoundBatch&) = delete;
 
-private:
+ private:
   Mixer& mixer_;
 };

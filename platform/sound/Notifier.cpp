@@ -12,39 +12,33 @@ std::mutex hooksMutex;
 NotifierFactory factoryInForce;
 std::function<void(std::exception_ptr)> errorHandler;
 
-} // namespace
+}  // namespace
 
-std::chrono::milliseconds NotificationPeriod(int bufferLengthMs)
-{
+std::chrono::milliseconds NotificationPeriod(int bufferLengthMs) {
   return std::chrono::milliseconds(std::clamp(bufferLengthMs / 4, 0, 50));
 }
 
-std::unique_ptr<Notifier> MakeNotifier(std::chrono::milliseconds period, Notifier::Callback callback)
-{
+std::unique_ptr<Notifier> MakeNotifier(std::chrono::milliseconds period, Notifier::Callback callback) {
   NotifierFactory factory;
   {
     std::lock_guard lock(hooksMutex);
     factory = factoryInForce;
   }
-  if (factory)
-    return factory(period, std::move(callback));
+  if (factory) return factory(period, std::move(callback));
   return std::make_unique<ThreadNotifier>(period, std::move(callback));
 }
 
-void SetNotifierFactory(NotifierFactory factory)
-{
+void SetNotifierFactory(NotifierFactory factory) {
   std::lock_guard lock(hooksMutex);
   factoryInForce = std::move(factory);
 }
 
-void SetNotificationErrorHandler(std::function<void(std::exception_ptr)> handler)
-{
+void SetNotificationErrorHandler(std::function<void(std::exception_ptr)> handler) {
   std::lock_guard lock(hooksMutex);
   errorHandler = std::move(handler);
 }
 
-void ReportNotificationError(std::exception_ptr error)
-{
+void ReportNotificationError(std::exception_ptr error) {
   std::function<void(std::exception_ptr)> handler;
   {
     std::lock_guard lock(hooksMutex);

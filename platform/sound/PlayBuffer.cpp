@@ -11,11 +11,10 @@ namespace {
 // Big enough for the longest buffer the studio makes (4 s at 384 kHz stereo) with room to spare.
 constexpr uint32_t kMaxBufferBytes = 0x0FFFFFFF;
 
-} // namespace
+}  // namespace
 
 PlayBuffer::PlayBuffer(std::shared_ptr<Mixer> mixer, const PcmFormat& format, uint32_t bytes)
-    : mixer_(std::move(mixer)), voice_(std::make_shared<PlayVoice>())
-{
+    : mixer_(std::move(mixer)), voice_(std::make_shared<PlayVoice>()) {
   if (!IsSoundBufferFormat(format) || bytes < format.blockAlign || bytes > kMaxBufferBytes)
     throw CannotBeMade("Sound Buffer");
   voice_->format = format;
@@ -25,13 +24,9 @@ PlayBuffer::PlayBuffer(std::shared_ptr<Mixer> mixer, const PcmFormat& format, ui
   mixer_->Add(voice_);
 }
 
-PlayBuffer::~PlayBuffer()
-{
-  mixer_->Remove(voice_.get());
-}
+PlayBuffer::~PlayBuffer() { mixer_->Remove(voice_.get()); }
 
-void PlayBuffer::Write(uint32_t offset, const void* bytes, uint32_t count)
-{
+void PlayBuffer::Write(uint32_t offset, const void* bytes, uint32_t count) {
   const uint32_t size = Size();
   if (offset >= size || count > size)
     throw ERangeError("write of " + std::to_string(count) + " bytes at " + std::to_string(offset) +
@@ -43,43 +38,35 @@ void PlayBuffer::Write(uint32_t offset, const void* bytes, uint32_t count)
   std::memcpy(voice_->data.data(), source + first, count - first);
 }
 
-void PlayBuffer::Play(bool looping)
-{
+void PlayBuffer::Play(bool looping) {
   std::lock_guard lock(mixer_->Mutex());
   voice_->looping = looping;
   voice_->playing = true;
-  if (!mixer_->BatchOpen())
-    voice_->sounding = true;
+  if (!mixer_->BatchOpen()) voice_->sounding = true;
 }
 
-void PlayBuffer::Stop()
-{
+void PlayBuffer::Stop() {
   std::lock_guard lock(mixer_->Mutex());
   voice_->playing = false;
-  if (!mixer_->BatchOpen())
-    voice_->sounding = false;
+  if (!mixer_->BatchOpen()) voice_->sounding = false;
 }
 
-bool PlayBuffer::Playing() const
-{
+bool PlayBuffer::Playing() const {
   std::lock_guard lock(mixer_->Mutex());
   return voice_->playing;
 }
 
-bool PlayBuffer::Looping() const
-{
+bool PlayBuffer::Looping() const {
   std::lock_guard lock(mixer_->Mutex());
   return voice_->looping;
 }
 
-uint32_t PlayBuffer::PlayCursor() const
-{
+uint32_t PlayBuffer::PlayCursor() const {
   std::lock_guard lock(mixer_->Mutex());
   return uint32_t(size_t(voice_->position) * voice_->format.blockAlign);
 }
 
-void PlayBuffer::SetCurrentPosition(uint32_t offset)
-{
+void PlayBuffer::SetCurrentPosition(uint32_t offset) {
   if (offset >= Size())
     throw ERangeError("position " + std::to_string(offset) + " lies outside a sound buffer of " +
                       std::to_string(Size()) + " bytes");
@@ -87,43 +74,36 @@ void PlayBuffer::SetCurrentPosition(uint32_t offset)
   voice_->position = double(offset / voice_->format.blockAlign);
 }
 
-void PlayBuffer::SetVolume(int millibels)
-{
+void PlayBuffer::SetVolume(int millibels) {
   std::lock_guard lock(mixer_->Mutex());
   voice_->volume = std::clamp(millibels, kMinVolume, 0);
   voice_->UpdateGains();
 }
 
-int PlayBuffer::Volume() const
-{
+int PlayBuffer::Volume() const {
   std::lock_guard lock(mixer_->Mutex());
   return voice_->volume;
 }
 
-void PlayBuffer::SetPan(int pan)
-{
+void PlayBuffer::SetPan(int pan) {
   std::lock_guard lock(mixer_->Mutex());
   voice_->pan = std::clamp(pan, -kMaxPan, kMaxPan);
   voice_->UpdateGains();
 }
 
-int PlayBuffer::Pan() const
-{
+int PlayBuffer::Pan() const {
   std::lock_guard lock(mixer_->Mutex());
   return voice_->pan;
 }
 
-bool PlayBuffer::SetFrequency(uint32_t hz)
-{
-  if (hz != 0 && (hz < kMinBufferRate || hz > kMaxBufferRate))
-    return false;
+bool PlayBuffer::SetFrequency(uint32_t hz) {
+  if (hz != 0 && (hz < kMinBufferRate || hz > kMaxBufferRate)) return false;
   std::lock_guard lock(mixer_->Mutex());
   voice_->frequency = hz;
   return true;
 }
 
-uint32_t PlayBuffer::Frequency() const
-{
+uint32_t PlayBuffer::Frequency() const {
   std::lock_guard lock(mixer_->Mutex());
   return voice_->Rate();
 }

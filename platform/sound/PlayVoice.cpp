@@ -7,14 +7,10 @@
 namespace {
 
 // Hundredths of a decibel to a linear factor; the ranges keep it at or below 1.
-float GainOf(int millibels)
-{
-  return float(std::pow(10.0, millibels / 2000.0));
-}
+float GainOf(int millibels) { return float(std::pow(10.0, millibels / 2000.0)); }
 
 template <int Bits, int Channels>
-void MixFrames(PlayVoice& v, float* acc, size_t count, double step)
-{
+void MixFrames(PlayVoice& v, float* acc, size_t count, double step) {
   const uint8_t* data = v.data.data();
   const size_t frames = v.frames;
   const size_t align = size_t(Channels * Bits / 8);
@@ -23,8 +19,7 @@ void MixFrames(PlayVoice& v, float* acc, size_t count, double step)
     const size_t i = size_t(position);
     const float t = float(position - double(i));
     size_t j = i + 1;
-    if (j >= frames)
-      j = v.looping ? 0 : i;
+    if (j >= frames) j = v.looping ? 0 : i;
     const StereoFrame a = DecodeFrame(data + i * align, Bits, Channels);
     const StereoFrame b = DecodeFrame(data + j * align, Bits, Channels);
     acc[2 * k] += (a.left + (b.left - a.left) * t) * v.leftGain;
@@ -42,19 +37,16 @@ void MixFrames(PlayVoice& v, float* acc, size_t count, double step)
   v.position = position;
 }
 
-} // namespace
+}  // namespace
 
-void PlayVoice::UpdateGains()
-{
+void PlayVoice::UpdateGains() {
   const float gain = GainOf(volume);
   leftGain = gain * (pan > 0 ? GainOf(-pan) : 1.0f);
   rightGain = gain * (pan < 0 ? GainOf(pan) : 1.0f);
 }
 
-void PlayVoice::MixInto(float* acc, size_t count, uint32_t deviceRate)
-{
-  if (frames == 0)
-    return;
+void PlayVoice::MixInto(float* acc, size_t count, uint32_t deviceRate) {
+  if (frames == 0) return;
   const double step = double(Rate()) / double(deviceRate);
   const bool stereo = format.channels == 2;
   if (format.bitsPerSample == 8)

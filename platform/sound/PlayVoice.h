@@ -10,13 +10,13 @@ struct PlayVoice {
   PcmFormat format;
   std::vector<uint8_t> data;
   size_t frames = 0;
-  bool playing = false;  // as requested by the owner
-  bool sounding = false; // as the mixer applies it; follows playing at the end of a batch
+  bool playing = false;   // as requested by the owner
+  bool sounding = false;  // as the mixer applies it; follows playing at the end of a batch
   bool looping = false;
-  double position = 0; // in frames, with the fraction the resampling left
+  double position = 0;  // in frames, with the fraction the resampling left
   int volume = 0;
   int pan = 0;
-  uint32_t frequency = 0; // 0: the format's own rate
+  uint32_t frequency = 0;  // 0: the format's own rate
   float leftGain = 1;
   float rightGain = 1;
 

@@ -13,35 +13,27 @@
 
 namespace {
 
-constexpr size_t kFrameBytes = 4; // 16-bit stereo
+constexpr size_t kFrameBytes = 4;  // 16-bit stereo
 
-uint32_t BytesFor(uint32_t rate, uint32_t ms)
-{
-  return uint32_t(uint64_t(rate) * ms / 1000 * kFrameBytes);
-}
+uint32_t BytesFor(uint32_t rate, uint32_t ms) { return uint32_t(uint64_t(rate) * ms / 1000 * kFrameBytes); }
 
-void Signal(pa_threaded_mainloop* loop)
-{
-  pa_threaded_mainloop_signal(loop, 0);
-}
+void Signal(pa_threaded_mainloop* loop) { pa_threaded_mainloop_signal(loop, 0); }
 
-int IsLeft(pa_channel_position_t p)
-{
+int IsLeft(pa_channel_position_t p) {
   return p == PA_CHANNEL_POSITION_FRONT_LEFT || p == PA_CHANNEL_POSITION_REAR_LEFT ||
          p == PA_CHANNEL_POSITION_FRONT_LEFT_OF_CENTER || p == PA_CHANNEL_POSITION_SIDE_LEFT ||
          p == PA_CHANNEL_POSITION_TOP_FRONT_LEFT || p == PA_CHANNEL_POSITION_TOP_REAR_LEFT;
 }
 
-int IsRight(pa_channel_position_t p)
-{
+int IsRight(pa_channel_position_t p) {
   return p == PA_CHANNEL_POSITION_FRONT_RIGHT || p == PA_CHANNEL_POSITION_REAR_RIGHT ||
          p == PA_CHANNEL_POSITION_FRONT_RIGHT_OF_CENTER || p == PA_CHANNEL_POSITION_SIDE_RIGHT ||
          p == PA_CHANNEL_POSITION_TOP_FRONT_RIGHT || p == PA_CHANNEL_POSITION_TOP_REAR_RIGHT;
 }
 
 // The highest level among the channels on one side; the whole input's when it has none there.
-uint32_t SideLevel(const pa_cvolume& volume, const pa_channel_map& map, int (*onSide)(pa_channel_position_t))
-{
+uint32_t SideLevel(const pa_cvolume& volume, const pa_channel_map& map,
+                   int (*onSide)(pa_channel_position_t)) {
   pa_volume_t level = PA_VOLUME_MUTED;
   bool found = false;
   for (unsigned i = 0; i < volume.channels && i < map.channels; ++i)
@@ -52,29 +44,28 @@ uint32_t SideLevel(const pa_cvolume& volume, const pa_channel_map& map, int (*on
   return found ? level : pa_cvolume_max(&volume);
 }
 
-} // namespace
+}  // namespace
 
 // Holds the main loop's lock, as every call into libpulse from outside its thread must.
 class PulseBackend::Lock {
-public:
+ public:
   explicit Lock(pa_threaded_mainloop* loop) : loop_(loop) { pa_threaded_mainloop_lock(loop_); }
   ~Lock() { pa_threaded_mainloop_unlock(loop_); }
   Lock(const Lock&) = delete;
   Lock& operator=(const Lock&) = delete;
 
-private:
+ private:
   pa_threaded_mainloop* loop_;
 };
 
-PulseBackend::PulseBackend()
-{
+PulseBackend::PulseBackend() {
   loop_ = pa_threaded_mainloop_new();
-  if (!loop_)
-    throw ESoundError("PulseAudio cannot be initialized: no main loop");
+  if (!loop_) throw ESoundError("PulseAudio cannot be initialized: no main loop");
   context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), "Sonavox");
   pa_context_set_state_callback(context_, &PulseBackend::OnContextState, this);
   bool ready = false;
-  if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0 && pa_threaded_mainloop_start(loop_) >= 0) {
+  if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0 &&
+      pa_threaded_mainloop_start(loop_) >= 0) {
     Lock lock(loop_);
     for (pa_context_state_t state; PA_CONTEXT_IS_GOOD(state = pa_context_get_state(context_));) {
       if (state == PA_CONTEXT_READY) {
@@ -84,12 +75,10 @@ PulseBackend::PulseBackend()
       pa_threaded_mainloop_wait(loop_);
     }
   }
-  if (!ready)
-    Fail("connect");
+  if (!ready) Fail("connect");
 }
 
-void PulseBackend::Fail(const std::string& what)
-{
+void PulseBackend::Fail(const std::string& what) {
   const std::string reason = pa_strerror(pa_context_errno(context_));
   pa_threaded_mainloop_stop(loop_);
   pa_context_disconnect(context_);
@@ -98,8 +87,7 @@ void PulseBackend::Fail(const std::string& what)
   throw ESoundError("PulseAudio cannot be initialized: " + what + ": " + reason);
 }
 
-PulseBackend::~PulseBackend()
-{
+PulseBackend::~PulseBackend() {
   Detach();
   {
     Lock lock(loop_);
@@ -110,36 +98,28 @@ PulseBackend::~PulseBackend()
   pa_threaded_mainloop_free(loop_);
 }
 
-void PulseBackend::OnContextState(pa_context*, void* self)
-{
+void PulseBackend::OnContextState(pa_context*, void* self) {
   Signal(static_cast<PulseBackend*>(self)->loop_);
 }
 
-void PulseBackend::OnStreamState(pa_stream*, void* self)
-{
-  Signal(static_cast<PulseBackend*>(self)->loop_);
-}
+void PulseBackend::OnStreamState(pa_stream*, void* self) { Signal(static_cast<PulseBackend*>(self)->loop_); }
 
-void PulseBackend::OnWrite(pa_stream* stream, size_t bytes, void* self)
-{
+void PulseBackend::OnWrite(pa_stream* stream, size_t bytes, void* self) {
   auto* backend = static_cast<PulseBackend*>(self);
   void* data = nullptr;
   size_t size = bytes;
-  if (pa_stream_begin_write(stream, &data, &size) < 0 || !data)
-    return;
+  if (pa_stream_begin_write(stream, &data, &size) < 0 || !data) return;
   const size_t frames = size / kFrameBytes;
   backend->mixer_->Render(static_cast<int16_t*>(data), frames);
   pa_stream_write(stream, data, frames * kFrameBytes, nullptr, 0, PA_SEEK_RELATIVE);
 }
 
-void PulseBackend::OnRead(pa_stream* stream, size_t, void* self)
-{
+void PulseBackend::OnRead(pa_stream* stream, size_t, void* self) {
   auto* backend = static_cast<PulseBackend*>(self);
   while (pa_stream_readable_size(stream) > 0) {
     const void* data = nullptr;
     size_t size = 0;
-    if (pa_stream_peek(stream, &data, &size) < 0 || size == 0)
-      return;
+    if (pa_stream_peek(stream, &data, &size) < 0 || size == 0) return;
     const size_t frames = size / kFrameBytes;
     if (data) {
       backend->hub_->Deliver(static_cast<const int16_t*>(data), frames);
@@ -152,21 +132,18 @@ void PulseBackend::OnRead(pa_stream* stream, size_t, void* self)
   }
 }
 
-void PulseBackend::WaitUntilReady(pa_stream* stream, const char* what)
-{
+void PulseBackend::WaitUntilReady(pa_stream* stream, const char* what) {
   for (;;) {
     const pa_stream_state_t state = pa_stream_get_state(stream);
-    if (state == PA_STREAM_READY)
-      return;
+    if (state == PA_STREAM_READY) return;
     if (!PA_STREAM_IS_GOOD(state))
-      throw ESoundError(std::string("PulseAudio ") + what + " stream cannot be made: " +
-                        pa_strerror(pa_context_errno(context_)));
+      throw ESoundError(std::string("PulseAudio ") + what +
+                        " stream cannot be made: " + pa_strerror(pa_context_errno(context_)));
     pa_threaded_mainloop_wait(loop_);
   }
 }
 
-void PulseBackend::Attach(std::shared_ptr<Mixer> mixer, std::shared_ptr<CaptureHub> hub)
-{
+void PulseBackend::Attach(std::shared_ptr<Mixer> mixer, std::shared_ptr<CaptureHub> hub) {
   Lock lock(loop_);
   mixer_ = std::move(mixer);
   hub_ = std::move(hub);
@@ -182,14 +159,13 @@ void PulseBackend::Attach(std::shared_ptr<Mixer> mixer, std::shared_ptr<CaptureH
   attr.minreq = BytesFor(kRate, 10);
   attr.fragsize = uint32_t(-1);
   if (pa_stream_connect_playback(playback_, nullptr, &attr, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr) < 0)
-    throw ESoundError(std::string("PulseAudio playback stream cannot be made: ") + pa_strerror(pa_context_errno(context_)));
+    throw ESoundError(std::string("PulseAudio playback stream cannot be made: ") +
+                      pa_strerror(pa_context_errno(context_)));
   WaitUntilReady(playback_, "playback");
 }
 
-void PulseBackend::CloseStream(pa_stream*& stream)
-{
-  if (!stream)
-    return;
+void PulseBackend::CloseStream(pa_stream*& stream) {
+  if (!stream) return;
   pa_stream_set_state_callback(stream, nullptr, nullptr);
   pa_stream_set_write_callback(stream, nullptr, nullptr);
   pa_stream_set_read_callback(stream, nullptr, nullptr);
@@ -198,20 +174,17 @@ void PulseBackend::CloseStream(pa_stream*& stream)
   stream = nullptr;
 }
 
-void PulseBackend::Detach()
-{
+void PulseBackend::Detach() {
   Lock lock(loop_);
   CloseStream(playback_);
   CloseStream(record_);
   recordRate_ = 0;
 }
 
-void PulseBackend::OpenRecord(uint32_t rate)
-{
+void PulseBackend::OpenRecord(uint32_t rate) {
   CloseStream(record_);
   recordRate_ = 0;
-  if (rate == 0)
-    return;
+  if (rate == 0) return;
   hub_->SetRate(rate);
   const pa_sample_spec spec{PA_SAMPLE_S16LE, rate, 2};
   record_ = pa_stream_new(context_, "Sonavox capture", &spec, nullptr);
@@ -225,20 +198,18 @@ void PulseBackend::OpenRecord(uint32_t rate)
   attr.fragsize = BytesFor(rate, 10);
   const char* device = selectedName_.empty() ? nullptr : selectedName_.c_str();
   if (pa_stream_connect_record(record_, device, &attr, PA_STREAM_ADJUST_LATENCY) < 0)
-    throw ESoundError(std::string("PulseAudio record stream cannot be made: ") + pa_strerror(pa_context_errno(context_)));
+    throw ESoundError(std::string("PulseAudio record stream cannot be made: ") +
+                      pa_strerror(pa_context_errno(context_)));
   WaitUntilReady(record_, "record");
   recordRate_ = rate;
 }
 
-void PulseBackend::SetCaptureDemand(uint32_t rate)
-{
+void PulseBackend::SetCaptureDemand(uint32_t rate) {
   Lock lock(loop_);
-  if (rate != recordRate_)
-    OpenRecord(rate);
+  if (rate != recordRate_) OpenRecord(rate);
 }
 
-void PulseBackend::ReadSources()
-{
+void PulseBackend::ReadSources() {
   reading_.clear();
   const auto onSource = [](pa_context*, const pa_source_info* info, int eol, void* self) {
     auto* backend = static_cast<PulseBackend*>(self);
@@ -252,59 +223,51 @@ void PulseBackend::ReadSources()
   };
   pa_operation* op = pa_context_get_source_info_list(context_, onSource, this);
   if (!op)
-    throw ESoundError(std::string("PulseAudio inputs cannot be listed: ") + pa_strerror(pa_context_errno(context_)));
-  while (pa_operation_get_state(op) == PA_OPERATION_RUNNING)
-    pa_threaded_mainloop_wait(loop_);
+    throw ESoundError(std::string("PulseAudio inputs cannot be listed: ") +
+                      pa_strerror(pa_context_errno(context_)));
+  while (pa_operation_get_state(op) == PA_OPERATION_RUNNING) pa_threaded_mainloop_wait(loop_);
   pa_operation_unref(op);
   // The server's own order changes as devices come and go; names do not.
-  std::sort(reading_.begin(), reading_.end(), [](const Source& a, const Source& b) { return a.input.name < b.input.name; });
+  std::sort(reading_.begin(), reading_.end(),
+            [](const Source& a, const Source& b) { return a.input.name < b.input.name; });
   sources_ = std::move(reading_);
-  const auto chosen = std::find_if(sources_.begin(), sources_.end(), [&](const Source& s) { return s.input.name == selectedName_; });
+  const auto chosen = std::find_if(sources_.begin(), sources_.end(),
+                                   [&](const Source& s) { return s.input.name == selectedName_; });
   selected_ = chosen == sources_.end() ? -1 : int(chosen - sources_.begin());
 }
 
-std::vector<RecordingInput> PulseBackend::Inputs()
-{
+std::vector<RecordingInput> PulseBackend::Inputs() {
   Lock lock(loop_);
   ReadSources();
   std::vector<RecordingInput> inputs;
-  for (const Source& source : sources_)
-    inputs.push_back(source.input);
+  for (const Source& source : sources_) inputs.push_back(source.input);
   return inputs;
 }
 
-const PulseBackend::Source& PulseBackend::SourceAt(int index) const
-{
+const PulseBackend::Source& PulseBackend::SourceAt(int index) const {
   if (index < 0 || size_t(index) >= sources_.size())
     throw ERangeError("there is no recording input " + std::to_string(index));
   return sources_[size_t(index)];
 }
 
-void PulseBackend::SelectInput(int index)
-{
+void PulseBackend::SelectInput(int index) {
   Lock lock(loop_);
-  if (sources_.empty())
-    ReadSources();
+  if (sources_.empty()) ReadSources();
   selectedName_ = index < 0 ? std::string() : SourceAt(index).input.name;
   selected_ = index < 0 ? -1 : index;
-  if (record_)
-    OpenRecord(recordRate_);
+  if (record_) OpenRecord(recordRate_);
 }
 
-InputLevel PulseBackend::Level(int index)
-{
+InputLevel PulseBackend::Level(int index) {
   Lock lock(loop_);
   ReadSources();
   const Source& source = SourceAt(index);
-  return {SideLevel(source.volume, source.map, IsLeft),
-          SideLevel(source.volume, source.map, IsRight)};
+  return {SideLevel(source.volume, source.map, IsLeft), SideLevel(source.volume, source.map, IsRight)};
 }
 
-void PulseBackend::SetLevel(int index, InputLevel level)
-{
+void PulseBackend::SetLevel(int index, InputLevel level) {
   Lock lock(loop_);
-  if (sources_.empty())
-    ReadSources();
+  if (sources_.empty()) ReadSources();
   const Source& source = SourceAt(index);
   pa_cvolume volume;
   pa_cvolume_init(&volume);
@@ -313,13 +276,14 @@ void PulseBackend::SetLevel(int index, InputLevel level)
     const pa_channel_position_t position = source.map.map[i];
     volume.values[i] = IsLeft(position)    ? level.left
                        : IsRight(position) ? level.right
-                                                                : std::max(level.left, level.right);
+                                           : std::max(level.left, level.right);
   }
   const auto onDone = [](pa_context*, int, void* self) { Signal(static_cast<PulseBackend*>(self)->loop_); };
-  pa_operation* op = pa_context_set_source_volume_by_name(context_, source.input.name.c_str(), &volume, onDone, this);
+  pa_operation* op =
+      pa_context_set_source_volume_by_name(context_, source.input.name.c_str(), &volume, onDone, this);
   if (!op)
-    throw ESoundError("the level of " + source.input.description + " cannot be set: " + pa_strerror(pa_context_errno(context_)));
-  while (pa_operation_get_state(op) == PA_OPERATION_RUNNING)
-    pa_threaded_mainloop_wait(loop_);
+    throw ESoundError("the level of " + source.input.description +
+                      " cannot be set: " + pa_strerror(pa_context_errno(context_)));
+  while (pa_operation_get_state(op) == PA_OPERATION_RUNNING) pa_threaded_mainloop_wait(loop_);
   pa_operation_unref(op);
 }

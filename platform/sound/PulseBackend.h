@@ -11,7 +11,7 @@ struct pa_stream;
 // The sound server through libpulse: one playback stream carries the mix, one record stream,
 // open only while something captures, follows the selected input.
 class PulseBackend : public AudioBackend {
-public:
+ public:
   static constexpr uint32_t kRate = 48000;
 
   // Connects to the server PULSE_SERVER names, or the user's; never starts one. Raises
@@ -30,7 +30,7 @@ public:
   InputLevel Level(int index) override;
   void SetLevel(int index, InputLevel level) override;
 
-private:
+ private:
   struct Source {
     RecordingInput input;
     pa_channel_map map;
@@ -56,8 +56,8 @@ private:
   pa_stream* record_ = nullptr;
   std::shared_ptr<Mixer> mixer_;
   std::shared_ptr<CaptureHub> hub_;
-  std::vector<Source> sources_; // as last read, sorted by name
-  std::vector<Source> reading_; // filled by the source list's callback
+  std::vector<Source> sources_;  // as last read, sorted by name
+  std::vector<Source> reading_;  // filled by the source list's callback
   int selected_ = -1;
   std::string selectedName_;
   uint32_t recordRate_ = 0;

@@ -10,28 +10,24 @@ SoundSystem::SoundSystem(std::unique_ptr<AudioBackend> backend, std::string noti
     : backend_(std::move(backend)),
       mixer_(std::make_shared<Mixer>(backend_->OutputRate())),
       hub_(std::make_shared<CaptureHub>(backend_->OutputRate())),
-      notice_(std::move(notice))
-{
+      notice_(std::move(notice)) {
   backend_->Attach(mixer_, hub_);
   hub_->SetDemandHook([backend = backend_.get()](uint32_t rate) { backend->SetCaptureDemand(rate); });
 }
 
-SoundSystem::~SoundSystem()
-{
+SoundSystem::~SoundSystem() {
   hub_->SetDemandHook(nullptr);
   backend_->Detach();
 }
 
-std::unique_ptr<SoundSystem> SoundSystem::FromEnvironment()
-{
+std::unique_ptr<SoundSystem> SoundSystem::FromEnvironment() {
   const char* setting = std::getenv("SV_AUDIO_BACKEND");
   const std::string wanted = setting ? setting : "";
   const auto onVirtualDevice = [](std::string notice) {
-    return std::make_unique<SoundSystem>(std::make_unique<VirtualDevice>(48000, VirtualDevice::Clock::RealTime),
-                                         std::move(notice));
+    return std::make_unique<SoundSystem>(
+        std::make_unique<VirtualDevice>(48000, VirtualDevice::Clock::RealTime), std::move(notice));
   };
-  if (wanted == "virtual")
-    return onVirtualDevice({});
+  if (wanted == "virtual") return onVirtualDevice({});
   std::string notice;
   if (!wanted.empty() && wanted != "pulse")
     notice = "SV_AUDIO_BACKEND=" + wanted + " is neither pulse nor virtual. ";
@@ -42,18 +38,15 @@ std::unique_ptr<SoundSystem> SoundSystem::FromEnvironment()
   }
 }
 
-SoundSystem& SoundSystem::Default()
-{
+SoundSystem& SoundSystem::Default() {
   static const std::unique_ptr<SoundSystem> system = FromEnvironment();
   return *system;
 }
 
-std::unique_ptr<PlayBuffer> SoundSystem::CreatePlayBuffer(const PcmFormat& format, uint32_t bytes)
-{
+std::unique_ptr<PlayBuffer> SoundSystem::CreatePlayBuffer(const PcmFormat& format, uint32_t bytes) {
   return std::make_unique<PlayBuffer>(mixer_, format, bytes);
 }
 
-std::unique_ptr<CaptureBuffer> SoundSystem::CreateCaptureBuffer(const PcmFormat& format, uint32_t bytes)
-{
+std::unique_ptr<CaptureBuffer> SoundSystem::CreateCaptureBuffer(const PcmFormat& format, uint32_t bytes) {
   return std::make_unique<CaptureBuffer>(hub_, format, bytes);
 }

@@ -4,10 +4,8 @@
 
 StreamResampler::StreamResampler(double inputRate, double outputRate) : step_(inputRate / outputRate) {}
 
-void StreamResampler::Process(const StereoFrame* in, size_t count, std::vector<StereoFrame>& out)
-{
-  if (count == 0)
-    return;
+void StreamResampler::Process(const StereoFrame* in, size_t count, std::vector<StereoFrame>& out) {
+  if (count == 0) return;
   if (!started_) {
     // The very first frame stands at index -1, where the previous block's last frame stands later.
     previous_ = in[0];
@@ -21,14 +19,12 @@ void StreamResampler::Process(const StereoFrame* in, size_t count, std::vector<S
     const double whole = std::floor(phase_);
     const long long i = static_cast<long long>(whole);
     const float t = float(phase_ - whole);
-    if (i > last || (i == last && t > 0))
-      break;
+    if (i > last || (i == last && t > 0)) break;
     const StereoFrame a = frame(i);
     const StereoFrame b = t > 0 ? frame(i + 1) : a;
     out.push_back({a.left + (b.left - a.left) * t, a.right + (b.right - a.right) * t});
     phase_ += step_;
   }
   phase_ -= double(count);
-  if (count > 0)
-    previous_ = in[count - 1];
+  if (count > 0) previous_ = in[count - 1];
 }

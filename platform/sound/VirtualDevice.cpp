@@ -11,34 +11,26 @@
 
 VirtualDevice::VirtualDevice(uint32_t rate, Clock clock) : rate_(rate), clock_(clock) {}
 
-VirtualDevice::~VirtualDevice()
-{
-  Detach();
-}
+VirtualDevice::~VirtualDevice() { Detach(); }
 
-void VirtualDevice::Attach(std::shared_ptr<Mixer> mixer, std::shared_ptr<CaptureHub> hub)
-{
+void VirtualDevice::Attach(std::shared_ptr<Mixer> mixer, std::shared_ptr<CaptureHub> hub) {
   {
     std::lock_guard lock(mutex_);
     mixer_ = std::move(mixer);
     hub_ = std::move(hub);
   }
-  if (clock_ == Clock::RealTime)
-    clockThread_ = std::thread(&VirtualDevice::RunClock, this);
+  if (clock_ == Clock::RealTime) clockThread_ = std::thread(&VirtualDevice::RunClock, this);
 }
 
-void VirtualDevice::Detach()
-{
+void VirtualDevice::Detach() {
   stopClock_ = true;
-  if (clockThread_.joinable())
-    clockThread_.join();
+  if (clockThread_.joinable()) clockThread_.join();
   std::lock_guard lock(mutex_);
   mixer_.reset();
   hub_.reset();
 }
 
-void VirtualDevice::RunClock()
-{
+void VirtualDevice::RunClock() {
   using namespace std::chrono;
   const auto start = steady_clock::now();
   uint64_t stepped = 0;
@@ -51,21 +43,17 @@ void VirtualDevice::RunClock()
   }
 }
 
-void VirtualDevice::Step(size_t frames)
-{
+void VirtualDevice::Step(size_t frames) {
   std::lock_guard lock(mutex_);
-  if (!mixer_ || frames == 0)
-    return;
+  if (!mixer_ || frames == 0) return;
   mix_.resize(frames * 2);
   mixer_->Render(mix_.data(), frames);
-  if (clock_ == Clock::Manual)
-    output_.insert(output_.end(), mix_.begin(), mix_.end());
+  if (clock_ == Clock::Manual) output_.insert(output_.end(), mix_.begin(), mix_.end());
   CaptureFrom(mix_, frames);
   frame_ += frames;
 }
 
-void VirtualDevice::CaptureFrom(const std::vector<int16_t>& mix, size_t frames)
-{
+void VirtualDevice::CaptureFrom(const std::vector<int16_t>& mix, size_t frames) {
   captured_.assign(frames * 2, 0);
   for (size_t i = 0; i < frames; ++i) {
     std::array<int16_t, 2> frame{0, 0};
@@ -79,34 +67,28 @@ void VirtualDevice::CaptureFrom(const std::vector<int16_t>& mix, size_t frames)
     captured_[2 * i] = ClipToInt16(float(frame[0]) * float(level.left) / InputLevel::kNormal);
     captured_[2 * i + 1] = ClipToInt16(float(frame[1]) * float(level.right) / InputLevel::kNormal);
   }
-  if (selected_ == kSignal)
-    signalFrame_ += frames;
-  if (selected_ == kPcm)
-    pcmFrame_ += frames;
+  if (selected_ == kSignal) signalFrame_ += frames;
+  if (selected_ == kPcm) pcmFrame_ += frames;
   hub_->Deliver(captured_.data(), frames);
 }
 
-uint64_t VirtualDevice::Frame() const
-{
+uint64_t VirtualDevice::Frame() const {
   std::lock_guard lock(mutex_);
   return frame_;
 }
 
-std::vector<int16_t> VirtualDevice::TakeOutput()
-{
+std::vector<int16_t> VirtualDevice::TakeOutput() {
   std::lock_guard lock(mutex_);
   return std::exchange(output_, {});
 }
 
-void VirtualDevice::SetSignal(Signal signal)
-{
+void VirtualDevice::SetSignal(Signal signal) {
   std::lock_guard lock(mutex_);
   signal_ = std::move(signal);
   signalFrame_ = 0;
 }
 
-void VirtualDevice::SetPcm(const PcmFormat& format, const std::vector<uint8_t>& bytes)
-{
+void VirtualDevice::SetPcm(const PcmFormat& format, const std::vector<uint8_t>& bytes) {
   if (!IsSoundBufferFormat(format))
     throw ESoundError("the virtual device's data input takes 8- or 16-bit PCM of 1 or 2 channels");
   std::vector<StereoFrame> frames(bytes.size() / format.blockAlign);
@@ -124,8 +106,7 @@ void VirtualDevice::SetPcm(const PcmFormat& format, const std::vector<uint8_t>& 
   pcmFrame_ = 0;
 }
 
-std::vector<RecordingInput> VirtualDevice::Inputs()
-{
+std::vector<RecordingInput> VirtualDevice::Inputs() {
   return {
       {"virtual.silence", "Virtual silence", false},
       {"virtual.signal", "Virtual signal", false},
@@ -134,20 +115,17 @@ std::vector<RecordingInput> VirtualDevice::Inputs()
   };
 }
 
-void VirtualDevice::CheckInput(int index)
-{
+void VirtualDevice::CheckInput(int index) {
   if (index < 0 || index >= kInputCount)
     throw ERangeError("the virtual device has no input " + std::to_string(index));
 }
 
-int VirtualDevice::SelectedInput() const
-{
+int VirtualDevice::SelectedInput() const {
   std::lock_guard lock(mutex_);
   return selected_;
 }
 
-void VirtualDevice::SelectInput(int index)
-{
+void VirtualDevice::SelectInput(int index) {
   // The default input is silence, as on a machine without a microphone.
   const int input = index < 0 ? int(kSilence) : index;
   CheckInput(input);
@@ -155,15 +133,13 @@ void VirtualDevice::SelectInput(int index)
   selected_ = input;
 }
 
-InputLevel VirtualDevice::Level(int index)
-{
+InputLevel VirtualDevice::Level(int index) {
   CheckInput(index);
   std::lock_guard lock(mutex_);
   return levels_[size_t(index)];
 }
 
-void VirtualDevice::SetLevel(int index, InputLevel level)
-{
+void VirtualDevice::SetLevel(int index, InputLevel level) {
   CheckInput(index);
   std::lock_guard lock(mutex_);
   levels_[size_t(index)] = level;

@@ -11,7 +11,7 @@
 // Step, and everything played is kept for TakeOutput; on the real-time clock a thread steps it
 // as time goes by and the output is dropped.
 class VirtualDevice : public AudioBackend {
-public:
+ public:
   enum class Clock { Manual, RealTime };
   // Its inputs, in this order.
   enum Input { kSilence, kSignal, kPcm, kLoopback, kInputCount };
@@ -43,7 +43,7 @@ public:
   InputLevel Level(int index) override;
   void SetLevel(int index, InputLevel level) override;
 
-private:
+ private:
   void CaptureFrom(const std::vector<int16_t>& mix, size_t frames);
   void RunClock();
   static void CheckInput(int index);
@@ -61,7 +61,7 @@ private:
   std::array<InputLevel, kInputCount> levels_;
   Signal signal_;
   uint64_t signalFrame_ = 0;
-  std::vector<int16_t> pcm_; // interleaved stereo at the device's rate
+  std::vector<int16_t> pcm_;  // interleaved stereo at the device's rate
   size_t pcmFrame_ = 0;
   std::atomic<bool> stopClock_ = false;
   std::thread clockThread_;

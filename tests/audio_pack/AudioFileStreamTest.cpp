@@ -10,8 +10,7 @@
 
 namespace {
 
-TEST(AudioFileStream, OpensForWritingAndRefusesOtherWritersUntilItLetsGo)
-{
+TEST(AudioFileStream, OpensForWritingAndRefusesOtherWritersUntilItLetsGo) {
   PlayFixture f;
   TempDir dir;
   const std::string name = dir.file("take.wav");
@@ -27,7 +26,8 @@ TEST(AudioFileStream, OpensForWritingAndRefusesOtherWritersUntilItLetsGo)
   EXPECT_EQ(second.FileName(), "");
   EXPECT_EQ(second.WaveStream(), nullptr);
   EXPECT_THROW(TFileStream(name, fmOpenWrite), EFOpenError);
-  EXPECT_NO_THROW(TFileStream(name, fmOpenRead | fmShareDenyNone)) << "readers that let writers in are let in";
+  EXPECT_NO_THROW(TFileStream(name, fmOpenRead | fmShareDenyNone))
+      << "readers that let writers in are let in";
 
   // The holder itself writes: two frames appended, committed when it lets go of the file.
   TCustomWaveStream& wave = *first.WaveStream();
@@ -42,8 +42,7 @@ TEST(AudioFileStream, OpensForWritingAndRefusesOtherWritersUntilItLetsGo)
   EXPECT_EQ(second.WaveStream()->GetSize(), 1604);
 }
 
-TEST(AudioFileStream, AFileThatCannotBeOpenedLeavesNoNameAndNoWaveStream)
-{
+TEST(AudioFileStream, AFileThatCannotBeOpenedLeavesNoNameAndNoWaveStream) {
   PlayFixture f;
   TempDir dir;
   const struct {
@@ -51,9 +50,12 @@ TEST(AudioFileStream, AFileThatCannotBeOpenedLeavesNoNameAndNoWaveStream)
     std::string bytes;
     const char* error;
   } cases[] = {
-      {"rifx.wav", WavBuilder().Riff(std::nullopt, "RIFX").Fmt(8000, 16, 1).Chunk("data", "ab").str(), "Wave is invalid"},
-      {"wide.wav", WavBuilder().Riff().Fmt(8000, 24, 1).Chunk("data", "abc").str(), "Sound Buffer cannot be made"},
-      {"six.wav", WavBuilder().Riff().Fmt(8000, 16, 6).Chunk("data", "abcdefghijkl").str(), "Sound Buffer cannot be made"},
+      {"rifx.wav", WavBuilder().Riff(std::nullopt, "RIFX").Fmt(8000, 16, 1).Chunk("data", "ab").str(),
+       "Wave is invalid"},
+      {"wide.wav", WavBuilder().Riff().Fmt(8000, 24, 1).Chunk("data", "abc").str(),
+       "Sound Buffer cannot be made"},
+      {"six.wav", WavBuilder().Riff().Fmt(8000, 16, 6).Chunk("data", "abcdefghijkl").str(),
+       "Sound Buffer cannot be made"},
   };
   for (const auto& c : cases) {
     const std::string name = dir.file(c.file);
@@ -71,8 +73,7 @@ TEST(AudioFileStream, AFileThatCannotBeOpenedLeavesNoNameAndNoWaveStream)
   }
 }
 
-TEST(AudioFileStream, AMissingFileIsCreatedEmptyAndDoesNotPlay)
-{
+TEST(AudioFileStream, AMissingFileIsCreatedEmptyAndDoesNotPlay) {
   PlayFixture f;
   TempDir dir;
   const std::string name = dir.file("new.wav");
@@ -85,4 +86,4 @@ TEST(AudioFileStream, AMissingFileIsCreatedEmptyAndDoesNotPlay)
   EXPECT_FALSE(stream.Playing());
 }
 
-} // namespace
+}  // namespace

@@ -12,20 +12,16 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::vector<int> Zeros(int count)
-{
-  return std::vector<int>(size_t(count), 0);
-}
+std::vector<int> Zeros(int count) { return std::vector<int>(size_t(count), 0); }
 
-std::vector<int> Join(std::vector<int> a, const std::vector<int>& b)
-{
+std::vector<int> Join(std::vector<int> a, const std::vector<int>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
 }
 
 // Two seconds of the ramp (32000 bytes), played through a 1000 ms buffer.
 class AudioStreamTest : public ::testing::Test {
-protected:
+ protected:
   AudioStreamTest() { stream.SetWaveStream(&data.wave()); }
 
   PlayFixture f;
@@ -33,10 +29,9 @@ protected:
   TAudioStream stream{f.directSound()};
 };
 
-TEST_F(AudioStreamTest, StartHoldsEverythingUntilOneResumeThenPlaysTheDataAndThenSilence)
-{
+TEST_F(AudioStreamTest, StartHoldsEverythingUntilOneResumeThenPlaysTheDataAndThenSilence) {
   stream.start();
-  stream.setpause(true); // the player pauses once more after start: still one resume
+  stream.setpause(true);  // the player pauses once more after start: still one resume
   EXPECT_TRUE(stream.Playing());
   EXPECT_EQ(f.Run(4), Zeros(1600));
   EXPECT_EQ(stream.Position(), 0);
@@ -52,8 +47,7 @@ TEST_F(AudioStreamTest, StartHoldsEverythingUntilOneResumeThenPlaysTheDataAndThe
   EXPECT_FALSE(f.scheduler().Notifiers().front()->Running());
 }
 
-TEST_F(AudioStreamTest, PositionIsClampedToTheDataAndRoundedDownToAFrame)
-{
+TEST_F(AudioStreamTest, PositionIsClampedToTheDataAndRoundedDownToAFrame) {
   const struct {
     int64_t written, read;
   } cases[] = {{-5, 0}, {3, 2}, {16001, 16000}, {31999, 31998}, {40000, 31998}};
@@ -63,8 +57,7 @@ TEST_F(AudioStreamTest, PositionIsClampedToTheDataAndRoundedDownToAFrame)
   }
 }
 
-TEST_F(AudioStreamTest, PlaysFromThePositionAndAWriteWhilePlayingRestartsThere)
-{
+TEST_F(AudioStreamTest, PlaysFromThePositionAndAWriteWhilePlayingRestartsThere) {
   stream.SetPosition(16000);
   stream.Play();
   EXPECT_EQ(f.Run(2), Count(8001, 800));
@@ -72,8 +65,7 @@ TEST_F(AudioStreamTest, PlaysFromThePositionAndAWriteWhilePlayingRestartsThere)
   EXPECT_EQ(f.Run(2), Count(1001, 800));
 }
 
-TEST_F(AudioStreamTest, APositionWrittenAfterTheEndPlaysOnWithRefills)
-{
+TEST_F(AudioStreamTest, APositionWrittenAfterTheEndPlaysOnWithRefills) {
   stream.Play();
   f.Run(60);
   ASSERT_TRUE(stream.Playing());
@@ -81,8 +73,7 @@ TEST_F(AudioStreamTest, APositionWrittenAfterTheEndPlaysOnWithRefills)
   EXPECT_EQ(f.Run(30), Count(1, 12000)) << "refills again, or the buffer would repeat its first second";
 }
 
-TEST_F(AudioStreamTest, PauseHoldsRefillsAndSoundAndResumeGoesOnWhereItStopped)
-{
+TEST_F(AudioStreamTest, PauseHoldsRefillsAndSoundAndResumeGoesOnWhereItStopped) {
   stream.Play();
   EXPECT_EQ(f.Run(5), Count(1, 2000));
   stream.setpause(true);
@@ -92,8 +83,7 @@ TEST_F(AudioStreamTest, PauseHoldsRefillsAndSoundAndResumeGoesOnWhereItStopped)
   EXPECT_EQ(f.Run(5), Count(2001, 2000));
 }
 
-TEST_F(AudioStreamTest, PositionWrittenWhilePausedIsFilledButStaysSilent)
-{
+TEST_F(AudioStreamTest, PositionWrittenWhilePausedIsFilledButStaysSilent) {
   stream.start();
   stream.SetPosition(8000);
   EXPECT_EQ(f.Run(3), Zeros(1200));
@@ -101,8 +91,7 @@ TEST_F(AudioStreamTest, PositionWrittenWhilePausedIsFilledButStaysSilent)
   EXPECT_EQ(f.Run(1), Count(4001, 400));
 }
 
-TEST_F(AudioStreamTest, ResumeOfAStoppedStreamPlaysNothing)
-{
+TEST_F(AudioStreamTest, ResumeOfAStoppedStreamPlaysNothing) {
   stream.Play();
   f.Run(3);
   stream.Stop();
@@ -110,8 +99,7 @@ TEST_F(AudioStreamTest, ResumeOfAStoppedStreamPlaysNothing)
   EXPECT_EQ(f.Run(3), Zeros(1200));
 }
 
-TEST_F(AudioStreamTest, StreamsReleasedInOneBatchStartOnTheSameFrame)
-{
+TEST_F(AudioStreamTest, StreamsReleasedInOneBatchStartOnTheSameFrame) {
   // The first sounds on the left only, the second on the right only.
   TAudioStream second(f.directSound());
   MemoryWave secondData(RampWav(16000));
@@ -128,42 +116,36 @@ TEST_F(AudioStreamTest, StreamsReleasedInOneBatchStartOnTheSameFrame)
     second.setpause(false);
   }
   const auto out = f.sound().Play(400);
-  for (int i = 0; i < 400; ++i)
-    ASSERT_EQ(out[size_t(i)], std::make_pair(i + 1, i + 1)) << "frame " << i;
+  for (int i = 0; i < 400; ++i) ASSERT_EQ(out[size_t(i)], std::make_pair(i + 1, i + 1)) << "frame " << i;
 }
 
-TEST_F(AudioStreamTest, LoopedPlayJumpsFromTheRangesEndBackToItsStart)
-{
+TEST_F(AudioStreamTest, LoopedPlayJumpsFromTheRangesEndBackToItsStart) {
   stream.SetLooped(true);
-  stream.LoopStart = 8000; // frame 4000
-  stream.LoopEnd = 15000;  // frame 7500: reached by the refill that brings the position to 7600
+  stream.LoopStart = 8000;  // frame 4000
+  stream.LoopEnd = 15000;   // frame 7500: reached by the refill that brings the position to 7600
   stream.SetPosition(stream.LoopStart);
   stream.Play();
   const std::vector<int> out = f.Run(45);
   std::vector<int> expected;
-  while (expected.size() < out.size())
-    expected = Join(expected, Count(4001, 3600));
+  while (expected.size() < out.size()) expected = Join(expected, Count(4001, 3600));
   expected.resize(out.size());
   EXPECT_EQ(out, expected);
 }
 
-TEST_F(AudioStreamTest, ALoopRangeReachingPastTheDataRepeatsFromItsStartNotFromTheFilesStart)
-{
+TEST_F(AudioStreamTest, ALoopRangeReachingPastTheDataRepeatsFromItsStartNotFromTheFilesStart) {
   stream.SetLooped(true);
-  stream.LoopStart = 24000; // frame 12000
-  stream.LoopEnd = 40000;   // past the data's 32000 bytes
+  stream.LoopStart = 24000;  // frame 12000
+  stream.LoopEnd = 40000;    // past the data's 32000 bytes
   stream.SetPosition(stream.LoopStart);
   stream.Play();
   const std::vector<int> out = f.Run(25);
   std::vector<int> expected;
-  while (expected.size() < out.size())
-    expected = Join(expected, Count(12001, 4000));
+  while (expected.size() < out.size()) expected = Join(expected, Count(12001, 4000));
   expected.resize(out.size());
   EXPECT_EQ(out, expected);
 }
 
-TEST_F(AudioStreamTest, LoopedPlayWithoutARangeWrapsTheWholeDataAndEndsInSilenceWhenItIsEmptied)
-{
+TEST_F(AudioStreamTest, LoopedPlayWithoutARangeWrapsTheWholeDataAndEndsInSilenceWhenItIsEmptied) {
   stream.SetLooped(true);
   stream.SetPosition(30000);
   stream.Play();
@@ -176,8 +158,7 @@ TEST_F(AudioStreamTest, LoopedPlayWithoutARangeWrapsTheWholeDataAndEndsInSilence
   EXPECT_TRUE(stream.Playing());
 }
 
-TEST_F(AudioStreamTest, StartWithoutWaveStreamRaisesAndOnEmptyDataDoesNothing)
-{
+TEST_F(AudioStreamTest, StartWithoutWaveStreamRaisesAndOnEmptyDataDoesNothing) {
   TAudioStream unset(f.directSound());
   try {
     unset.start();
@@ -193,8 +174,7 @@ TEST_F(AudioStreamTest, StartWithoutWaveStreamRaisesAndOnEmptyDataDoesNothing)
   EXPECT_FALSE(stream.Playing());
 }
 
-TEST_F(AudioStreamTest, AFormatNoBufferTakesLeavesNoWaveStream)
-{
+TEST_F(AudioStreamTest, AFormatNoBufferTakesLeavesNoWaveStream) {
   MemoryWave wide(WavBuilder().Riff().Fmt(8000, 24, 1).Chunk("data", std::string(30, '\1')).str());
   try {
     stream.SetWaveStream(&wide.wave());
@@ -207,15 +187,13 @@ TEST_F(AudioStreamTest, AFormatNoBufferTakesLeavesNoWaveStream)
   EXPECT_EQ(stream.Position(), 0);
 }
 
-TEST_F(AudioStreamTest, VolumePanAndFrequencyLiveInTheBufferAndStartAgainWithTheNext)
-{
+TEST_F(AudioStreamTest, VolumePanAndFrequencyLiveInTheBufferAndStartAgainWithTheNext) {
   stream.SetFrequency(16000);
-  stream.SetFrequency(900000); // refused: the old rate stays
+  stream.SetFrequency(900000);  // refused: the old rate stays
   EXPECT_EQ(stream.Frequency(), 16000);
   stream.Play();
   std::vector<int> everyOther;
-  for (int i = 0; i < 400; ++i)
-    everyOther.push_back(2 * i + 1);
+  for (int i = 0; i < 400; ++i) everyOther.push_back(2 * i + 1);
   EXPECT_EQ(f.Run(1), everyOther) << "at twice the rate every other frame is heard";
   stream.SetVolume(-600);
   stream.SetPan(2500);
@@ -230,8 +208,7 @@ TEST_F(AudioStreamTest, VolumePanAndFrequencyLiveInTheBufferAndStartAgainWithThe
 
 // Real notification threads: a stop must neither wait on a held thread nor on a refill that is
 // queued for this (the user-interface) thread.
-TEST(AudioStreamThreads, StopWhilePausedOrWithARefillQueuedReturns)
-{
+TEST(AudioStreamThreads, StopWhilePausedOrWithARefillQueuedReturns) {
   SoundFixture sound(8000);
   TDirectSound directSound(sound.system());
   MemoryWave data(RampWav(16000));
@@ -244,9 +221,9 @@ TEST(AudioStreamThreads, StopWhilePausedOrWithARefillQueuedReturns)
   EXPECT_FALSE(stream.Playing());
 
   stream.Play();
-  std::this_thread::sleep_for(120ms); // the thread's refill now waits for this thread
+  std::this_thread::sleep_for(120ms);  // the thread's refill now waits for this thread
   stream.Stop();
   EXPECT_FALSE(stream.Playing());
 }
 
-} // namespace
+}  // namespace

@@ -13,16 +13,13 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::vector<int> Left(const std::vector<std::pair<int, int>>& frames)
-{
+std::vector<int> Left(const std::vector<std::pair<int, int>>& frames) {
   std::vector<int> left;
-  for (const auto& [l, r] : frames)
-    left.push_back(l);
+  for (const auto& [l, r] : frames) left.push_back(l);
   return left;
 }
 
-TEST(PlaySoundFile, PlaysTheFileOnceAndANewSoundEndsTheOldOne)
-{
+TEST(PlaySoundFile, PlaysTheFileOnceAndANewSoundEndsTheOldOne) {
   SoundFixture sound(8000);
   TempDir dir;
   const std::string tick = dir.file("tick.wav");
@@ -41,11 +38,11 @@ TEST(PlaySoundFile, PlaysTheFileOnceAndANewSoundEndsTheOldOne)
   EXPECT_EQ(Left(sound.Play(100)), std::vector<int>(100, 0));
 }
 
-TEST(PlaySoundFile, WhatCannotBePlayedAnswersFalseAndPlaysNothing)
-{
+TEST(PlaySoundFile, WhatCannotBePlayedAnswersFalseAndPlaysNothing) {
   SoundFixture sound(8000);
   TempDir dir;
-  WriteFileBytes(dir.file("rifx.wav"), WavBuilder().Riff(std::nullopt, "RIFX").Fmt(8000, 16, 1).Chunk("data", "ab").str());
+  WriteFileBytes(dir.file("rifx.wav"),
+                 WavBuilder().Riff(std::nullopt, "RIFX").Fmt(8000, 16, 1).Chunk("data", "ab").str());
   WriteFileBytes(dir.file("wide.wav"), WavBuilder().Riff().Fmt(8000, 24, 1).Chunk("data", "abc").str());
   WriteFileBytes(dir.file("empty.wav"), RampWav(0));
   ASSERT_EQ(::mkdir(dir.file("folder.wav").c_str(), 0700), 0);
@@ -56,8 +53,7 @@ TEST(PlaySoundFile, WhatCannotBePlayedAnswersFalseAndPlaysNothing)
   EXPECT_EQ(Left(sound.Play(100)), std::vector<int>(100, 0));
 }
 
-TEST(PlaySoundFile, AWaitingPlayReturnsOnceTheSoundHasBeenPlayed)
-{
+TEST(PlaySoundFile, AWaitingPlayReturnsOnceTheSoundHasBeenPlayed) {
   SoundFixture sound(8000);
   TempDir dir;
   const std::string tick = dir.file("tick.wav");
@@ -88,4 +84,4 @@ TEST(PlaySoundFile, AWaitingPlayReturnsOnceTheSoundHasBeenPlayed)
   EXPECT_GE(frameAtReturn, start + 600);
 }
 
-} // namespace
+}  // namespace

@@ -15,27 +15,25 @@ namespace {
 
 using namespace std::chrono_literals;
 
-TWaveFormat Pcm(uint32_t rate, uint16_t bits, uint16_t channels)
-{
+TWaveFormat Pcm(uint32_t rate, uint16_t bits, uint16_t channels) {
   TWaveFormat format;
   MakePCMWaveFormatEx(format, rate, bits, channels);
   return format;
 }
 
-uint32_t U32At(const std::string& bytes, size_t at)
-{
+uint32_t U32At(const std::string& bytes, size_t at) {
   uint32_t value = 0;
-  for (size_t i = 0; i < 4; ++i)
-    value |= uint32_t(uint8_t(bytes[at + i])) << (8 * i);
+  for (size_t i = 0; i < 4; ++i) value |= uint32_t(uint8_t(bytes[at + i])) << (8 * i);
   return value;
 }
 
 // What the recorder does with each block: append it to a new WAV file.
-TEST(SoundCaptureStream, BlocksAppendedToAWaveFileGiveAFileInTheCaptureFormat)
-{
+TEST(SoundCaptureStream, BlocksAppendedToAWaveFileGiveAFileInTheCaptureFormat) {
   PlayFixture f;
   f.sound().device().SelectInput(VirtualDevice::kSignal);
-  f.sound().device().SetSignal([](uint64_t i) { return std::array<int16_t, 2>{int16_t(i), int16_t(-int64_t(i))}; });
+  f.sound().device().SetSignal([](uint64_t i) {
+    return std::array<int16_t, 2>{int16_t(i), int16_t(-int64_t(i))};
+  });
   TempDir dir;
   const std::string name = dir.file("rec.wav");
   TWaveFileStream target(name, fmCreate);
@@ -72,15 +70,14 @@ TEST(SoundCaptureStream, BlocksAppendedToAWaveFileGiveAFileInTheCaptureFormat)
   }
 }
 
-TEST(SoundCaptureStream, TheBufferHoldsItsLengthButAtLeast8000Bytes)
-{
+TEST(SoundCaptureStream, TheBufferHoldsItsLengthButAtLeast8000Bytes) {
   const struct {
     uint32_t rate;
     uint16_t bits, channels;
     int lengthMs;
     int32_t holds;
   } cases[] = {
-      {44100, 16, 2, 4096, 722532}, // 722534 bytes, down to whole frames
+      {44100, 16, 2, 4096, 722532},  // 722534 bytes, down to whole frames
       {11000, 8, 2, 1000, 22000},
       {5500, 8, 1, 1000, 8000},
       {8000, 16, 1, -5, 8000},
@@ -96,8 +93,7 @@ TEST(SoundCaptureStream, TheBufferHoldsItsLengthButAtLeast8000Bytes)
   }
 }
 
-TEST(SoundCaptureStream, AnOverrunIsReportedOnceAndCaptureGoesOn)
-{
+TEST(SoundCaptureStream, AnOverrunIsReportedOnceAndCaptureGoesOn) {
   std::vector<std::string> reports;
   SetNotificationErrorHandler([&](std::exception_ptr error) {
     try {
@@ -114,7 +110,7 @@ TEST(SoundCaptureStream, AnOverrunIsReportedOnceAndCaptureGoesOn)
     sender.ReadBuffer(block.data(), int32_t(block.size()));
   });
   capture.SetBufferLength(0);
-  capture.Start(Pcm(8000, 16, 1)); // 8000 bytes: 4000 frames
+  capture.Start(Pcm(8000, 16, 1));  // 8000 bytes: 4000 frames
   f.sound().device().Step(6000);
   f.scheduler().TickAll();
   f.Run(3);
@@ -126,8 +122,7 @@ TEST(SoundCaptureStream, AnOverrunIsReportedOnceAndCaptureGoesOn)
   EXPECT_EQ(block.size(), 800u);
 }
 
-TEST(SoundCaptureStream, StartsInTheListedFormatOrRefusesWhatItCannotCapture)
-{
+TEST(SoundCaptureStream, StartsInTheListedFormatOrRefusesWhatItCannotCapture) {
   SoundFixture sound(8000);
   TSoundCaptureStream capture(sound.system());
   capture.SetCaptureFormat(int(capture.CaptureFormats().size()));
@@ -151,8 +146,7 @@ TEST(SoundCaptureStream, StartsInTheListedFormatOrRefusesWhatItCannotCapture)
 
 // With a real notification thread: the level meter may stop or even free the stream from
 // inside the stream's own handler.
-TEST(SoundCaptureStream, StoppedOrFreedFromInsideItsOwnHandlerWithoutHanging)
-{
+TEST(SoundCaptureStream, StoppedOrFreedFromInsideItsOwnHandlerWithoutHanging) {
   for (const bool free : {false, true}) {
     SoundFixture sound(8000);
     auto capture = std::make_unique<TSoundCaptureStream>(sound.system());
@@ -176,4 +170,4 @@ TEST(SoundCaptureStream, StoppedOrFreedFromInsideItsOwnHandlerWithoutHanging)
   }
 }
 
-} // namespace
+}  // namespace

@@ -6,8 +6,7 @@
 
 namespace {
 
-std::vector<int16_t> ReadAll16(CaptureBuffer& buffer)
-{
+std::vector<int16_t> ReadAll16(CaptureBuffer& buffer) {
   std::vector<uint8_t> bytes(buffer.FilledSize());
   EXPECT_EQ(buffer.Read(bytes.data(), uint32_t(bytes.size())), bytes.size());
   std::vector<int16_t> samples;
@@ -16,8 +15,7 @@ std::vector<int16_t> ReadAll16(CaptureBuffer& buffer)
   return samples;
 }
 
-TEST(Capture, FormatsComeRateFirstThenBitsThenChannels)
-{
+TEST(Capture, FormatsComeRateFirstThenBitsThenChannels) {
   const auto formats = CaptureFormats();
   ASSERT_EQ(formats.size(), 28u);
   EXPECT_EQ(formats[0], MakePcmFormat(8000, 8, 1));
@@ -29,11 +27,12 @@ TEST(Capture, FormatsComeRateFirstThenBitsThenChannels)
 }
 
 // A 100-frame 16-bit stereo ring fed frame i = (i, -i).
-TEST(Capture, CursorsWrapAndAnOverrunDropsTheOldestAndIsCounted)
-{
+TEST(Capture, CursorsWrapAndAnOverrunDropsTheOldestAndIsCounted) {
   SoundFixture sound;
   sound.device().SelectInput(VirtualDevice::kSignal);
-  sound.device().SetSignal([](uint64_t i) { return std::array<int16_t, 2>{int16_t(i), int16_t(-int64_t(i))}; });
+  sound.device().SetSignal([](uint64_t i) {
+    return std::array<int16_t, 2>{int16_t(i), int16_t(-int64_t(i))};
+  });
   auto buffer = sound.system().CreateCaptureBuffer(MakePcmFormat(8000, 16, 2), 400);
   sound.device().Step(10);
   EXPECT_EQ(buffer->FilledSize(), 0u) << "nothing before Start";
@@ -69,8 +68,7 @@ TEST(Capture, CursorsWrapAndAnOverrunDropsTheOldestAndIsCounted)
   EXPECT_EQ(buffer->FilledSize(), 0u);
 }
 
-TEST(Capture, ConvertsToTheBuffersRateBitsAndChannels)
-{
+TEST(Capture, ConvertsToTheBuffersRateBitsAndChannels) {
   SoundFixture sound;
   sound.device().SelectInput(VirtualDevice::kSignal);
   sound.device().SetSignal([](uint64_t i) {
@@ -84,11 +82,10 @@ TEST(Capture, ConvertsToTheBuffersRateBitsAndChannels)
   buffer->Read(bytes.data(), uint32_t(bytes.size()));
   ASSERT_GE(bytes.size(), 19u);
   for (size_t k = 0; k < bytes.size(); ++k)
-    EXPECT_EQ(bytes[k], 128 + 2 * k + 1) << k; // mean of both sides, every second frame
+    EXPECT_EQ(bytes[k], 128 + 2 * k + 1) << k;  // mean of both sides, every second frame
 }
 
-TEST(Capture, LoopbackRecordsTheMixAndLevelsScaleTheInput)
-{
+TEST(Capture, LoopbackRecordsTheMixAndLevelsScaleTheInput) {
   SoundFixture sound;
   sound.device().SelectInput(VirtualDevice::kLoopback);
   auto played = sound.system().CreatePlayBuffer(MakePcmFormat(8000, 16, 2), 16);
@@ -107,8 +104,7 @@ TEST(Capture, LoopbackRecordsTheMixAndLevelsScaleTheInput)
   EXPECT_EQ(ReadAll16(*buffer), std::vector<int16_t>({50, 0, 100, 0}));
 }
 
-TEST(Capture, DataInputPlaysCallersPcmOnceAtTheDevicesRate)
-{
+TEST(Capture, DataInputPlaysCallersPcmOnceAtTheDevicesRate) {
   SoundFixture sound;
   sound.device().SelectInput(VirtualDevice::kPcm);
   sound.device().SetPcm(MakePcmFormat(4000, 16, 1), Pcm16({0, 1000, 2000}));
@@ -118,10 +114,10 @@ TEST(Capture, DataInputPlaysCallersPcmOnceAtTheDevicesRate)
   EXPECT_EQ(ReadAll16(*buffer), std::vector<int16_t>({0, 500, 1000, 1500, 2000, 0, 0}));
 }
 
-TEST(Capture, RefusesFormatsItCannotCapture)
-{
+TEST(Capture, RefusesFormatsItCannotCapture) {
   SoundFixture sound;
-  for (const PcmFormat& format : {MakePcmFormat(44100, 24, 2), MakePcmFormat(44100, 16, 3), MakePcmFormat(50, 8, 1)}) {
+  for (const PcmFormat& format :
+       {MakePcmFormat(44100, 24, 2), MakePcmFormat(44100, 16, 3), MakePcmFormat(50, 8, 1)}) {
     try {
       sound.system().CreateCaptureBuffer(format, 8000);
       ADD_FAILURE() << format.bitsPerSample << " bits, " << format.channels << " channels accepted";
@@ -131,8 +127,7 @@ TEST(Capture, RefusesFormatsItCannotCapture)
   }
 }
 
-TEST(RecordingInputs, VirtualDeviceListsItsInputsAndChoosesAmongThem)
-{
+TEST(RecordingInputs, VirtualDeviceListsItsInputsAndChoosesAmongThem) {
   SoundFixture sound;
   const auto inputs = sound.device().Inputs();
   ASSERT_EQ(inputs.size(), 4u);
@@ -146,17 +141,14 @@ TEST(RecordingInputs, VirtualDeviceListsItsInputsAndChoosesAmongThem)
   EXPECT_THROW(sound.device().Level(-1), ERangeError);
 }
 
-TEST(RecordingInputs, DescriptionsAreCutTo64Characters)
-{
+TEST(RecordingInputs, DescriptionsAreCutTo64Characters) {
   EXPECT_EQ(CutDescription(std::string(70, 'a')), std::string(64, 'a'));
   EXPECT_EQ(CutDescription(std::string(64, 'a')), std::string(64, 'a'));
   std::string czech;
-  for (int i = 0; i < 70; ++i)
-    czech += "ž";
+  for (int i = 0; i < 70; ++i) czech += "ž";
   std::string expected;
-  for (int i = 0; i < 64; ++i)
-    expected += "ž";
+  for (int i = 0; i < 64; ++i) expected += "ž";
   EXPECT_EQ(CutDescription(czech), expected);
 }
 
-} // namespace
+}  // namespace

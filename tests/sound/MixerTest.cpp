@@ -7,27 +7,24 @@
 namespace {
 
 // A looping 16-bit stereo buffer holding one value on each side.
-std::unique_ptr<PlayBuffer> Constant(SoundSystem& system, int16_t left, int16_t right, uint32_t frames = 64)
-{
+std::unique_ptr<PlayBuffer> Constant(SoundSystem& system, int16_t left, int16_t right, uint32_t frames = 64) {
   auto buffer = system.CreatePlayBuffer(MakePcmFormat(8000, 16, 2), frames * 4);
   std::vector<int16_t> samples;
-  for (uint32_t i = 0; i < frames; ++i)
-    samples.insert(samples.end(), {left, right});
+  for (uint32_t i = 0; i < frames; ++i) samples.insert(samples.end(), {left, right});
   const auto bytes = Pcm16(samples);
   buffer->Write(0, bytes.data(), uint32_t(bytes.size()));
   return buffer;
 }
 
-TEST(Mixer, VolumeAndPanAttenuateAndNeverAmplify)
-{
+TEST(Mixer, VolumeAndPanAttenuateAndNeverAmplify) {
   struct Case {
     int volume, pan;
     int left, right;
   } cases[] = {
-      {0, 0, 10000, 10000},       {-600, 0, 5012, 5012},   {0, 600, 5012, 10000},
-      {0, -600, 10000, 5012},     {-600, 600, 2512, 5012}, {-10000, 0, 0, 0},
-      {500, 0, 10000, 10000},     // clamped to 0: never louder than the data
-      {0, 20000, 0, 10000},       // clamped to full right
+      {0, 0, 10000, 10000},    {-600, 0, 5012, 5012}, {0, 600, 5012, 10000},  {0, -600, 10000, 5012},
+      {-600, 600, 2512, 5012}, {-10000, 0, 0, 0},     {500, 0, 10000, 10000},  // clamped to 0: never louder
+                                                                               // than the data
+      {0, 20000, 0, 10000},                                                    // clamped to full right
   };
   for (const Case& c : cases) {
     SoundFixture sound;
@@ -40,33 +37,29 @@ TEST(Mixer, VolumeAndPanAttenuateAndNeverAmplify)
   }
 }
 
-TEST(Mixer, SumsAndClips)
-{
+TEST(Mixer, SumsAndClips) {
   SoundFixture sound;
   auto a = Constant(sound.system(), 30000, -30000);
   auto b = Constant(sound.system(), 30000, -30000);
   auto c = Constant(sound.system(), -100, 100);
-  for (auto* buffer : {a.get(), b.get(), c.get()})
-    buffer->Play(true);
+  for (auto* buffer : {a.get(), b.get(), c.get()}) buffer->Play(true);
   EXPECT_EQ(sound.Play(1)[0], std::make_pair(32767, -32768));
   c->Stop();
   a->SetVolume(-10000);
   EXPECT_EQ(sound.Play(1)[0], std::make_pair(30000, -30000));
 }
 
-TEST(Mixer, OutputVolumeScalesEachSideOfTheMix)
-{
+TEST(Mixer, OutputVolumeScalesEachSideOfTheMix) {
   SoundFixture sound;
   auto a = Constant(sound.system(), 20000, -20000);
   a->Play(true);
-  sound.system().GetMixer().SetOutputVolume(0x7FFF0000); // right about half, left silent
+  sound.system().GetMixer().SetOutputVolume(0x7FFF0000);  // right about half, left silent
   EXPECT_EQ(sound.Play(1)[0], std::make_pair(0, -10000));
   sound.system().GetMixer().SetOutputVolume(0xFFFFFFFF);
   EXPECT_EQ(sound.Play(1)[0], std::make_pair(20000, -20000));
 }
 
-TEST(Mixer, EightBitMonoFeedsBothSides)
-{
+TEST(Mixer, EightBitMonoFeedsBothSides) {
   SoundFixture sound;
   auto buffer = sound.system().CreatePlayBuffer(MakePcmFormat(8000, 8, 1), 8);
   const uint8_t data[8] = {192, 64, 128, 255, 0, 128, 128, 128};
@@ -74,30 +67,25 @@ TEST(Mixer, EightBitMonoFeedsBothSides)
   buffer->Play(false);
   const auto out = sound.Play(6);
   const int expected[6] = {16384, -16384, 0, 32512, -32768, 0};
-  for (int i = 0; i < 6; ++i)
-    EXPECT_EQ(out[i], std::make_pair(expected[i], expected[i])) << i;
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(out[i], std::make_pair(expected[i], expected[i])) << i;
 }
 
 // A 16-bit mono ramp 0, 1000, 2000, ... played at several frequencies on an 8 kHz device.
-TEST(Mixer, ResamplesByFrequencyAndMovesTheCursorAtThatRate)
-{
+TEST(Mixer, ResamplesByFrequencyAndMovesTheCursorAtThatRate) {
   struct Case {
     uint32_t bufferRate, frequency;
     std::vector<int> expected;
     uint32_t cursorAfter8;
   } cases[] = {
-      {8000, 0, {0, 1000, 2000, 3000}, 16},
-      {4000, 0, {0, 500, 1000, 1500}, 8},
-      {8000, 4000, {0, 500, 1000, 1500}, 8},
-      {8000, 16000, {0, 2000, 4000, 6000}, 32},
+      {8000, 0, {0, 1000, 2000, 3000}, 16},   {4000, 0, {0, 500, 1000, 1500}, 8},
+      {8000, 4000, {0, 500, 1000, 1500}, 8},  {8000, 16000, {0, 2000, 4000, 6000}, 32},
       {8000, 6000, {0, 750, 1500, 2250}, 12},
   };
   for (const Case& c : cases) {
     SoundFixture sound;
     auto buffer = sound.system().CreatePlayBuffer(MakePcmFormat(c.bufferRate, 16, 1), 64);
     std::vector<int16_t> ramp;
-    for (int i = 0; i < 32; ++i)
-      ramp.push_back(int16_t(i * 1000));
+    for (int i = 0; i < 32; ++i) ramp.push_back(int16_t(i * 1000));
     buffer->Write(0, Pcm16(ramp).data(), 64);
     ASSERT_TRUE(buffer->SetFrequency(c.frequency));
     EXPECT_EQ(buffer->Frequency(), c.frequency ? c.frequency : c.bufferRate);
@@ -110,8 +98,7 @@ TEST(Mixer, ResamplesByFrequencyAndMovesTheCursorAtThatRate)
   }
 }
 
-TEST(Mixer, RefusesFrequenciesOutOfRangeAndKeepsTheOldOne)
-{
+TEST(Mixer, RefusesFrequenciesOutOfRangeAndKeepsTheOldOne) {
   SoundFixture sound;
   auto buffer = sound.system().CreatePlayBuffer(MakePcmFormat(44100, 16, 2), 4000);
   ASSERT_TRUE(buffer->SetFrequency(22050));
@@ -123,8 +110,7 @@ TEST(Mixer, RefusesFrequenciesOutOfRangeAndKeepsTheOldOne)
   EXPECT_TRUE(buffer->SetFrequency(400000));
 }
 
-TEST(Mixer, PlaysOnceIntoSilenceOrLoopsRoundTheRing)
-{
+TEST(Mixer, PlaysOnceIntoSilenceOrLoopsRoundTheRing) {
   SoundFixture sound;
   auto once = Constant(sound.system(), 1000, 1000, 4);
   once->Play(false);
@@ -134,7 +120,7 @@ TEST(Mixer, PlaysOnceIntoSilenceOrLoopsRoundTheRing)
   EXPECT_FALSE(once->Playing());
 
   auto looped = Constant(sound.system(), 1000, 1000, 4);
-  looped->SetCurrentPosition(9); // rounds down to frame 2
+  looped->SetCurrentPosition(9);  // rounds down to frame 2
   EXPECT_EQ(looped->PlayCursor(), 8u);
   looped->Play(true);
   sound.Play(3);
@@ -143,8 +129,7 @@ TEST(Mixer, PlaysOnceIntoSilenceOrLoopsRoundTheRing)
   EXPECT_THROW(looped->SetCurrentPosition(16), ERangeError);
 }
 
-TEST(Mixer, WritesWrapRoundTheEndOfTheBuffer)
-{
+TEST(Mixer, WritesWrapRoundTheEndOfTheBuffer) {
   SoundFixture sound;
   auto buffer = sound.system().CreatePlayBuffer(MakePcmFormat(8000, 16, 1), 8);
   const auto bytes = Pcm16({1, 2, 3});
@@ -158,8 +143,7 @@ TEST(Mixer, WritesWrapRoundTheEndOfTheBuffer)
   EXPECT_THROW(buffer->Write(0, bytes.data(), 10), ERangeError);
 }
 
-TEST(Mixer, RefusesFormatsItCannotPlay)
-{
+TEST(Mixer, RefusesFormatsItCannotPlay) {
   SoundFixture sound;
   const PcmFormat good = MakePcmFormat(44100, 16, 2);
   std::vector<std::pair<const char*, PcmFormat>> bad;
@@ -192,12 +176,10 @@ TEST(Mixer, RefusesFormatsItCannotPlay)
 
 // Eight buffers released in one loop, with the device running between the releases, start on
 // the same frame: the output goes from silence to all eight at once.
-TEST(Mixer, BuffersReleasedInOneBatchStartOnTheSameFrame)
-{
+TEST(Mixer, BuffersReleasedInOneBatchStartOnTheSameFrame) {
   SoundFixture sound;
   std::vector<std::unique_ptr<PlayBuffer>> buffers;
-  for (int i = 0; i < 8; ++i)
-    buffers.push_back(Constant(sound.system(), 1000, 1000));
+  for (int i = 0; i < 8; ++i) buffers.push_back(Constant(sound.system(), 1000, 1000));
   std::vector<std::pair<int, int>> out;
   const auto run = [&](size_t frames) {
     const auto played = sound.Play(frames);
@@ -213,8 +195,7 @@ TEST(Mixer, BuffersReleasedInOneBatchStartOnTheSameFrame)
   }
   run(2);
   ASSERT_EQ(out.size(), 26u);
-  for (size_t i = 0; i < 24; ++i)
-    EXPECT_EQ(out[i].first, 0) << i;
+  for (size_t i = 0; i < 24; ++i) EXPECT_EQ(out[i].first, 0) << i;
   EXPECT_EQ(out[24].first, 8000);
 
   out.clear();
@@ -226,9 +207,8 @@ TEST(Mixer, BuffersReleasedInOneBatchStartOnTheSameFrame)
     }
   }
   run(1);
-  for (size_t i = 0; i < 8; ++i)
-    EXPECT_EQ(out[i].first, 8000) << i;
+  for (size_t i = 0; i < 8; ++i) EXPECT_EQ(out[i].first, 8000) << i;
   EXPECT_EQ(out[8].first, 0);
 }
 
-} // namespace
+}  // namespace

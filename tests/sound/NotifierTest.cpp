@@ -15,20 +15,17 @@ namespace {
 using namespace std::chrono_literals;
 
 // Runs the UI side until done holds or two seconds pass.
-bool DrainUntil(const std::function<bool()>& done)
-{
+bool DrainUntil(const std::function<bool()>& done) {
   const auto end = std::chrono::steady_clock::now() + 2s;
   while (!done()) {
-    if (std::chrono::steady_clock::now() > end)
-      return false;
+    if (std::chrono::steady_clock::now() > end) return false;
     DrainSyncCalls();
     std::this_thread::sleep_for(1ms);
   }
   return true;
 }
 
-TEST(SyncCall, WorkerWaitsForTheUiThreadAndGetsItsException)
-{
+TEST(SyncCall, WorkerWaitsForTheUiThreadAndGetsItsException) {
   std::atomic<int> wakes = 0;
   SetSyncCallWakeHook([&] { ++wakes; });
   std::thread::id ranOn;
@@ -51,24 +48,21 @@ TEST(SyncCall, WorkerWaitsForTheUiThreadAndGetsItsException)
   EXPECT_EQ(wakes, 2);
 }
 
-TEST(SyncCall, RunsAtOnceOnTheUiThread)
-{
+TEST(SyncCall, RunsAtOnceOnTheUiThread) {
   bool ran = false;
   Synchronize([&] { ran = true; });
   EXPECT_TRUE(ran);
 }
 
-TEST(NotificationPeriod, IsAQuarterOfTheBufferAtMost50ms)
-{
-  const std::pair<int, int> cases[] = {{1000, 50}, {4096, 50}, {200, 50}, {100, 25}, {10, 2}, {3, 0}, {-5, 0}};
-  for (auto [buffer, period] : cases)
-    EXPECT_EQ(NotificationPeriod(buffer).count(), period) << buffer;
+TEST(NotificationPeriod, IsAQuarterOfTheBufferAtMost50ms) {
+  const std::pair<int, int> cases[] = {{1000, 50}, {4096, 50}, {200, 50}, {100, 25},
+                                       {10, 2},    {3, 0},     {-5, 0}};
+  for (auto [buffer, period] : cases) EXPECT_EQ(NotificationPeriod(buffer).count(), period) << buffer;
 }
 
 // A stop from the UI thread while a callback waits in the queue: it neither deadlocks nor
 // lets the queued callback run afterwards.
-TEST(ThreadNotifier, StopWhileACallbackIsQueued)
-{
+TEST(ThreadNotifier, StopWhileACallbackIsQueued) {
   std::atomic<int> calls = 0;
   std::atomic<int> wakes = 0;
   SetSyncCallWakeHook([&] { ++wakes; });
@@ -77,8 +71,7 @@ TEST(ThreadNotifier, StopWhileACallbackIsQueued)
     return true;
   });
   // Not draining: the first callback stays queued and the thread blocked in it.
-  while (wakes == 0)
-    std::this_thread::sleep_for(1ms);
+  while (wakes == 0) std::this_thread::sleep_for(1ms);
   notifier.Stop();
   SetSyncCallWakeHook(nullptr);
   EXPECT_EQ(calls, 0);
@@ -88,13 +81,11 @@ TEST(ThreadNotifier, StopWhileACallbackIsQueued)
 }
 
 // The callback stops and frees its own notifier, as a stream's handler may.
-TEST(ThreadNotifier, StopAndFreeFromInsideTheCallback)
-{
+TEST(ThreadNotifier, StopAndFreeFromInsideTheCallback) {
   int calls = 0;
   auto notifier = std::make_unique<std::unique_ptr<ThreadNotifier>>();
   *notifier = std::make_unique<ThreadNotifier>(1ms, [&] {
-    if (++calls == 3)
-      notifier->reset();
+    if (++calls == 3) notifier->reset();
     return true;
   });
   EXPECT_TRUE(DrainUntil([&] { return *notifier == nullptr; }));
@@ -103,8 +94,7 @@ TEST(ThreadNotifier, StopAndFreeFromInsideTheCallback)
   EXPECT_EQ(calls, 3);
 }
 
-TEST(ThreadNotifier, PauseIsAFlagAndStopReleasesIt)
-{
+TEST(ThreadNotifier, PauseIsAFlagAndStopReleasesIt) {
   std::atomic<int> calls = 0;
   ThreadNotifier notifier(1ms, [&] {
     ++calls;
@@ -112,7 +102,7 @@ TEST(ThreadNotifier, PauseIsAFlagAndStopReleasesIt)
   });
   notifier.SetPaused(true);
   notifier.SetPaused(true);
-  DrainSyncCalls(); // a call queued before the pause finds it and does nothing
+  DrainSyncCalls();  // a call queued before the pause finds it and does nothing
   const int held = calls;
   std::this_thread::sleep_for(20ms);
   DrainSyncCalls();
@@ -125,8 +115,7 @@ TEST(ThreadNotifier, PauseIsAFlagAndStopReleasesIt)
   EXPECT_FALSE(notifier.Running());
 }
 
-TEST(ThreadNotifier, EndsWhenTheCallbackSaysSoOrRaises)
-{
+TEST(ThreadNotifier, EndsWhenTheCallbackSaysSoOrRaises) {
   std::vector<std::string> reported;
   SetNotificationErrorHandler([&](std::exception_ptr error) {
     try {
@@ -144,8 +133,7 @@ TEST(ThreadNotifier, EndsWhenTheCallbackSaysSoOrRaises)
   EXPECT_EQ(reported, std::vector<std::string>{"disk full"});
 }
 
-TEST(ManualNotifier, TicksOnlyWhenRunningAndNotPaused)
-{
+TEST(ManualNotifier, TicksOnlyWhenRunningAndNotPaused) {
   ManualScheduler scheduler;
   int a = 0, b = 0;
   auto first = MakeNotifier(50ms, [&] { return ++a < 3; });
@@ -161,8 +149,7 @@ TEST(ManualNotifier, TicksOnlyWhenRunningAndNotPaused)
   EXPECT_EQ(a, 1);
   EXPECT_EQ(b, 0);
   second->SetPaused(false);
-  for (int i = 0; i < 4; ++i)
-    scheduler.TickAll();
+  for (int i = 0; i < 4; ++i) scheduler.TickAll();
   EXPECT_EQ(a, 3);
   EXPECT_FALSE(first->Running());
   EXPECT_EQ(b, 4);
@@ -173,8 +160,7 @@ TEST(ManualNotifier, TicksOnlyWhenRunningAndNotPaused)
   EXPECT_EQ(b, 4);
 }
 
-TEST(ManualNotifier, CallbackMayFreeItsOwnNotifier)
-{
+TEST(ManualNotifier, CallbackMayFreeItsOwnNotifier) {
   ManualScheduler scheduler;
   std::unique_ptr<Notifier> notifier;
   int calls = 0;
@@ -189,4 +175,4 @@ TEST(ManualNotifier, CallbackMayFreeItsOwnNotifier)
   EXPECT_TRUE(scheduler.Notifiers().empty());
 }
 
-} // namespace
+}  // namespace

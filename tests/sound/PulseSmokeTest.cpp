@@ -11,18 +11,17 @@ namespace {
 
 // Runs only against the private sound server that scripts/test starts (a null sink whose
 // monitor is the default source): what the mixer plays must come back through the monitor.
-TEST(PulseBackend, PlayedSoundComesBackThroughTheMonitor)
-{
+TEST(PulseBackend, PlayedSoundComesBackThroughTheMonitor) {
   const char* server = std::getenv("SV_TEST_PULSE_SERVER");
-  if (!server)
-    GTEST_SKIP() << "SV_TEST_PULSE_SERVER is not set";
+  if (!server) GTEST_SKIP() << "SV_TEST_PULSE_SERVER is not set";
   setenv("PULSE_SERVER", server, 1);
   SoundSystem system(std::make_unique<PulseBackend>());
   EXPECT_FALSE(system.OnVirtualDevice());
 
   const auto inputs = system.Backend().Inputs();
   ASSERT_FALSE(inputs.empty());
-  const auto monitor = std::find_if(inputs.begin(), inputs.end(), [](const RecordingInput& i) { return i.monitor; });
+  const auto monitor =
+      std::find_if(inputs.begin(), inputs.end(), [](const RecordingInput& i) { return i.monitor; });
   ASSERT_NE(monitor, inputs.end());
   EXPECT_EQ(system.Backend().Inputs()[0].name, inputs[0].name) << "a stable order";
   const int monitorIndex = int(monitor - inputs.begin());
@@ -30,7 +29,8 @@ TEST(PulseBackend, PlayedSoundComesBackThroughTheMonitor)
   EXPECT_EQ(system.Backend().SelectedInput(), monitorIndex);
   const InputLevel before = system.Backend().Level(monitorIndex);
   system.Backend().SetLevel(monitorIndex, {InputLevel::kNormal / 2, InputLevel::kNormal / 2});
-  EXPECT_EQ(system.Backend().Level(monitorIndex), InputLevel({InputLevel::kNormal / 2, InputLevel::kNormal / 2}));
+  EXPECT_EQ(system.Backend().Level(monitorIndex),
+            InputLevel({InputLevel::kNormal / 2, InputLevel::kNormal / 2}));
   system.Backend().SetLevel(monitorIndex, before);
 
   // A 1 kHz square wave at 44.1 kHz, looping.
@@ -64,8 +64,7 @@ TEST(PulseBackend, PlayedSoundComesBackThroughTheMonitor)
   EXPECT_EQ(captured->OverrunBytes(), 0u);
 }
 
-TEST(PulseBackend, WithoutAServerTheVirtualDeviceTakesOverAndSaysWhy)
-{
+TEST(PulseBackend, WithoutAServerTheVirtualDeviceTakesOverAndSaysWhy) {
   setenv("PULSE_SERVER", "unix:/nonexistent/sonavox-test.sock", 1);
   setenv("SV_AUDIO_BACKEND", "pulse", 1);
   const auto system = SoundSystem::FromEnvironment();
@@ -74,4 +73,4 @@ TEST(PulseBackend, WithoutAServerTheVirtualDeviceTakesOverAndSaysWhy)
   EXPECT_NE(system->Notice().find("PulseAudio cannot be initialized"), std::string::npos) << system->Notice();
 }
 
-} // namespace
+}  // namespace
