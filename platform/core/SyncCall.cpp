@@ -24,9 +24,11 @@ struct SyncQueue {
   std::thread::id uiThread = std::this_thread::get_id();
 };
 
+// Never destroyed: a notification thread that was let go from inside its own callback may
+// still wake the waiters after main has returned.
 SyncQueue& Queue() {
-  static SyncQueue queue;
-  return queue;
+  static SyncQueue* queue = new SyncQueue;
+  return *queue;
 }
 
 // Makes sure the queue, and with it the UI thread's id, exists before main runs.

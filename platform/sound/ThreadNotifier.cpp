@@ -2,6 +2,7 @@
 
 #include "platform/core/SyncCall.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 
@@ -12,7 +13,7 @@ struct ThreadNotifier::State {
   std::condition_variable changed;
   bool stopping = false;
   bool paused = false;
-  bool ended = false;
+  std::atomic<bool> ended = false;  // read by the UI thread's wait without the mutex
   bool inCallback = false;  // touched on the UI thread only
 };
 
@@ -89,6 +90,6 @@ void ThreadNotifier::Stop() {
     thread_.detach();
     return;
   }
-  WaitDraining([state = state_] { return state->ended; });
+  WaitDraining([state = state_] { return state->ended.load(); });
   thread_.join();
 }
