@@ -20,12 +20,11 @@ TMMTimer::TMMTimer(TComponent* owner) : TComponent(owner) {}
 
 TMMTimer::~TMMTimer() {
   SetEnabled(false);
-  if (finished_.joinable()) {
-    if (finished_.get_id() == std::this_thread::get_id())
-      finished_.detach();
-    else
-      finished_.join();
-  }
+  JoinFinished();
+  // A timer freed from its own handler cannot wait for the thread it runs on; that thread
+  // touches nothing of the timer after the handler returns.
+  std::lock_guard<std::mutex> guard(threadLock_);
+  if (finished_.joinable()) finished_.detach();
 }
 
 void TMMTimer::SetEnabled(bool enabled) {
@@ -61,28 +60,44 @@ void TMMTimer::Start() {
   Stop();
   JoinFinished();
   if (interval_ == 0 || interval_ > kLongestInterval) throw EMMTimer("Unable to start multimedia timer.");
-  run_ = std::make_shared<Run>();
+  auto run = std::make_shared<Run>();
+  // The new thread waits for this lock before its first period, so it never sees thread_
+  // half-assigned.
+  std::lock_guard<std::mutex> starting(run->lock);
+  std::lock_guard<std::mutex> guard(threadLock_);
+  run_ = run;
   id_ = nextId++;
-  thread_ = std::thread(&TMMTimer::Loop, this, run_, interval_, id_);
+  thread_ = std::thread(&TMMTimer::Loop, this, run, interval_, id_);
 }
 
 void TMMTimer::Stop() {
-  if (!thread_.joinable()) return;
+  std::shared_ptr<Run> run;
+  std::thread joining;
   {
-    std::lock_guard<std::mutex> guard(run_->lock);
-    run_->stop = true;
+    std::lock_guard<std::mutex> guard(threadLock_);
+    if (!thread_.joinable()) return;
+    run = std::move(run_);
+    id_ = 0;
+    if (thread_.get_id() == std::this_thread::get_id())
+      finished_ = std::move(thread_);
+    else
+      joining = std::move(thread_);
   }
-  run_->wake.notify_all();
-  if (thread_.get_id() == std::this_thread::get_id())
-    finished_ = std::move(thread_);
-  else
-    thread_.join();
-  run_.reset();
-  id_ = 0;
+  {
+    std::lock_guard<std::mutex> guard(run->lock);
+    run->stop = true;
+  }
+  run->wake.notify_all();
+  if (joining.joinable()) joining.join();
 }
 
 void TMMTimer::JoinFinished() {
-  if (finished_.joinable() && finished_.get_id() != std::this_thread::get_id()) finished_.join();
+  std::thread done;
+  {
+    std::lock_guard<std::mutex> guard(threadLock_);
+    if (finished_.joinable() && finished_.get_id() != std::this_thread::get_id()) done = std::move(finished_);
+  }
+  if (done.joinable()) done.join();
 }
 
 void TMMTimer::Loop(std::shared_ptr<Run> run, uint32_t interval, uint32_t id) {

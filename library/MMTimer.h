@@ -55,6 +55,9 @@ private:
   uint32_t id_ = 0;
   mutable std::mutex handlerLock_;
   std::shared_ptr<const TNotifyEvent> handler_;
+  // The thread objects are handed over between the UI thread and the timer thread (a handler
+  // may stop its own timer), so they change only under this lock.
+  std::mutex threadLock_;
   std::shared_ptr<Run> run_;
   std::thread thread_;
   // A thread stopped from inside its own callback, joined at the next start or at the end.
