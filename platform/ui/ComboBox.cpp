@@ -96,20 +96,7 @@ void TComboBox::SetItemHeight(int height) {
 }
 
 void TComboBox::RowsChanged(TItemChange change, int index) {
-  switch (change) {
-    case icInserted:
-      if (itemIndex_ >= index) ++itemIndex_;
-      break;
-    case icDeleted:
-      if (itemIndex_ == index) itemIndex_ = -1;
-      else if (itemIndex_ > index) --itemIndex_;
-      break;
-    case icCleared:
-      itemIndex_ = -1;
-      break;
-    case icChanged:
-      break;
-  }
+  itemIndex_ = FollowRowChange(itemIndex_, change, index);
   Invalidate();
 }
 

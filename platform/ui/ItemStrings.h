@@ -7,6 +7,18 @@
 
 enum TItemChange { icInserted, icDeleted, icChanged, icCleared };
 
+// Where a chosen row is after a change at row `at`: it moves with the rows before it, and is
+// lost (-1) when it is deleted itself or the rows are cleared.
+inline int FollowRowChange(int chosen, TItemChange change, int at) {
+  switch (change) {
+    case icInserted: return chosen >= at ? chosen + 1 : chosen;
+    case icDeleted: return chosen == at ? -1 : chosen > at ? chosen - 1 : chosen;
+    case icCleared: return -1;
+    case icChanged: return chosen;
+  }
+  return chosen;
+}
+
 // The rows of a list control: a text and an object pointer each (not owned; the object travels
 // with its row through inserts and deletes). The control hears of every change through
 // OnChange, so its own per-row state (checks, the chosen row) moves with the rows.

@@ -102,21 +102,8 @@ void TListBox::Loaded() {
 }
 
 void TListBox::RowsChanged(TItemChange change, int index) {
-  switch (change) {
-    case icInserted:
-      if (itemIndex_ >= index) ++itemIndex_;
-      break;
-    case icDeleted:
-      if (itemIndex_ == index) itemIndex_ = -1;
-      else if (itemIndex_ > index) --itemIndex_;
-      break;
-    case icCleared:
-      itemIndex_ = -1;
-      topIndex_ = 0;
-      break;
-    case icChanged:
-      break;
-  }
+  itemIndex_ = FollowRowChange(itemIndex_, change, index);
+  if (change == icCleared) topIndex_ = 0;
   UpdateScrollBar();
   Invalidate();
 }
