@@ -35,6 +35,14 @@ void PutU32(uint8_t* bytes, uint32_t value) {
 
 bool IsTag(const uint8_t* bytes, const char* tag) { return std::memcmp(bytes, tag, 4) == 0; }
 
+// A chunk header as files write them: an id of four printable characters and a size that fits
+// in the bytes left.
+bool IsChunk(const uint8_t* header, uint32_t size, int64_t bytesLeft) {
+  for (int i = 0; i < 4; ++i)
+    if (header[i] < 0x20 || header[i] > 0x7E) return false;
+  return size <= bytesLeft;
+}
+
 int32_t ClampToInt32(int64_t value) {
   return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), kMaxPosition));
 }
@@ -312,6 +320,7 @@ void TWaveStream::ReadChunks() {
     if (GetU32(header) == 0) break;
     uint32_t size = GetU32(header + 4);
     int64_t body = position + kChunkHeaderBytes;
+    if (foundData_ && IsChunk(header, size, streamSize - body)) chunkAfterData_ = true;
     if (IsTag(header, "fmt ")) {
       ReadFmtChunk(size, streamSize - body);
     } else if (IsTag(header, "data")) {
@@ -426,9 +435,12 @@ void TWaveStream::ChangeReadMode(bool readMode) {
 }
 
 // Chunks after the data would turn into audio: they go. So does an odd data chunk's pad byte.
+// Only real chunks are cut away. Bytes behind the data that are no chunk are most likely audio
+// appended by a recording whose header was never committed (the program died): they stay, and
+// the appending stream takes them as data.
 void TWaveStream::CutAfterData() {
   int64_t dataEnd = dataStart_ + dataSize_;
-  if (dataEnd < stream_->GetSize()) stream_->SetSize(dataEnd);
+  if (chunkAfterData_ && dataEnd < stream_->GetSize()) stream_->SetSize(dataEnd);
 }
 
 // Without a data chunk the header positions would point at the RIFF header itself.

@@ -225,6 +225,7 @@ private:
   int64_t dataHeaderPos_ = 0;
   int64_t dataSize_ = 0;
   bool foundData_ = false;
+  bool chunkAfterData_ = false;  // a real chunk follows the data chunk
   bool opened_ = false;
   bool closed_ = false;
 };
