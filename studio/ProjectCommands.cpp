@@ -64,7 +64,8 @@ void ProjectCommands::WriteProject(TCustomIniFile& file) {
 }
 
 void ProjectCommands::OpenProject(const std::string& path, bool fromVideo) {
-  SaveProject();
+  // The open project's unsaved automation, marks and settings must not go with a failed save.
+  if (!SaveProject()) return;
   std::string projectPath = fromVideo ? ChangeFileExt(path, ".svj") : path;
   try {
     // Read before anything changes, so a file that cannot be read leaves the project open now.

@@ -1,5 +1,7 @@
 #include "platform/sound/VirtualDevice.h"
 
+#include <algorithm>
+
 #include "platform/core/Exception.h"
 #include "platform/sound/PcmSamples.h"
 #include "platform/sound/SoundError.h"
@@ -38,7 +40,8 @@ void VirtualDevice::RunClock() {
     std::this_thread::sleep_for(milliseconds(10));
     const auto elapsed = duration_cast<microseconds>(steady_clock::now() - start).count();
     const uint64_t due = uint64_t(elapsed) * rate_ / 1000000;
-    Step(size_t(due - stepped));
+    // After a stall (a suspended machine) the time lost is dropped, not mixed in one huge step.
+    Step(size_t(std::min<uint64_t>(due - stepped, rate_ / 10)));
     stepped = due;
   }
 }

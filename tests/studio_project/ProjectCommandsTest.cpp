@@ -111,6 +111,21 @@ TEST_F(ProjectCommandsTest, ANewProjectThatCannotBeWrittenLeavesTheOpenOne) {
   EXPECT_EQ(rig.window.caption, "Sonavox:" + first);
 }
 
+TEST_F(ProjectCommandsTest, OpeningAnotherProjectStopsWhenTheOpenOneCannotBeSaved) {
+  ProjectRig rig;
+  std::string other = dir.file("other.svj"), first = dir.file("first.svj");
+  NewProject(rig, other, 5000);
+  NewProject(rig, first, 10000);
+  rig.Strip(0).SetCaptionText("two\nlines");  // refused by the project file
+  messages.clear();
+
+  rig.project.OpenProject(other, false);
+  EXPECT_EQ(messages.size(), 1u);
+  EXPECT_EQ(projectname, first) << "the unsaved project stays open";
+  EXPECT_EQ(rig.Strip(0).CaptionText(), "two\nlines");
+  EXPECT_EQ(rig.project.LengthMs(), 10000);
+}
+
 TEST_F(ProjectCommandsTest, OpeningDisarmsTheArmedTrackBeforeTheTracksLoad) {
   ProjectRig rig;
   std::string path = dir.file("armed.svj");
