@@ -423,6 +423,9 @@ int32_t TWaveStream::WriteWave(const void* buffer, int32_t count) {
 // inner stream, so the data chunk must be the last chunk. Setting it again takes the data as it
 // stands now.
 void TWaveStream::ChangeReadMode(bool readMode) {
+  // Positions end at 2^31 - 1 bytes: an edit of a longer file would write inside its data and
+  // commit a size that cuts the rest off, so such a file is only ever read.
+  if (opened_ && readMode_ && !readMode && dataSize_ > kMaxPosition) throw EWaveStreamError(kWaveTooLongToEdit);
   if (opened_ && readMode_ && !readMode) {
     if (foundData_)
       CutAfterData();

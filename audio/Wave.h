@@ -93,6 +93,7 @@ inline const char* const kWaveIsInvalid = "Wave is invalid";
 inline const char* const kStreamNotOpened = "Stream not opend";
 inline const char* const kStreamAlreadyOpened = "Stream has already been opened";
 inline const char* const kFormatIsInvalid = "Format is invalid";
+inline const char* const kWaveTooLongToEdit = "Wave is too long to edit";
 
 // A stream of PCM bytes whose position 0 is the first data byte. It owns its format block but
 // not its inner stream. Positions are 32-bit; all arithmetic on them is done in 64 bits.

@@ -229,6 +229,39 @@ TEST(WaveStream, DataStopsAtTheLargestPosition) {
                         .str());
 }
 
+// A file whose data passes 2^31 - 1 bytes is read, but an edit is refused before it changes a
+// byte: it would write inside the data and commit a size that cuts the rest off.
+TEST(WaveStream, DataLongerThanTheLargestPositionIsNotEdited) {
+  constexpr int64_t kLong = int64_t{1} << 31;
+  TempDir dir;
+  std::string path = dir.file("longer.wav");
+  {
+    TFileStream file(path, fmCreate);
+    WavBuilder().Riff(0).Fmt(44100, 16, 2).ChunkHeader("data", static_cast<uint32_t>(kLong)).WriteTo(file);
+    file.SetSize(int64_t{46} + kLong);
+  }
+  std::string header;
+  {
+    TFileStream file(path, fmOpenRead);
+    header = Take(file, 46);
+  }
+  {
+    TFileStream file(path, fmOpenReadWrite | fmShareDenyWrite);
+    TWaveStream wave(&file);
+    wave.Open(false);
+    EXPECT_GT(wave.Read(Pattern(4).data(), 4), 0) << "it still reads";
+    try {
+      wave.SetReadMode(false);
+      ADD_FAILURE() << "the edit was allowed";
+    } catch (const EWaveStreamError& e) {
+      EXPECT_STREQ(e.what(), kWaveTooLongToEdit);
+    }
+  }
+  EXPECT_EQ(std::filesystem::file_size(path), uint64_t{46} + kLong);
+  TFileStream reread(path, fmOpenRead);
+  EXPECT_EQ(Take(reread, 46), header);
+}
+
 TEST(Wave, SavesLoadsAndGrowsInSteps) {
   TWave wave;
   for (auto [size, capacity] : {std::pair{1, 8096}, {8096, 8096}, {8097, 16192}, {0, 0}}) {
