@@ -67,6 +67,13 @@ int64_t THandleStream::Seek(int64_t offset, TSeekOrigin origin) {
   return position;
 }
 
+int64_t THandleStream::GetSize() {
+  struct stat info {};
+  // Not a regular file (a pipe, a device): the base's seek to the end answers as before.
+  if (::fstat(handle_, &info) != 0 || !S_ISREG(info.st_mode)) return TStream::GetSize();
+  return info.st_size;
+}
+
 void THandleStream::SetSize(int64_t newSize) {
   if (::ftruncate(handle_, static_cast<off_t>(newSize)) != 0)
     throw EStreamError("Cannot set the size of \"" + fileName_ + "\": " + Reason());

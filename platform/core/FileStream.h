@@ -26,6 +26,9 @@ public:
   int32_t Read(void* buffer, int32_t count) override;
   int32_t Write(const void* buffer, int32_t count) override;
   int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+  // One fstat, where the base would move the file position three times: wave streams ask for
+  // the size on every read and write.
+  int64_t GetSize() override;
   void SetSize(int32_t newSize) override { SetSize(int64_t{newSize}); }
   void SetSize(int64_t newSize) override;
 

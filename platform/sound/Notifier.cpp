@@ -15,7 +15,8 @@ std::function<void(std::exception_ptr)> errorHandler;
 }  // namespace
 
 std::chrono::milliseconds NotificationPeriod(int bufferLengthMs) {
-  return std::chrono::milliseconds(std::clamp(bufferLengthMs / 4, 0, 50));
+  // At least 1 ms: a period of 0 would hand the UI thread one callback after another.
+  return std::chrono::milliseconds(std::clamp(bufferLengthMs / 4, 1, 50));
 }
 
 std::unique_ptr<Notifier> MakeNotifier(std::chrono::milliseconds period, Notifier::Callback callback) {

@@ -54,9 +54,10 @@ TEST(SyncCall, RunsAtOnceOnTheUiThread) {
   EXPECT_TRUE(ran);
 }
 
-TEST(NotificationPeriod, IsAQuarterOfTheBufferAtMost50ms) {
+// At least 1 ms, or a tiny buffer would hand the UI thread one callback after another.
+TEST(NotificationPeriod, IsAQuarterOfTheBufferFrom1To50ms) {
   const std::pair<int, int> cases[] = {{1000, 50}, {4096, 50}, {200, 50}, {100, 25},
-                                       {10, 2},    {3, 0},     {-5, 0}};
+                                       {10, 2},    {3, 1},     {-5, 1}};
   for (auto [buffer, period] : cases) EXPECT_EQ(NotificationPeriod(buffer).count(), period) << buffer;
 }
 
