@@ -1,5 +1,7 @@
 #include "audio/Wave.h"
 
+#include <filesystem>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -535,4 +537,20 @@ void TWave::SaveToStream(TStream& stream) const {
   wave.Open(true);
   wave.WriteBuffer(data_.data(), size_);
   wave.Close();
+}
+
+bool WaveFileHoldsRecording(const std::string& fileName) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(fileName, error)) return false;
+  const auto fileSize = std::filesystem::file_size(fileName, error);
+  if (!error && fileSize == 0) return false;
+  try {
+    TWaveFileStream wave(fileName, fmOpenRead | fmShareDenyWrite);
+    wave.Open(false);
+    const bool bareHeader = wave.Opened() && wave.DataHeaderPos() > 0 && wave.GetSize() == 0 &&
+                            wave.DataStart() == static_cast<int64_t>(fileSize);
+    return !bareHeader;
+  } catch (const std::exception&) {
+    return true;
+  }
 }

@@ -60,24 +60,6 @@ TComboBox* CaptureList(TComponent* owner, TWinControl* parent, const std::string
   return combo;
 }
 
-// Only an empty file or a wave whose data chunk is empty and ends the file holds no recording.
-// A take whose header was never committed (data size 0, audio after it) and a file the studio
-// cannot read as a wave are not its to throw away unasked.
-bool HoldsRecording(const std::string& path) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return false;
-  const auto fileSize = std::filesystem::file_size(path, error);
-  if (!error && fileSize == 0) return false;
-  try {
-    TWaveFileStream wave(path, fmOpenRead | fmShareDenyNone);
-    wave.Open(false);
-    const bool emptyData = wave.Opened() && wave.DataHeaderPos() > 0 && wave.GetSize() == 0;
-    return !emptyData || wave.DataStart() != int64_t(fileSize);
-  } catch (const std::exception&) {
-    return true;
-  }
-}
-
 }  // namespace
 
 Tnwdlg::Tnwdlg(TComponent* owner, SoundSystem& system) : TForm(owner) {
@@ -189,7 +171,7 @@ void Tnwdlg::SpeedButton2Click(TObject*) {
 }
 
 bool Tnwdlg::MayReplace(const std::string& path) {
-  if (!HoldsRecording(path)) return true;
+  if (!WaveFileHoldsRecording(path)) return true;
   const std::string question = "The file \"" + path + "\" already holds a recording. Replace it with an empty one?";
   return Application->MessageBox(question, Caption(), MB_YESNO | MB_ICONWARNING) == IDYES;
 }

@@ -40,14 +40,6 @@ bool IsOtherThanRegularFile(const std::string& fileName) {
 // Whether the file is a recording worth keeping: neither missing, nor empty, nor a WAV file
 // without data. Raises for a file that is no WAV file, so that it is not replaced unasked, and
 // while another player holds the file.
-bool HoldsAudio(const std::string& fileName) {
-  std::error_code error;
-  if (!FileExists(fileName) || std::filesystem::file_size(fileName, error) == 0) return false;
-  TWaveFileStream wave(fileName, fmOpenRead | fmShareDenyWrite);
-  wave.Open(false);
-  return wave.GetSize() > 0;
-}
-
 bool SameFile(const std::string& a, const std::string& b) {
   std::error_code error;
   return a == b || std::filesystem::equivalent(a, b, error);
@@ -166,7 +158,7 @@ void Twtrack::setTrack(const std::string& fileName) {
     // The dialog makes the file afresh: never under a player that holds it open.
     const bool wasOpen = Holds(name);
     if (wasOpen) APLayer->Close();
-    if (!HoldsAudio(name)) {
+    if (!WaveFileHoldsRecording(name)) {
       const TNewRecording chosen = NewRecording ? NewRecording(name) : TNewRecording{};
       if (chosen.fileName.empty()) {
         if (wasOpen) OpenPlayer(name);
