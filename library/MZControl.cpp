@@ -431,7 +431,7 @@ bool TMZControl::Inside(int x, int y) const {
 
 void TMZControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   if (button != mbLeft || !gEnabled()) return;
-  std::weak_ptr<char> alive = life_;
+  std::weak_ptr<void> alive = Lifetime();
   if (style_ == BsStatic) {
     Fire(OnMouseDown, this, button, shift, x, y);
     return;
@@ -454,7 +454,7 @@ void TMZControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 }
 
 void TMZControl::MouseMove(TShiftState shift, int x, int y) {
-  std::weak_ptr<char> alive = life_;
+  std::weak_ptr<void> alive = Lifetime();
   TGraphicControl::MouseMove(shift, x, y);
   if (alive.expired() || !gEnabled() || style_ == BsStatic) return;
   pressed_ = Inside(x, y);
@@ -463,7 +463,7 @@ void TMZControl::MouseMove(TShiftState shift, int x, int y) {
 
 void TMZControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
   CloseAR();
-  std::weak_ptr<char> alive = life_;
+  std::weak_ptr<void> alive = Lifetime();
   auto fireUp = [&] { Fire(OnMouseUp, this, button, shift, x, y); };
   if (style_ == BsStatic || button != mbLeft || !pressed_) {
     fireUp();
@@ -495,7 +495,7 @@ void TMZControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
 
 void TMZControl::MouseEnter() {
   if (!gEnabled() || style_ == BsStatic || state_ == 2) return;
-  std::weak_ptr<char> alive = life_;
+  std::weak_ptr<void> alive = Lifetime();
   Fire(OnMouseEnter, this);
   if (!alive.expired()) SetState(1);
 }
@@ -503,14 +503,16 @@ void TMZControl::MouseEnter() {
 void TMZControl::MouseLeave() {
   if (!gEnabled() || style_ == BsStatic || state_ == 2) return;
   pressed_ = false;
-  std::weak_ptr<char> alive = life_;
+  std::weak_ptr<void> alive = Lifetime();
   Fire(OnMouseLeave, this);
   if (!alive.expired()) SetState(0);
 }
 
 void TMZControl::OpenAR() {
   if (autoRepeat_ == 0) return;
+  std::weak_ptr<void> alive = Lifetime();
   Click();
+  if (alive.expired()) return;  // the click freed the button
   timer_->SetTag(-4);
   timer_->SetInterval(autoRepeat_);
   timer_->SetOnTimer([this](TObject* sender) { OnTimer(sender); });
@@ -865,13 +867,13 @@ void TMZPanel::Notification(TComponent* component, TOperation operation) {
 }
 
 void TMZPanel::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
-  std::weak_ptr<char> alive = life_;
+  std::weak_ptr<void> alive = Lifetime();
   TPanel::MouseDown(button, shift, x, y);
   if (!alive.expired() && form_) anchor_ = form_->ScreenToClient(ClientToScreen({x, y}));
 }
 
 void TMZPanel::MouseMove(TShiftState shift, int x, int y) {
-  std::weak_ptr<char> alive = life_;
+  std::weak_ptr<void> alive = Lifetime();
   TPanel::MouseMove(shift, x, y);
   if (alive.expired() || !form_ || anchor_.X <= 0) return;
   TPoint p = form_->ScreenToClient(ClientToScreen({x, y}));
@@ -880,7 +882,7 @@ void TMZPanel::MouseMove(TShiftState shift, int x, int y) {
 }
 
 void TMZPanel::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
-  std::weak_ptr<char> alive = life_;
+  std::weak_ptr<void> alive = Lifetime();
   TPanel::MouseUp(button, shift, x, y);
   if (!alive.expired()) anchor_.X = -1;
 }

@@ -292,7 +292,6 @@ private:
   TRegion shape_;
   bool resizing_ = false;
   // Expires with the control, so handlers that free it are noticed.
-  std::shared_ptr<char> life_ = std::make_shared<char>();
 };
 
 // The link of a skinned control: besides the control's own state, Down follows the action's
@@ -379,7 +378,6 @@ private:
   TPoint anchor_;
   TRegion region_;
   bool loadingSkin_ = false;
-  std::shared_ptr<char> life_ = std::make_shared<char>();
 };
 
 // The control record of a skin file: the 256-byte name field, the four bounds, then for a

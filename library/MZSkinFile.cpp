@@ -107,7 +107,7 @@ void TMZPanel::LoadSkin() {
   // Messages let through below could start another load.
   if (loadingSkin_) return;
   loadingSkin_ = true;
-  std::weak_ptr<char> alive = life_;
+  std::weak_ptr<void> alive = Lifetime();
   std::shared_ptr<char> reset(nullptr, [this, alive](char*) {
     if (!alive.expired()) loadingSkin_ = false;
   });

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,10 @@ public:
   void BeginLoad();
   void EndLoad();
 
+  // Expires when the component is freed: code that calls an event handler, which may free the
+  // component, checks it before it touches the component again.
+  std::weak_ptr<void> Lifetime() const { return life_; }
+
 protected:
   // Another component is being inserted into or removed from this owner, or a linked
   // component goes. The base drops the free-notification link and passes the news on to
@@ -81,4 +86,5 @@ private:
   std::string name_;
   intptr_t tag_ = 0;
   TComponentState state_ = 0;
+  std::shared_ptr<char> life_ = std::make_shared<char>();
 };

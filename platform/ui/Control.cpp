@@ -201,9 +201,10 @@ void TControl::DeliverMouseDown(TMouseButton button, TShiftState shift, int x, i
 }
 
 void TControl::DeliverMouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  std::weak_ptr<void> alive = Lifetime();
   if (button == mbLeft && clicked_) {
     clicked_ = false;
     if (ClientRect().Contains(x, y)) Click();
   }
-  MouseUp(button, shift, x, y);
+  if (!alive.expired()) MouseUp(button, shift, x, y);
 }

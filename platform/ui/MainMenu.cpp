@@ -8,12 +8,6 @@ TMenuItem* ItemOf(QAction* action) {
   return action && action->data().isValid() ? static_cast<TMenuItem*>(action->data().value<void*>()) : nullptr;
 }
 
-// The bar outlives changes to the items; an item freed since the bar was built is not used.
-bool Holds(const TMenuItem* root, const TMenuItem* item) {
-  for (int i = 0; i < root->Count(); ++i)
-    if (root->Items(i) == item || Holds(root->Items(i), item)) return true;
-  return false;
-}
 }  // namespace
 
 TMainMenu::TMainMenu(TComponent* owner) : TComponent(owner), items_(new TMenuItem(nullptr)) {}
@@ -35,13 +29,13 @@ void TMainMenu::BuildBar(QMenuBar& bar) const {
     menu->setEnabled(item->Enabled());
     QObject::connect(menu, &QMenu::aboutToShow, menu, [this, menu, item] {
       menu->clear();
-      if (Holds(items_, item)) item->BuildQtMenu(*menu);
+      if (items_->Contains(item)) item->BuildQtMenu(*menu);
     });
     item->BuildQtMenu(*menu);  // so the mnemonics and shortcuts exist before the first opening
   }
   QObject::disconnect(&bar, &QMenuBar::triggered, nullptr, nullptr);
   QObject::connect(&bar, &QMenuBar::triggered, [this](QAction* action) {
     TMenuItem* item = ItemOf(action);
-    if (item && Holds(items_, item)) item->ClickLater();
+    if (item && items_->Contains(item)) item->ClickLater();
   });
 }

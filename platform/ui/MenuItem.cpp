@@ -22,6 +22,12 @@ TMenuItem* TMenuItem::Items(int index) const {
   return items_[static_cast<size_t>(index)];
 }
 
+bool TMenuItem::Contains(const TMenuItem* item) const {
+  for (const TMenuItem* child : items_)
+    if (child == item || child->Contains(item)) return true;
+  return false;
+}
+
 int TMenuItem::MenuIndex() const {
   if (!parent_) return -1;
   auto& siblings = parent_->items_;

@@ -45,6 +45,9 @@ public:
 
   int Count() const { return static_cast<int>(items_.size()); }
   TMenuItem* Items(int index) const;
+  // Whether item is one of this item's sub-items, at any depth. A menu shown from the items
+  // outlives changes to them: an item freed while it showed is not clicked.
+  bool Contains(const TMenuItem* item) const;
   TMenuItem* Parent() const { return parent_; }
   int MenuIndex() const;
   void Add(TMenuItem* item);

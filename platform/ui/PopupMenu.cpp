@@ -20,7 +20,10 @@ void TPopupMenu::Popup(int x, int y) {
   Fire(OnPopup, this);
   QMenu menu;
   items_->BuildQtMenu(menu);
+  std::weak_ptr<void> alive = Lifetime();
   QAction* chosen = menu.exec(QPoint(x, y));
-  if (chosen && chosen->data().isValid())
-    static_cast<TMenuItem*>(chosen->data().value<void*>())->ClickLater();
+  // The menu's own loop may have freed this menu or the chosen item.
+  if (alive.expired() || !chosen || !chosen->data().isValid()) return;
+  auto* item = static_cast<TMenuItem*>(chosen->data().value<void*>());
+  if (items_->Contains(item)) item->ClickLater();
 }

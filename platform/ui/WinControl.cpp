@@ -381,8 +381,10 @@ void TWinControl::WidgetMouse(QMouseEvent* event) {
       TControl* target = captured_ ? captured_ : ControlAt(p.x(), p.y());
       if (event->buttons() == Qt::NoButton) captured_ = nullptr;
       int dx = target == this ? 0 : target->Left(), dy = target == this ? 0 : target->Top();
+      std::weak_ptr<void> targetAlive = target->Lifetime();
       target->DeliverMouseUp(button, shift, p.x() - dx, p.y() - dy);
       // The context menu follows the release of the right button, as on the platform.
+      if (targetAlive.expired()) return;
       if (button == mbRight && target->PopupMenu()) {
         TPopupMenu* menu = target->PopupMenu();
         menu->SetPopupComponent(target);

@@ -164,6 +164,16 @@ TEST_F(SkinTest, AHandlerMayFreeTheButton) {
   EXPECT_EQ(button, nullptr);
 }
 
+TEST_F(SkinTest, ARepeatingButtonMayBeFreedByItsFirstClick) {
+  button->SetAutoRepeat(100);
+  button->OnClick = [this](TObject*) {
+    delete button;
+    button = nullptr;
+  };
+  button->MouseDown(mbLeft, ssLeft, 5, 5);
+  EXPECT_EQ(button, nullptr);
+}
+
 TEST_F(SkinTest, StateThreeStoresNormal) {
   button->SetState(2);
   button->SetState(3);

@@ -8,6 +8,7 @@
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/PopupMenu.h"
 #include "platform/ui/GraphicControl.h"
 
 namespace {
@@ -133,6 +134,31 @@ TEST_F(ControlTest, ThePressedChildKeepsTheMouseUntilReleaseWhileEnterAndLeaveFo
   EXPECT_EQ(events, (std::vector<std::string>{
                         "A enter", "A move 2,2", "A down 2,2 L", "A leave", "B enter",
                         "A move 12,3 L", "A up 30,3", "B move 7,4"}));
+}
+
+// A handler may free the control it belongs to (a button that closes what it sits on): nothing
+// of it is touched after the click, and no context menu comes up for it.
+TEST_F(ControlTest, AClickMayFreeItsOwnWindowlessControl) {
+  auto* menu = new TPopupMenu(form.get());
+  b->SetPopupMenu(menu);
+  bool popped = false;
+  menu->OnPopup = [&](TObject*) { popped = true; };
+  a->OnClick = [this](TObject*) {
+    events.push_back("A click");
+    delete a;
+    a = nullptr;
+  };
+  QTest::mouseClick(W(), Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+  EXPECT_EQ(a, nullptr);
+  EXPECT_EQ(events.back(), "A click") << "no mouse-up for a freed control";
+
+  b->OnMouseUp = [this](TObject*, TMouseButton, TShiftState, int, int) {
+    delete b;
+    b = nullptr;
+  };
+  QTest::mouseClick(W(), Qt::RightButton, Qt::NoModifier, QPoint(12, 2));
+  EXPECT_EQ(b, nullptr);
+  EXPECT_FALSE(popped);
 }
 
 TEST_F(ControlTest, ClickNeedsAPressAndReleaseInsideTheSameControl) {
