@@ -95,7 +95,9 @@ TComponent* TMZPanel::FindSkinComponent(const std::string& name) const {
 bool TMZPanel::LoadComps(TStream& file) {
   TMemoryStream record;
   int64_t start = file.GetPosition();
-  while (ReadPacket(&file, &record) != 0) {
+  // Emptied before every block: the reader keeps a copy of what the destination held, to put it
+  // back when a block fails, and there is nothing worth keeping here.
+  for (record.Clear(); ReadPacket(&file, &record) != 0; record.Clear()) {
     std::string name = ReadSkinName(record);
     if (TComponent* target = FindSkinComponent(name)) LoadControl(target, record);
     start = file.GetPosition();
