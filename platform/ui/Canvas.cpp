@@ -199,6 +199,13 @@ public:
       }
     }
   }
+  // Copies source pixels 1:1 into a target rectangle (image coordinates, inside the clip).
+  void CopyPixels(const TRect& target, const QImage& source, int sx, int sy) {
+    QPainter qt(canvas_.image_);
+    qt.setCompositionMode(QPainter::CompositionMode_Source);
+    qt.drawImage(QPoint(target.Left, target.Top), source, QRect(sx, sy, target.Width(), target.Height()));
+    Touch(target);
+  }
   void Touch(const TRect& r) {
     if (dirty_.IsEmpty()) dirty_ = r;
     else dirty_ = {std::min(dirty_.Left, r.Left), std::min(dirty_.Top, r.Top),
@@ -379,6 +386,15 @@ void TCanvas::Stretch(const TRect& dest, const QImage& source, const TRect& sour
   Painter painter(*this);
   if (!painter.CanDraw() || dest.IsEmpty() || sourceRect.IsEmpty()) return;
   TRect target = dest.Offset(origin_.X, origin_.Y).Intersect(painter.Clip());
+  if (target.IsEmpty()) return;
+  const TRect whole = {0, 0, source.width(), source.height()};
+  if (!skip.keyed && !skip.mask && dest.Width() == sourceRect.Width() && dest.Height() == sourceRect.Height() &&
+      sourceRect.Intersect(whole) == sourceRect) {
+    // Unscaled and unkeyed, as most skinned paints are: whole rows at once.
+    painter.CopyPixels(target, source, sourceRect.Left + target.Left - origin_.X - dest.Left,
+                       sourceRect.Top + target.Top - origin_.Y - dest.Top);
+    return;
+  }
   for (int y = target.Top; y < target.Bottom; ++y) {
     int64_t sy = sourceRect.Top +
                  static_cast<int64_t>(y - origin_.Y - dest.Top) * sourceRect.Height() / dest.Height();
