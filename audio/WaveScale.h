@@ -187,6 +187,7 @@ public:
   void updatesel();
   bool issel() const { return sel_[0] != sel_[1]; }
   void lock(bool flag) { columns_.SetLocked(flag); }
+  bool locked() const { return columns_.Locked(); }
   void lockSel(bool flag) { selLocked_ = flag; }
 
   // Colours; setting one repaints.

@@ -251,7 +251,8 @@ void tAudioPlayer::UpdateScale()
   const int cursor = scale_->Position();
   const int scrolled = scale_->ScrollBar()->Position();
   const int64_t playPosition = position();
-  if (prepared()) {
+  // A locked scale keeps its columns and would throw every peak away: reading them is waste.
+  if (prepared() && !scale_->locked()) {
     const double step = 1.0 / scale_->resolution();
     const double length = Wave().getMsSize();
     double t = step;
