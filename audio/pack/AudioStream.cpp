@@ -65,6 +65,7 @@ void TAudioStream::SetPosition(int64_t position) {
   FillRing(0, buffer_->Size());
   buffer_->SetCurrentPosition(0);
   lastCursor_ = 0;
+  lastPlayed_ = buffer_->PlayedBytes();
   // A paused stream is filled but stays silent until it is released.
   if (!paused_) buffer_->Play(true);
   EnsureNotifier();
@@ -150,9 +151,19 @@ bool TAudioStream::Update() {
   if (!looped_ && position_ >= size) return false;
   const uint32_t ringSize = buffer_->Size();
   const uint32_t cursor = buffer_->PlayCursor();
-  const uint32_t played = (cursor + ringSize - lastCursor_) % ringSize;
+  const uint64_t playedTotal = buffer_->PlayedBytes();
+  const int64_t played = int64_t(playedTotal - lastPlayed_);
   if (played == 0) return true;
-  FillRing(lastCursor_, played);
+  lastPlayed_ = playedTotal;
+  if (played < int64_t(ringSize)) {
+    FillRing(lastCursor_, uint32_t(played));
+  } else {
+    // This refill came later than one trip round the ring (the user-interface thread was held
+    // up): the ring has repeated itself meanwhile. Play goes on where the time says it is, with
+    // the whole ring filled from there.
+    writePosition_ = position_ + played;
+    FillRing(cursor, ringSize);
+  }
   lastCursor_ = cursor;
   if (!looped_) {
     position_ = std::min(position_ + played, size);

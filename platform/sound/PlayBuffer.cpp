@@ -66,6 +66,11 @@ uint32_t PlayBuffer::PlayCursor() const {
   return uint32_t(size_t(voice_->position) * voice_->format.blockAlign);
 }
 
+uint64_t PlayBuffer::PlayedBytes() const {
+  std::lock_guard lock(mixer_->Mutex());
+  return uint64_t(voice_->played) * voice_->format.blockAlign;
+}
+
 void PlayBuffer::SetCurrentPosition(uint32_t offset) {
   if (offset >= Size())
     throw ERangeError("position " + std::to_string(offset) + " lies outside a sound buffer of " +

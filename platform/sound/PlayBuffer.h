@@ -31,6 +31,9 @@ class PlayBuffer {
   bool Looping() const;
   // The byte offset of the frame being played.
   uint32_t PlayCursor() const;
+  // Bytes played since the buffer was made, every wrap of the ring counted: what a refill needs
+  // to know how far play got when it came later than one trip round the ring.
+  uint64_t PlayedBytes() const;
   // Rounds down to a whole frame; raises ERangeError outside the buffer.
   void SetCurrentPosition(uint32_t offset);
 

@@ -15,7 +15,8 @@ void MixFrames(PlayVoice& v, float* acc, size_t count, double step) {
   const size_t frames = v.frames;
   const size_t align = size_t(Channels * Bits / 8);
   double position = v.position;
-  for (size_t k = 0; k < count; ++k) {
+  size_t k = 0;
+  for (; k < count; ++k) {
     const size_t i = size_t(position);
     const float t = float(position - double(i));
     size_t j = i + 1;
@@ -29,12 +30,14 @@ void MixFrames(PlayVoice& v, float* acc, size_t count, double step) {
       if (!v.looping) {
         v.playing = v.sounding = false;
         position = 0;
+        ++k;
         break;
       }
       position = std::fmod(position, double(frames));
     }
   }
   v.position = position;
+  v.played += double(k) * step;
 }
 
 }  // namespace

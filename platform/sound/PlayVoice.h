@@ -14,6 +14,7 @@ struct PlayVoice {
   bool sounding = false;  // as the mixer applies it; follows playing at the end of a batch
   bool looping = false;
   double position = 0;  // in frames, with the fraction the resampling left
+  double played = 0;    // frames played since the buffer was made, wraps of the ring included
   int volume = 0;
   int pan = 0;
   uint32_t frequency = 0;  // 0: the format's own rate

@@ -47,6 +47,17 @@ TEST_F(AudioStreamTest, StartHoldsEverythingUntilOneResumeThenPlaysTheDataAndThe
   EXPECT_FALSE(f.scheduler().Notifiers().front()->Running());
 }
 
+// The user-interface thread was held up for longer than the buffer: when the refill finally
+// comes, play goes on where the time says it is, not a whole buffer behind.
+TEST_F(AudioStreamTest, ARefillLaterThanOneTripRoundTheRingCatchesUp) {
+  stream.Play();
+  f.Run(2);
+  for (int i = 0; i < 25; ++i) f.sound().Play(PlayFixture::kPeriodFrames);  // 1.25 s, no refill
+  f.scheduler().TickAll();
+  EXPECT_EQ(stream.Position(), 27 * 400 * 2);
+  EXPECT_EQ(f.Run(1), Count(27 * 400 + 1, 400));
+}
+
 TEST_F(AudioStreamTest, PositionIsClampedToTheDataAndRoundedDownToAFrame) {
   const struct {
     int64_t written, read;
