@@ -184,9 +184,8 @@ void tled::SetLight(bool light) {
 void tled::SetLColor(int index, TColor color) {
   if (index == 1) lightColor_ = color;
   if (index == 2) darkColor_ = color;
-  // Switching twice recomputes the colour shown for the same Light.
-  SetLight(!light_);
-  SetLight(!light_);
+  // The colour shown for the same Light, painted once.
+  lampColor_ = light_ && blink == 0 ? lightColor_ : darkColor_;
   Repaint();
 }
 

@@ -77,6 +77,16 @@ TEST_F(SkinTest, AMaskChangeReshapesEveryUserWhereverItSits) {
   EXPECT_EQ(designer->ChangeKind(), 0);
 }
 
+TEST_F(SkinTest, ANewGlyphIsPaintedAtOnce) {
+  TBitmap glyph;
+  glyph.SetSize(4, 4);
+  glyph.Canvas().Brush().SetColor(clRed);
+  glyph.Canvas().FillRect({0, 0, 4, 4});
+  const int before = button->paints;
+  button->setGlyph(glyph);
+  EXPECT_GT(button->paints, before);
+}
+
 TEST_F(SkinTest, DesignerWritesRefreshTheForm) {
   int before = button->paints;
   designer->Filter().setInt(1, 0);  // unchanged value: still a refresh
