@@ -20,7 +20,7 @@ class OpenFile {
 public:
   OpenFile() : system_(std::make_unique<VirtualDevice>()), dx_(system_) {
     player_.SetDXSound(&dx_);
-    player_.Open(Input());
+    if (Input()) player_.Open(Input());
   }
   tAudioPlayer& player() { return player_; }
 
@@ -30,16 +30,16 @@ private:
   tAudioPlayer player_{nullptr};
 };
 
+// Says why the benchmark cannot run when SV_BENCH_INPUT names no playable file.
+bool Playable(benchmark::State& state, OpenFile& file) {
+  if (!Input()) state.SkipWithError("SV_BENCH_INPUT names no file");
+  else if (!file.player().prepared()) state.SkipWithError("the input cannot be played");
+  return !state.error_occurred();
+}
+
 void BM_UpdateScale(benchmark::State& state) {
-  if (!Input()) {
-    state.SkipWithError("SV_BENCH_INPUT names no file");
-    return;
-  }
   OpenFile file;
-  if (!file.player().prepared()) {
-    state.SkipWithError("the input cannot be played");
-    return;
-  }
+  if (!Playable(state, file)) return;
   TWaveScale scale(nullptr);
   scale.setres(20);
   file.player().setScale(&scale);
@@ -52,15 +52,8 @@ void BM_UpdateScale(benchmark::State& state) {
 BENCHMARK(BM_UpdateScale)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_InsertAndDeleteASecond(benchmark::State& state) {
-  if (!Input()) {
-    state.SkipWithError("SV_BENCH_INPUT names no file");
-    return;
-  }
   OpenFile file;
-  if (!file.player().prepared()) {
-    state.SkipWithError("the input cannot be played");
-    return;
-  }
+  if (!Playable(state, file)) return;
   const int64_t size = file.player().AudioStream()->WaveStream()->GetSize();
   for (auto _ : state) {
     file.player().insert(0.0, 1.0);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "audio/VWScale.h"
+#include "bench/QuietPorts.h"
 #include "platform/core/IniFile.h"
 #include "platform/ui/OpenDialog.h"
 #include "platform/ui/Panel.h"
@@ -62,23 +63,8 @@ struct Maker : ITrackMaker {
   TPanel& panel_;
 };
 
-struct Quiet : ITrackListView, IRecorderPanel, ISteadyClock, IMixerInputs, IVideo, IProjectWindow {
-  void ClearRows() override {}
-  void AddRow(const std::string&) override {}
-  bool RowChecked(int) const override { return false; }
-  void SetRowChecked(int, bool) override {}
-  int CurrentRow() const override { return -1; }
-  void SetCurrentRow(int) override {}
-  void RepaintRows() override {}
-  void SetText(RecorderText, const std::string&) override {}
-  bool RecLabelVisible() const override { return false; }
-  void SetRecLabelVisible(bool) override {}
-  void SetInputs(const std::vector<std::string>&) override {}
+struct Quiet : QuietPorts, ISteadyClock, IProjectWindow {
   double Now() override { return 0; }
-  std::vector<std::string> InputNames() override { return {}; }
-  void open(const std::string&) override {}
-  int64_t getlen() override { return 0; }
-  int64_t fpos() override { return 0; }
   void SetWindowCaption(const std::string&) override {}
   int ChosenInput() const override { return -1; }
   void ChooseInput(int) override {}

@@ -11,6 +11,7 @@
 #include "audio/VWScale.h"
 #include "library/MZDesign.h"
 #include "platform/ui/Panel.h"
+#include "bench/QuietPorts.h"
 #include "studio/MainTimeline.h"
 #include "studio/StudioController.h"
 
@@ -54,29 +55,6 @@ struct ManualClock : ISteadyClock {
   double now = 0;
   double Now() override { return now; }
 };
-struct NoVideo : IVideo {
-  void open(const std::string&) override {}
-  int64_t getlen() override { return 0; }
-  int64_t fpos() override { return 0; }
-};
-struct NoList : ITrackListView {
-  void ClearRows() override {}
-  void AddRow(const std::string&) override {}
-  bool RowChecked(int) const override { return false; }
-  void SetRowChecked(int, bool) override {}
-  int CurrentRow() const override { return -1; }
-  void SetCurrentRow(int) override {}
-  void RepaintRows() override {}
-};
-struct NoPanel : IRecorderPanel {
-  void SetText(RecorderText, const std::string&) override {}
-  bool RecLabelVisible() const override { return false; }
-  void SetRecLabelVisible(bool) override {}
-  void SetInputs(const std::vector<std::string>&) override {}
-};
-struct NoInputs : IMixerInputs {
-  std::vector<std::string> InputNames() override { return {}; }
-};
 
 std::unique_ptr<CountingScale> MakeTimeline() {
   auto scale = std::make_unique<CountingScale>(nullptr);
@@ -93,14 +71,11 @@ void BM_PositionLoopTick(benchmark::State& state) {
   auto scale = MakeTimeline();
   MainTimeline timeline(*scale);
   StripMaker maker(mixer);
-  NoList list;
-  NoPanel panel;
+  QuietPorts quiet;
   ManualClock clock;
-  NoVideo video;
-  StudioController studio({maker, timeline, list, panel, clock}, {}, "/nonexistent/bench.ini");
-  NoInputs inputs;
-  studio.Start(inputs);
-  studio.SetVideo(&video);
+  StudioController studio({maker, timeline, quiet, quiet, clock}, {}, "/nonexistent/bench.ini");
+  studio.Start(quiet);
+  studio.SetVideo(&quiet);
   studio.selectTrack(studio.Track(0));
   std::vector<double> ticks;
   for (auto _ : state) {

@@ -23,12 +23,6 @@ ProjectCommands::ProjectCommands(Ports ports, ProjectDialogs dialogs)
       window_(ports.window),
       dialogs_(std::move(dialogs)) {}
 
-void ProjectCommands::ForEachStrip(const std::function<void(Tbtrack&)>& routine) {
-  studio_.ForEach([&routine](ITrack& track) {
-    if (auto* strip = dynamic_cast<Tbtrack*>(&track)) routine(*strip);
-  });
-}
-
 int ProjectCommands::Columns(int ms) const { return timeline_.mmToPos(ms / 1000.0); }
 
 void ProjectCommands::ShowCaption() { window_.SetWindowCaption("Sonavox:" + projectname); }
@@ -60,7 +54,7 @@ void ProjectCommands::WriteProject(TCustomIniFile& file) {
   file.WriteInteger(kSettings, "INPUTDEVICE", window_.ChosenInput());
   file.WriteInteger(kSettings, "MMLENGTH", lengthMs_);
   file.WriteInteger(kSettings, "MMTYPE", type_);
-  ForEachStrip([&file](Tbtrack& strip) { strip.Store(file); });
+  ForEachStrip(studio_, [&file](Tbtrack& strip) { strip.Store(file); });
 }
 
 void ProjectCommands::OpenProject(const std::string& path, bool fromVideo) {
@@ -112,7 +106,7 @@ int ProjectCommands::ReadLength(TCustomIniFile& file) {
 void ProjectCommands::LoadTracks(TCustomIniFile& file) {
   studio_.Disarm();
   int columns = Columns(lengthMs_);
-  ForEachStrip([&file, columns](Tbtrack& strip) {
+  ForEachStrip(studio_, [&file, columns](Tbtrack& strip) {
     strip.reset();
     strip.wsc->SetLen(columns);
     strip.Load(file, false);
@@ -122,7 +116,7 @@ void ProjectCommands::LoadTracks(TCustomIniFile& file) {
 void ProjectCommands::setmmLen(int ms) {
   lengthMs_ = ms;
   int columns = Columns(ms);
-  ForEachStrip([columns](Tbtrack& strip) { strip.wsc->SetLen(columns); });
+  ForEachStrip(studio_, [columns](Tbtrack& strip) { strip.wsc->SetLen(columns); });
 }
 
 void ProjectCommands::openVideo() {

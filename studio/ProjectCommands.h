@@ -89,7 +89,6 @@ private:
   void ReadProject(TCustomIniFile& file, const std::string& path);
   int ReadLength(TCustomIniFile& file);
   void LoadTracks(TCustomIniFile& file);
-  void ForEachStrip(const std::function<void(Tbtrack&)>& routine);
   int Columns(int ms) const;
   void ShowCaption();
   void Report(const std::exception& error);

@@ -1,5 +1,7 @@
 #include "studio/track.h"
 
+#include "studio/StudioController.h"
+
 #include <algorithm>
 
 #include "audio/WaveScale.h"
@@ -19,6 +21,12 @@
 #include "platform/ui/Timer.h"
 
 std::string projectname;
+
+void ForEachStrip(const StudioController& studio, const std::function<void(Tbtrack&)>& routine) {
+  studio.ForEach([&routine](ITrack& track) {
+    if (auto* strip = dynamic_cast<Tbtrack*>(&track)) routine(*strip);
+  });
+}
 
 namespace skin = DefaultSkin;
 

@@ -33,6 +33,10 @@ enum class Look;
 // The open project's path; empty while no project is open, and tracks then open no files.
 extern std::string projectname;
 
+class StudioController;
+// Calls routine with every list row's track that is a strip, in row order.
+void ForEachStrip(const StudioController& studio, const std::function<void(Tbtrack&)>& routine);
+
 using TTrackEvent = std::function<void(Tbtrack* Sender, int code)>;
 
 // The track's 1 ms multimedia timer. Nothing is bound to its ticks, so only its switch is kept:

@@ -91,12 +91,8 @@ public:
   int Level(int channel) override { return channel == 0 ? meter_.LeftLevel() : meter_.RightLevel(); }
   void setFormat(const TrackAudio& audio) override {
     TWaveFormat format;
-    format.formatTag = 1;
-    format.channels = static_cast<uint16_t>(audio.channels);
-    format.samplesPerSec = static_cast<uint32_t>(audio.samplesPerSec);
-    format.bitsPerSample = static_cast<uint16_t>(audio.bitsPerSample);
-    format.blockAlign = static_cast<uint16_t>(audio.channels * audio.bitsPerSample / 8);
-    format.avgBytesPerSec = format.samplesPerSec * format.blockAlign;
+    MakePCMWaveFormatEx(format, static_cast<uint32_t>(audio.samplesPerSec), static_cast<uint16_t>(audio.bitsPerSample),
+                        static_cast<uint16_t>(audio.channels));
     meter_.setFormat(&format);
   }
   void setStream(ITrack* track) override { meter_.setStream(track ? track->WaveStream() : nullptr); }
@@ -556,12 +552,6 @@ void TSonavox::SetInputs(const std::vector<std::string>& names) {
   lbsrc->SetItemIndex(-1);
 }
 
-void TSonavox::ForEachStrip(const std::function<void(Tbtrack&)>& routine) {
-  studio_->ForEach([&routine](ITrack& track) {
-    if (auto* strip = dynamic_cast<Tbtrack*>(&track)) routine(*strip);
-  });
-}
-
 void TSonavox::ReportMeter(const std::string& message) {
   if (meterReported_) return;
   meterReported_ = true;
@@ -594,7 +584,7 @@ void TSonavox::StartSync(bool record) {
   krt->SetEnable(false);
   peak->stop();
   if (!studio_->ArmedTrack()) record = false;
-  ForEachStrip([this, record](Tbtrack& track) {
+  ForEachStrip(*studio_, [this, record](Tbtrack& track) {
     track.setrate(record && !track.RecDown() ? studio_->RecordingSpeed() : 1.0);
   });
   studio_->SetTransport({true, record, true});
@@ -627,7 +617,7 @@ void TSonavox::pause() {
   state.paused = true;
   studio_->SetTransport(state);
   btpause->setDown(true);
-  ForEachStrip([this](Tbtrack& track) { fepause(track); });
+  ForEachStrip(*studio_, [this](Tbtrack& track) { fepause(track); });
   peak->Run(false);
   peak->stopcapture();
   if (ITrack* armed = studio_->ArmedTrack()) armed->setMMPos(wsc->getMMPos());
@@ -643,7 +633,7 @@ void TSonavox::restore() {
   peak->Run(true);
   // One mixer frame for every track, so that they start in step.
   SoundBatch together(sound_.GetMixer());
-  ForEachStrip([this](Tbtrack& track) { fepause(track); });
+  ForEachStrip(*studio_, [this](Tbtrack& track) { fepause(track); });
 }
 
 void TSonavox::fepause(Tbtrack& track) {
@@ -652,7 +642,7 @@ void TSonavox::fepause(Tbtrack& track) {
 }
 
 void TSonavox::StartPlay(bool all, double seconds) {
-  if (all) ForEachStrip([this, seconds](Tbtrack& track) { playTrack(true, &track, seconds); });
+  if (all) ForEachStrip(*studio_, [this, seconds](Tbtrack& track) { playTrack(true, &track, seconds); });
   else playTrack(true, dynamic_cast<Tbtrack*>(studio_->SelectedTrack()), seconds);
 }
 
@@ -663,7 +653,7 @@ void TSonavox::playTrack(bool paused, Tbtrack* track, double seconds) {
 }
 
 void TSonavox::StopPlay() {
-  ForEachStrip([this](Tbtrack& track) { stopTrack(track); });
+  ForEachStrip(*studio_, [this](Tbtrack& track) { stopTrack(track); });
 }
 
 void TSonavox::stopTrack(Tbtrack& track) {
@@ -674,7 +664,7 @@ void TSonavox::stopTrack(Tbtrack& track) {
 
 bool TSonavox::prepareRec() {
   bool armed = false;
-  ForEachStrip([&armed](Tbtrack& track) { armed = armed || track.RecDown(); });
+  ForEachStrip(*studio_, [&armed](Tbtrack& track) { armed = armed || track.RecDown(); });
   ledrec->SetLight(armed);
   btplay->SetImgIndex(armed ? 1 : 0);
   btplay->setGlyph(*DefaultSkin::GlyphPicture(armed ? DefaultSkin::Glyph::Record : DefaultSkin::Glyph::Play,

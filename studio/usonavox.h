@@ -144,7 +144,6 @@ private:
   void BuildLayout();
   void BuildRecorderPanel();
   void BuildTransport();
-  void ForEachStrip(const std::function<void(Tbtrack&)>& routine);
   void playTrack(bool paused, Tbtrack* track, double seconds);
   void stopTrack(Tbtrack& track);
   void fepause(Tbtrack& track);

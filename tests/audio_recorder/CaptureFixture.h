@@ -10,6 +10,17 @@
 
 using Frame = std::array<int16_t, 2>;
 
+// The little-endian 16-bit bytes of frames, as a wave file holds them.
+inline std::string Bytes(const std::vector<Frame>& frames) {
+  std::string bytes;
+  for (const Frame& frame : frames)
+    for (int16_t sample : frame) {
+      bytes += char(uint16_t(sample) & 0xFF);
+      bytes += char(uint16_t(sample) >> 8);
+    }
+  return bytes;
+}
+
 // The virtual device on its scripted input at 8000 Hz, capture handlers ticked by hand.
 class CaptureFixture {
 public:

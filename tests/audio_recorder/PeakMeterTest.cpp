@@ -43,17 +43,6 @@ std::vector<Frame> Ramp(size_t count)
   return frames;
 }
 
-std::string Bytes(const std::vector<Frame>& frames)
-{
-  std::string bytes;
-  for (const Frame& frame : frames)
-    for (int16_t sample : frame) {
-      bytes += char(uint16_t(sample) & 0xFF);
-      bytes += char(uint16_t(sample) >> 8);
-    }
-  return bytes;
-}
-
 TEST(PeakMeter, LevelsComeFromThePositiveHalfWavesOfTheLast100FramesOfABlock)
 {
   const struct {

@@ -51,17 +51,6 @@ protected:
   TempDir dir;
 };
 
-std::string Bytes16(const std::vector<Frame>& frames)
-{
-  std::string bytes;
-  for (const Frame& frame : frames)
-    for (int16_t sample : frame) {
-      bytes += char(uint16_t(sample) & 0xFF);
-      bytes += char(uint16_t(sample) >> 8);
-    }
-  return bytes;
-}
-
 // The header's format record and sizes as they lie on disk.
 void ExpectWavHeader(const std::string& file, uint32_t rate, uint16_t bits, uint16_t channels, uint32_t dataBytes)
 {
@@ -160,7 +149,7 @@ TEST_F(WaveRecorderTest, NewRecordsStopKeepsTheFileOpenCloseCommitsIt)
   EXPECT_EQ(recorder->getMMSize(), 0);
   const std::string file = ReadFileBytes(name);
   ExpectWavHeader(file, 8000, 16, 2, 3200);
-  EXPECT_EQ(file.substr(46), Bytes16(frames));
+  EXPECT_EQ(file.substr(46), Bytes(frames));
 }
 
 // What the new-recording dialog does: Stop, New, close.

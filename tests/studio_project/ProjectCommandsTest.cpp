@@ -9,44 +9,12 @@
 
 namespace {
 
-class ProjectCommandsTest : public testing::Test {
+class ProjectCommandsTest : public ProjectTest {
 protected:
-  void SetUp() override {
-    savedDialog_ = FileDialogHook;
-    savedBox_ = Application->MessageBoxHook;
-    FileDialogHook = [this](const TFileDialogRequest& request) {
-      requests.push_back(request);
-      return answer;
-    };
-    Application->MessageBoxHook = [this](const std::string& text, const std::string&, uint32_t) {
-      messages.push_back(text);
-      return IDOK;
-    };
-  }
-  void TearDown() override {
-    FileDialogHook = savedDialog_;
-    Application->MessageBoxHook = savedBox_;
-    projectname.clear();
-  }
-  void Choose(const std::string& fileName) { answer = {true, fileName, 1}; }
-  void NewProject(ProjectRig& rig, const std::string& fileName, int ms) {
-    Choose(fileName);
-    rig.lengthAnswer = ms;
-    rig.project.newprj();
-  }
   static int Index(const std::vector<std::string>& log, const std::string& entry) {
     auto at = std::find(log.begin(), log.end(), entry);
     return at == log.end() ? -1 : static_cast<int>(at - log.begin());
   }
-
-  TempDir dir;
-  TFileDialogAnswer answer;
-  std::vector<TFileDialogRequest> requests;
-  std::vector<std::string> messages;
-
-private:
-  TFileDialogHook savedDialog_;
-  TMessageBoxHook savedBox_;
 };
 
 TEST_F(ProjectCommandsTest, ANewSoundProjectAsksForItsLengthAndStartsWithIt) {

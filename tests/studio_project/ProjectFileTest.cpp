@@ -8,39 +8,7 @@
 
 namespace {
 
-// Answers file dialogs and message boxes for one test and puts the real ones back after.
-class ProjectFileTest : public testing::Test {
-protected:
-  void SetUp() override {
-    savedDialog_ = FileDialogHook;
-    savedBox_ = Application->MessageBoxHook;
-    Application->MessageBoxHook = [this](const std::string& text, const std::string&, uint32_t) {
-      messages.push_back(text);
-      return IDOK;
-    };
-  }
-  void TearDown() override {
-    FileDialogHook = savedDialog_;
-    Application->MessageBoxHook = savedBox_;
-    projectname.clear();
-  }
-  void Choose(const std::string& fileName) {
-    FileDialogHook = [fileName](const TFileDialogRequest&) { return TFileDialogAnswer{true, fileName, 1}; };
-  }
-  // The rig's project saved from start-up as a new sound project of the given length.
-  void NewProject(ProjectRig& rig, const std::string& fileName, int ms) {
-    Choose(fileName);
-    rig.lengthAnswer = ms;
-    rig.project.newprj();
-  }
-
-  TempDir dir;
-  std::vector<std::string> messages;
-
-private:
-  TFileDialogHook savedDialog_;
-  TMessageBoxHook savedBox_;
-};
+using ProjectFileTest = ProjectTest;
 
 const std::string kThreeColumns =
     "VWCOUNT=3\r\nVWFLAGS=0D0A0D0A0D0A\r\nVWVALUES=640000006400000064000000\r\n";

@@ -1,4 +1,7 @@
 #pragma once
+#include "tests/support/TempDir.h"
+#include "platform/ui/FileDialog.h"
+#include <gtest/gtest.h>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -128,4 +131,43 @@ struct ProjectRig {
   ~ProjectRig() { projectname.clear(); }
 
   SectionStrip& Strip(int row) { return *dynamic_cast<SectionStrip*>(studio.Track(row)); }
+};
+
+// Answers file dialogs (with `answer`, noting each request) and message boxes (noting each
+// text) for one test, and puts the real ones back after.
+class ProjectTest : public testing::Test {
+protected:
+  void SetUp() override {
+    savedDialog_ = FileDialogHook;
+    savedBox_ = Application->MessageBoxHook;
+    FileDialogHook = [this](const TFileDialogRequest& request) {
+      requests.push_back(request);
+      return answer;
+    };
+    Application->MessageBoxHook = [this](const std::string& text, const std::string&, uint32_t) {
+      messages.push_back(text);
+      return IDOK;
+    };
+  }
+  void TearDown() override {
+    FileDialogHook = savedDialog_;
+    Application->MessageBoxHook = savedBox_;
+    projectname.clear();
+  }
+  void Choose(const std::string& fileName) { answer = {true, fileName, 1}; }
+  // The rig's project saved from start-up as a new sound project of the given length.
+  void NewProject(ProjectRig& rig, const std::string& fileName, int ms) {
+    Choose(fileName);
+    rig.lengthAnswer = ms;
+    rig.project.newprj();
+  }
+
+  TempDir dir;
+  TFileDialogAnswer answer;
+  std::vector<TFileDialogRequest> requests;
+  std::vector<std::string> messages;
+
+private:
+  TFileDialogHook savedDialog_;
+  TMessageBoxHook savedBox_;
 };
