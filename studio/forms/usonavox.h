@@ -14,6 +14,7 @@ class TAlphaButton;
 class TCheckListBox;
 class TComboBox;
 class TImageList;
+class TInFilter;
 class TKRNewTimer;
 class TLabel;
 class TMenuItem;
@@ -47,7 +48,8 @@ public:
 
   // The regions and controls, named as in the stored layout.
   TStatusBar* pnhint = nullptr;
-  TPanel* pntop = nullptr;
+  // The top bar: the shaded panel, showing only its picture strip.
+  TInFilter* pntop = nullptr;
   TAlphaButton* AlphaButton2 = nullptr;
   TLabel* lbvideo = nullptr;
   TPopupMenu* prjmenu = nullptr;
@@ -107,6 +109,8 @@ public:
   void tapeClick(TObject* Sender) { studio_->tapeClick(); }
   void tapeClickCheck(TObject* Sender) { studio_->tapeClickCheck(); }
   void ApplicationEvents1Hint(TObject* Sender);
+  // Shows the about box without waiting for it.
+  void AboutSonavox1Click(TObject* Sender);
 
   // The project commands.
   void OpenProject(const std::string& path, bool fromVideo) { project_->OpenProject(path, fromVideo); }
