@@ -1,6 +1,9 @@
 #include "library/Infilter.h"
 
 #include <algorithm>
+#include <array>
+#include <bitset>
+#include <cstring>
 #include <vector>
 
 #include "library/ubmFuncs.h"
@@ -12,6 +15,20 @@ namespace {
 constexpr int64_t kBound = 1 << 20;
 int64_t Bounded(int64_t value) { return std::clamp(value, -kBound, kBound); }
 
+// The picture's rows, fetched once a paint.
+struct Pixels {
+  explicit Pixels(TBitmap& picture) : width(picture.Width()), height(picture.Height()) {
+    rows.reserve(static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y) rows.push_back(picture.ScanLine(y));
+  }
+  uint8_t* At(int64_t x, int64_t y) const { return rows[static_cast<size_t>(y)] + 3 * x; }
+  int64_t width, height;
+  std::vector<uint8_t*> rows;
+};
+
+// Offsets beyond a channel's whole range act as the bound does.
+int Saturated(int64_t d) { return static_cast<int>(std::clamp<int64_t>(d, -512, 512)); }
+
 // One edge band: its lines are rows or columns of the picture; line i covers the pixels from
 // skew to spanEnd - skew, and the offset and the skew change from line to line.
 struct Band {
@@ -22,9 +39,9 @@ struct Band {
   int64_t slope, skew;
 };
 
-void DrawBorder(TBitmap& picture, const Band& band, int64_t shading, const TPixelRule& rule) {
-  const int64_t lineCount = band.rows ? picture.Height() : picture.Width();
-  const int64_t spanCount = band.rows ? picture.Width() : picture.Height();
+void DrawBorder(const Pixels& pixels, const Band& band, int64_t shading, const TPixelRule& rule) {
+  const int64_t lineCount = band.rows ? pixels.height : pixels.width;
+  const int64_t spanCount = band.rows ? pixels.width : pixels.height;
   const int64_t step = band.offset > 0 ? shading : -shading;
   int64_t d = band.offset, skew = band.skew, line = band.first;
   if (line < 0) {
@@ -36,33 +53,58 @@ void DrawBorder(TBitmap& picture, const Band& band, int64_t shading, const TPixe
   for (; line <= band.last && line < lineCount; ++line) {
     d += step;
     const int64_t from = std::max<int64_t>(0, skew), to = std::min(spanCount - 1, band.spanEnd - skew);
-    for (int64_t i = from; i <= to; ++i) {
-      uint8_t* pixel = band.rows ? picture.ScanLine(static_cast<int>(line)) + 3 * i
-                                 : picture.ScanLine(static_cast<int>(i)) + 3 * line;
-      rule.Apply(pixel, d);
-    }
+    if (band.rows && from <= to) rule.ApplyToRun(pixels.At(from, line), to - from + 1, d);
+    if (!band.rows)
+      for (int64_t i = from; i <= to; ++i) rule.Apply(pixels.At(line, i), d);
     skew += band.slope;
   }
 }
 
 }  // namespace
 
+namespace {
+
+// The first step of the pixel rule for one offset, as the table of what it makes of each
+// channel value; built when an offset is first used.
+const uint8_t* OffsetTable(int64_t d) {
+  static std::array<std::array<uint8_t, 256>, 1025> tables;
+  static std::bitset<1025> built;
+  const int by = Saturated(d);
+  std::array<uint8_t, 256>& table = tables[static_cast<size_t>(by + 512)];
+  if (!built[static_cast<size_t>(by + 512)]) {
+    for (int c = 0; c < 256; ++c) {
+      const int changed = c + by;
+      table[static_cast<size_t>(c)] =
+          static_cast<uint8_t>(by > 0 ? std::min(changed, 255) : (changed < 0 ? 1 : changed));
+    }
+    built[static_cast<size_t>(by + 512)] = true;
+  }
+  return table.data();
+}
+
+}  // namespace
+
 void PixelChanged(uint8_t* bgr, int64_t d) {
-  for (int i = 0; i < 3; ++i) {
-    int64_t c = bgr[i] + d;
-    bgr[i] = static_cast<uint8_t>(d > 0 ? std::min<int64_t>(c, 255) : (c < 0 ? 1 : c));
+  const uint8_t* table = OffsetTable(d);
+  for (int i = 0; i < 3; ++i) bgr[i] = table[bgr[i]];
+}
+
+void TPixelRule::Apply(uint8_t* bgr, int64_t d) const { ApplyToRun(bgr, 1, d); }
+
+void TPixelRule::ApplyToRun(uint8_t* bgr, int64_t count, int64_t d) const {
+  const uint8_t* table = OffsetTable(d);
+  for (uint8_t *p = bgr, *end = bgr + 3 * count; p < end; ++p) *p = table[*p];
+  // All three at 0 leave the pixel as it is; most panels paint so.
+  if (amount == 0 && contrast == 0 && light == 0) return;
+  for (uint8_t *p = bgr, *end = bgr + 3 * count; p < end; p += 3) {
+    int32_t value = colorize(RGBTInt(p), tint, amount, light, contrast);
+    p[0] = GetBValue(value), p[1] = GetGValue(value), p[2] = GetRValue(value);
   }
 }
 
-void TPixelRule::Apply(uint8_t* bgr, int64_t d) const {
-  PixelChanged(bgr, d);
-  // All three at 0 leave the pixel as it is; most panels paint so.
-  if (amount == 0 && contrast == 0 && light == 0) return;
-  int32_t value = colorize(RGBTInt(bgr), tint, amount, light, contrast);
-  bgr[0] = GetBValue(value), bgr[1] = GetGValue(value), bgr[2] = GetRValue(value);
-}
-
 TInFilter::TInFilter(TComponent* owner) : TCustomControl(owner) {
+  // The off-screen picture covers the whole panel: nothing to erase below it.
+  SetControlStyle(ControlStyle() | csOpaque);
   SetColor(clBtnFace);
   SetBounds(Left(), Top(), 105, 105);
   SizeBuffer();
@@ -141,8 +183,17 @@ void TInFilter::SizeBuffer() {
 }
 
 void TInFilter::FillBuffer() {
-  buffer_.Canvas().Brush().SetColor(Color());
-  buffer_.Canvas().FillRect({0, 0, buffer_.Width(), buffer_.Height()});
+  const TColor color = ColorToRGB(Color());
+  const uint8_t bgr[3] = {GetBValue(color), GetGValue(color), GetRValue(color)};
+  const size_t rowBytes = 3 * static_cast<size_t>(buffer_.Width());
+  for (int y = 0; y < buffer_.Height(); ++y) {
+    uint8_t* row = buffer_.ScanLine(y);
+    if (y > 0) {
+      std::memcpy(row, buffer_.ScanLine(0), rowBytes);
+      continue;
+    }
+    for (size_t i = 0; i < rowBytes; i += 3) std::memcpy(row + i, bgr, 3);
+  }
 }
 
 void TInFilter::DrawStrip(int x) {
@@ -169,15 +220,16 @@ const TBitmap& TInFilter::RenderBuffer() {
     const int64_t sign = pressed_ ? -1 : 1;
     const int64_t v = sign * intensity_;
     const int64_t W = Width(), H = Height();
+    const Pixels pixels(buffer_);
     int64_t left = 0, top = 0, right = W, bottom = H, gh = 0, gv = 0;
     if (border_) {
       const int64_t bi = sign * borderIntensity_, w = Bounded(borderWidth_), ofs = Bounded(borderOfs_);
       const int64_t m = Bounded(Tag());
       gh = sign * gradientH_, gv = sign * gradientV_;
-      if (m != 0) DrawBorder(buffer_, {true, 0, w - 1, W, bi, m, m == -1 ? w - 1 : 0}, shading_, rule);
-      DrawBorder(buffer_, {false, 0, w + ofs - 2, H, bi, m, m == -1 ? w + ofs - 1 : 0}, shading_, rule);
-      if (m != 0) DrawBorder(buffer_, {true, H - w, H, W, -bi, -m, m == 1 ? w : 0}, shading_, rule);
-      DrawBorder(buffer_, {false, W - w, W - 1, H, -bi, -m, m == 1 ? w : 0}, shading_, rule);
+      if (m != 0) DrawBorder(pixels, {true, 0, w - 1, W, bi, m, m == -1 ? w - 1 : 0}, shading_, rule);
+      DrawBorder(pixels, {false, 0, w + ofs - 2, H, bi, m, m == -1 ? w + ofs - 1 : 0}, shading_, rule);
+      if (m != 0) DrawBorder(pixels, {true, H - w, H, W, -bi, -m, m == 1 ? w : 0}, shading_, rule);
+      DrawBorder(pixels, {false, W - w, W - 1, H, -bi, -m, m == 1 ? w : 0}, shading_, rule);
       left = w, top = w, right = W - w, bottom = H - w;
     }
     if (v != 0) {
@@ -190,8 +242,11 @@ const TBitmap& TInFilter::RenderBuffer() {
         for (int64_t px = x0; px <= x1; ++px) across[px] = px * gh / (right + 1);
       for (int64_t py = y0; py <= y1; ++py) {
         const int64_t down = gv != 0 && bottom + 1 != 0 ? py * gv / (bottom + 1) : 0;
-        uint8_t* row = buffer_.ScanLine(static_cast<int>(py));
-        for (int64_t px = x0; px <= x1; ++px) rule.Apply(row + 3 * px, v + across[px] + down);
+        // Columns of one ramp step share their offset.
+        for (int64_t from = x0, to; from <= x1; from = to) {
+          for (to = from + 1; to <= x1 && across[to] == across[from];) ++to;
+          rule.ApplyToRun(pixels.At(from, py), to - from, v + across[from] + down);
+        }
       }
     }
   }

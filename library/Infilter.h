@@ -125,5 +125,7 @@ struct TPixelRule {
   int contrast = 0;
   int light = 0;
   void Apply(uint8_t* bgr, int64_t d) const;
+  // The same for count pixels in a row.
+  void ApplyToRun(uint8_t* bgr, int64_t count, int64_t d) const;
 };
 void PixelChanged(uint8_t* bgr, int64_t d);
