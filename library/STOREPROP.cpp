@@ -130,12 +130,29 @@ void scomp(TComponent* component, TStringList& lines) {
   lines.Add(component->Name() + ".Hint=" + *texts.hint);
 }
 
-void getcomp(TComponent* component, TStringList& lines) {
-  if (!component || component->Name().empty()) return;
-  if (CollectsOwnText(component)) scomp(component, lines);
-  if (CollectsUnlessBound(component)) scomp(component, lines);
-  for (int i = 0; i < component->ComponentCount(); ++i) getcomp(component->Components(i), lines);
+namespace {
+
+// Applying finds components among those the window owns directly, and the first line of a key
+// wins: a deeper component's lines under the name of one the window owns (a track strip's
+// button named like a button of the main window) would replace that one's text.
+bool ShadowsOwnComponent(TComponent* window, TComponent* component) {
+  if (component->Owner() == window) return false;
+  TComponent* own = window->FindComponent(component->Name());
+  return own && own != component;
 }
+
+void CollectFrom(TComponent* window, TComponent* component, TStringList& lines) {
+  if (!component || component->Name().empty()) return;
+  if (!ShadowsOwnComponent(window, component)) {
+    if (CollectsOwnText(component)) scomp(component, lines);
+    if (CollectsUnlessBound(component)) scomp(component, lines);
+  }
+  for (int i = 0; i < component->ComponentCount(); ++i) CollectFrom(window, component->Components(i), lines);
+}
+
+}  // namespace
+
+void getcomp(TComponent* component, TStringList& lines) { CollectFrom(component, component, lines); }
 
 void setcomp(TComponent* window, const TStringList& lines) {
   std::unordered_map<std::string, std::string> values = FirstValues(lines);

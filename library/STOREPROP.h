@@ -22,7 +22,9 @@ void LoadCapts(TComponent* window, const std::string& name);
 void ApplyCaptionLines(TComponent* window, const TStringList* lines);
 
 // The collecting walk: the lines of component and of everything it owns, in the order of the
-// owned-component lists. A component without a name is skipped with all it owns.
+// owned-component lists. A component without a name is skipped with all it owns; one owned
+// more deeply under the name of a component that component owns directly writes no lines, so
+// applying the lines cannot give its text to the other.
 void getcomp(TComponent* component, TStringList& lines);
 // The Caption and Hint lines of one component whose caption compares greater than "-".
 void scomp(TComponent* component, TStringList& lines);

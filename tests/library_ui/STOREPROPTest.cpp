@@ -43,6 +43,7 @@ struct CaptionForm {
     Make<TLabel>(nameless, "Hidden1", "Hidden");
     TPanel* frame = Make<TPanel>(&form, "Frame1", "Rámeček");
     deep = Make<TLabel>(frame, "Deep1", "Deep");
+    Make<TLabel>(frame, "Label1", "Frame's own");
     Make<TAlphaButton>(&form, "AlphaButton1", "-x");
     Make<TLabel>(&form, "Label3", ",x");
     Make<TMZPanel>(&form, "MZPanel1", "Skin");

@@ -22,6 +22,7 @@ TEST(MainWindow, CaptionDictionaryReplacesTheTexts) {
       << text;
   EXPECT_NE(text.find("Save1.Caption=Uložit\r\n"), std::string::npos) << text;
   EXPECT_EQ(text.find("pntop."), std::string::npos) << "the shaded panel carries no text";
+  EXPECT_EQ(text.find("AlphaButton2.Caption=>"), std::string::npos) << "a strip's button of the same name";
 
   WriteFileBytes(file, "AlphaButton2.Caption=Project\r\nSave1.Caption=Save\r\nSave1.Name=Other\r\n");
   TSonavox window(nullptr);
