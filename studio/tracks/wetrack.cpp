@@ -411,7 +411,8 @@ void Twtrack::PasteFrom(TWaveScale* source, const std::function<int64_t(const TW
 bool Twtrack::RoomFor(int64_t size, int64_t end) {
   const std::string& file = APLayer->Filename;
   if (end > std::numeric_limits<int32_t>::max()) {
-    Report("The paste would make the audio of " + file + " longer than a WAV file can hold; nothing was pasted.");
+    Report("The paste would make the audio of " + file +
+           " longer than a WAV file can hold; nothing was pasted.");
     return false;
   }
   std::error_code error;

@@ -136,7 +136,8 @@ private:
   // will take in the file's format, write writes them at the stream's position, and refuse
   // lets go of what measure took when nothing is written.
   void PasteFrom(TWaveScale* source, const std::function<int64_t(const TWaveFormat&)>& measure,
-                 const std::function<void(const TWaveFormat&, TStream&)>& write, const std::function<void()>& refuse);
+                 const std::function<void(const TWaveFormat&, TStream&)>& write,
+                 const std::function<void()>& refuse);
   // Whether the data may grow from size to end: a WAV file's data stays under 2 GiB, and the
   // growth must fit on the file's disk. Says why not.
   bool RoomFor(int64_t size, int64_t end);
