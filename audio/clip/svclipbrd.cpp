@@ -80,6 +80,33 @@ class WriteCollector : public TStream {
   std::vector<uint8_t> pending_;
 };
 
+// Whether WaveConvert would write every frame but the last unchanged: the same rate and the same
+// frame shape, so that each frame is decoded and encoded back to the bytes it came from.
+bool SameFrames(const TWaveFormat& a, const TWaveFormat& b) {
+  return a.samplesPerSec != 0 && a.samplesPerSec == b.samplesPerSec && a.Is8Bit() == b.Is8Bit() &&
+         a.IsMono() == b.IsMono();
+}
+
+// What WaveConvert writes for such formats, in large blocks: every frame the source delivers of
+// count bytes but the last (a partial frame at the end counts as the last).
+void CopyAllButLastFrame(TStream& source, int64_t count, int32_t frameBytes, TStream& destination) {
+  const int32_t block = kFlushBytes / frameBytes * frameBytes;
+  std::vector<uint8_t> bytes(static_cast<size_t>(std::min<int64_t>(count, block) + frameBytes));
+  int32_t held = 0;  // the frame last read, written only once another follows it
+  for (int64_t left = count; left > 0;) {
+    const auto wanted = static_cast<int32_t>(std::min<int64_t>(left, block));
+    const int32_t got = source.Read(bytes.data() + held, wanted);
+    if (got <= 0) break;
+    left -= got;
+    const int32_t frames = (held + got + frameBytes - 1) / frameBytes;
+    const int32_t ready = (frames - 1) * frameBytes;
+    destination.WriteBuffer(bytes.data(), ready);
+    held += got - ready;
+    std::memmove(bytes.data(), bytes.data() + ready, static_cast<size_t>(held));
+    if (got < wanted) break;
+  }
+}
+
 }  // namespace
 
 uint32_t RegisterClpFormat() {
@@ -160,6 +187,11 @@ int32_t LoadClipbrd(TMemoryStream* stream, uint32_t format) {
 
 void ConvertInto(TStream& source, const TWaveFormat& sourceFormat, int64_t count,
                  const TWaveFormat& targetFormat, TStream& destination) {
+  if (SameFrames(sourceFormat, targetFormat)) {
+    if (count >= sourceFormat.FrameBytes())
+      CopyAllButLastFrame(source, count, sourceFormat.FrameBytes(), destination);
+    return;
+  }
   WriteCollector collector(destination);
   WaveConvert(source, collector, sourceFormat, count, targetFormat);
   collector.Flush();

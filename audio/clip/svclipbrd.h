@@ -42,7 +42,7 @@ void SaveClipbrd(TMemoryStream* stream, uint32_t format);
 // answers its size; 0, with the stream untouched, for a null stream or no such block.
 int32_t LoadClipbrd(TMemoryStream* stream, uint32_t format);
 
-// WaveConvert whose output reaches the destination in large writes, for destinations such as
-// files where a write per frame would cost a system call each.
+// What WaveConvert writes, reaching the destination in large writes (a write per frame would
+// cost a file a system call each); between equal rates and frame shapes it is a plain copy.
 void ConvertInto(TStream& source, const TWaveFormat& sourceFormat, int64_t count,
                  const TWaveFormat& targetFormat, TStream& destination);

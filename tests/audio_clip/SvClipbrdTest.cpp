@@ -149,6 +149,33 @@ TEST_F(SvClipbrdTest, PasteWaveWritesOnlyAfterGetdestsizeAndOnlyOnce) {
   EXPECT_EQ(out.GetSize(), 36);
 }
 
+// Between equal rates and frame shapes the conversion is a copy; it must write what the frame
+// by frame conversion writes, to the byte, also for counts that end inside a frame and for a
+// source that ends before the count.
+TEST(ConvertInto, WritesWhatWaveConvertWrites) {
+  const TWaveFormat formats[] = {Format(22050, 8, 1), Format(22050, 8, 2), Format(22050, 16, 1),
+                                 Format(22050, 16, 2), Format(44100, 16, 2)};
+  const std::string pcm = Pattern(3 * (1 << 20) + 10);
+  for (const TWaveFormat& from : formats)
+    for (const TWaveFormat& to : formats)
+      for (int64_t count : std::initializer_list<int64_t>{0, 1, 3, 4, 5, 4000, 4002, (1 << 20) + 1,
+                                                          int64_t(pcm.size()), int64_t(pcm.size()) + 8}) {
+        const bool sameFrames = from.samplesPerSec == to.samplesPerSec &&
+                                from.bitsPerSample == to.bitsPerSample && from.channels == to.channels;
+        if (count > 5000 && !sameFrames) continue;  // the frame by frame conversion in both
+        TMemoryStream source, expected, converted;
+        // The source ends with the count, as the pastes' sources do.
+        source.WriteBuffer(pcm.data(), int32_t(std::min<int64_t>(count, pcm.size())));
+        source.SetPosition(0);
+        WaveConvert(source, expected, from, count, to);
+        source.SetPosition(0);
+        ConvertInto(source, from, count, to, converted);
+        EXPECT_TRUE(Contents(converted) == Contents(expected))
+            << from.bitsPerSample << "/" << from.channels << " -> " << to.bitsPerSample << "/" << to.channels
+            << " " << count << ": " << converted.GetSize() << " bytes, not " << expected.GetSize();
+      }
+}
+
 TEST_F(SvClipbrdTest, SaveAndLoadKeepTheExactBytesAndLoadLeavesTheStreamWithoutTheFormat) {
   const uint32_t other = RegisterClipboardFormat("OTHER");
   EXPECT_EQ(RegisterClipboardFormat("SVWAV"), svwav);
