@@ -69,14 +69,7 @@ void Tmurvane::TakeBuffer() {
 
 void Tmurvane::Copy(const TWaveFormat* format, TStream& source, int64_t start, int64_t count, double speed) {
   DropClip();
-  const int64_t size = source.GetSize();
-  if (!format || start >= size - 1) return;
-  if (start < 0) {
-    count += start;
-    start = 0;
-  }
-  count = std::min(count, size - start);
-  if (count <= 0) return;
+  if (!format || !ClipCopyRange(source.GetSize(), start, count)) return;
 
   TWaveFormat scaled = *format;
   scaled.samplesPerSec = static_cast<uint32_t>(std::max<int64_t>(Round(format->samplesPerSec * speed), 0));

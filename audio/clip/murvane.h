@@ -27,9 +27,8 @@ class Tmurvane : public TComponent {
   void SetDXSound(TDXSound* dxSound);
   bool clipbrd = false;
 
-  // Makes count bytes of the source from start, at its format's rate times speed, the clip.
-  // A start at or past the source's last byte, or nothing left to copy, leaves no clip; a
-  // negative start is taken as 0 and the count shortened with it.
+  // Makes count bytes of the source from start, at its format's rate times speed, the clip;
+  // a range that ClipCopyRange leaves empty leaves no clip.
   void Copy(const TWaveFormat* format, TStream& source, int64_t start, int64_t count, double speed);
   // The bytes the clip takes in the target format; 0 for a null target or without a clip.
   int64_t destsize(const TWaveFormat* target) const;

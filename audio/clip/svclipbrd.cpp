@@ -114,6 +114,16 @@ uint32_t RegisterClpFormat() {
   return format;
 }
 
+bool ClipCopyRange(int64_t size, int64_t& start, int64_t& count) {
+  if (start >= size - 1) return false;
+  if (start < 0) {
+    count += start;
+    start = 0;
+  }
+  count = std::min(count, size - start);
+  return count > 0;
+}
+
 bool IsSvwavRecord(const TWaveFormat& record) {
   const bool knownShape = record.formatTag == 1 && (record.channels == 1 || record.channels == 2) &&
                           (record.bitsPerSample == 8 || record.bitsPerSample == 16);
@@ -123,15 +133,8 @@ bool IsSvwavRecord(const TWaveFormat& record) {
 }
 
 void copyWave(const TWaveFormat* format, TStream& source, int64_t start, int64_t count, double speed) {
-  if (!format) return;
-  const int64_t size = source.GetSize();
-  if (start >= size - 1) return;
-  if (start < 0) {
-    count += start;
-    start = 0;
-  }
-  count = std::min({count, size - start, int64_t{std::numeric_limits<int32_t>::max() - TWaveFormat::kBytes}});
-  if (count <= 0) return;
+  if (!format || !ClipCopyRange(source.GetSize(), start, count)) return;
+  count = std::min(count, int64_t{std::numeric_limits<int32_t>::max() - TWaveFormat::kBytes});
 
   TWaveFormat record = *format;
   const auto rate = static_cast<uint32_t>(

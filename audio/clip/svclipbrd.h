@@ -19,10 +19,14 @@ uint32_t RegisterClpFormat();
 // average bytes a second as the rate, width and channels make them.
 bool IsSvwavRecord(const TWaveFormat& record);
 
+// Brings a range of a source of size bytes to what a copy takes: nothing when start lies at or
+// past the last byte; a negative start counts as 0 with the count shortened by as much; a count
+// past the end is cut there. Whether a byte is left to copy.
+bool ClipCopyRange(int64_t size, int64_t& start, int64_t& count);
+
 // Puts count bytes of the source from start on the clipboard in the record form, with the
-// format's rate times speed (rounded half to even). Nothing happens when start lies at or past
-// the source's last byte, or when no byte is left to copy: a negative start is taken as 0 and
-// the count shortened with it, and a count past the end is cut there.
+// format's rate times speed (rounded half to even). Nothing happens when ClipCopyRange leaves
+// nothing to copy.
 void copyWave(const TWaveFormat* format, TStream& source, int64_t start, int64_t count, double speed);
 
 // Takes the clipboard's "SVWAV" data for the next PasteWave and answers how many bytes its PCM
