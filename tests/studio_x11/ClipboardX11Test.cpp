@@ -105,6 +105,8 @@ TEST_F(ClipboardBetweenPrograms, TheStudioCopiesBetweenTracksAndUndoes) {
     EXPECT_TRUE(window.murvane->empty());
     // The copy follows the window's events, as a command does: X takes the clipboard only
     // from a program that has heard from it since the last program took it.
+    window.SetBounds(3000, 0, window.Width(),
+                     window.Height());  // beside the screen, over no other test's window
     window.Show();
     QElapsedTimer settle;
     settle.start();
