@@ -322,12 +322,11 @@ Twtrack::ByteRange Twtrack::SelectionBytes() {
   return range;
 }
 
-void Twtrack::SaveUndo(int64_t start, int64_t length, int64_t size, bool reinserted) {
+void Twtrack::SaveUndo(int64_t start, int64_t length, int64_t size) {
   DiscardUndo();
   undoStart = start;
   undoLen = std::max<int64_t>(length, 0);
   undoSize = size;
-  undoReinserts = reinserted;
   if (undoLen > 0) {
     auto saved = std::make_unique<TMemoryStream>();
     saved->SetSize(undoLen);
@@ -346,7 +345,7 @@ void Twtrack::addUndo() {
     DiscardUndo();
     return;
   }
-  SaveUndo(range.start, range.end - range.start, Wave().GetSize(), false);
+  SaveUndo(range.start, range.end - range.start, Wave().GetSize());
   undoEditedSize = Wave().GetSize();
 }
 
@@ -395,7 +394,7 @@ void Twtrack::PasteFrom(TWaveScale* source, const std::function<int64_t(const TW
     return;
   }
   if (size < at) APLayer->insertBytes(size, at - size);
-  SaveUndo(at, std::min(length, Wave().GetSize() - at), size, false);
+  SaveUndo(at, std::min(length, Wave().GetSize() - at), size);
   setMMPos(cursor);
   Wave().SetReadMode(false);
   Wave().SetPosition(at);
@@ -429,6 +428,7 @@ void Twtrack::Clear(TWaveScale* source) {
   TakeSelection(source);
   addUndo();
   const ByteRange range = SelectionBytes();
+  if (range.end <= range.start) return;
   const std::vector<uint8_t> silence(kSilencePiece, Wave().FormatRecord().Is8Bit() ? 128 : 0);
   Wave().SetPosition(range.start);
   for (int64_t at = range.start; at < range.end;) {

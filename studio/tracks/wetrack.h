@@ -129,9 +129,8 @@ private:
   };
   void TakeSelection(TWaveScale* source);
   ByteRange SelectionBytes();
-  // The undo copy of length bytes from start, for an edit of a file that was size bytes long;
-  // reinserted, Undo puts the bytes back in as well as over.
-  void SaveUndo(int64_t start, int64_t length, int64_t size, bool reinserted);
+  // The undo copy of length bytes from start, for an edit of a file that was size bytes long.
+  void SaveUndo(int64_t start, int64_t length, int64_t size);
   // The paste steps shared by the clip and the clipboard: measure answers the bytes the paste
   // will take in the file's format, write writes them at the stream's position, and refuse
   // lets go of what measure took when nothing is written.
@@ -149,5 +148,6 @@ private:
   // file back only while nothing else has changed its length since.
   int64_t undoSize = -1;
   int64_t undoEditedSize = -1;
+  // Undo puts the saved bytes back in (after a delete) rather than over.
   bool undoReinserts = false;
 };
