@@ -25,7 +25,8 @@ class Tmurvane::ClipView : public TCustomWaveStream {
 
   int64_t GetSize() override { return buffer_.GetSize(); }
   int32_t ReadWave(void* buffer, int32_t count) override {
-    const auto n = static_cast<int32_t>(std::clamp<int64_t>(GetSize() - position_, 0, count));
+    const auto n =
+        static_cast<int32_t>(std::max<int64_t>(std::min<int64_t>(GetSize() - position_, count), 0));
     if (n > 0)
       std::memcpy(buffer, static_cast<const char*>(buffer_.Memory()) + position_, static_cast<size_t>(n));
     return n;

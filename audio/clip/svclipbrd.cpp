@@ -35,8 +35,7 @@ class BlockReader : public TStream {
 
   using TStream::Seek;
   int32_t Read(void* buffer, int32_t count) override {
-    const auto n =
-        static_cast<int32_t>(std::clamp<int64_t>(std::min<int64_t>(count, size_ - position_), 0, count));
+    const auto n = static_cast<int32_t>(std::max<int64_t>(std::min<int64_t>(count, size_ - position_), 0));
     if (n > 0) std::memcpy(buffer, data_ + position_, static_cast<size_t>(n));
     position_ += n;
     return n;
