@@ -1,0 +1,53 @@
+#include "tests/setup/SetupFixture.h"
+
+#include <filesystem>
+
+#include "library/compStrm.h"
+#include "platform/core/MemoryStream.h"
+#include "setup/payload/ZOConst.h"
+
+TPayloadContents SetupFixture::BasicContents() {
+  TPayloadContents contents;
+  contents.memo = "memo";
+  contents.messages = {"sprog=p", "skey=\\software\\x"};
+  contents.links = {"\\BIN\\studio=Studio"};
+  contents.texts[sbUninstall] = {true, 0xFFFFFF, "{\\rtf1 bye}"};
+  return contents;
+}
+
+void SetupFixture::AddFile(TPayloadContents& contents, const std::string& name, const std::string& bytes) {
+  std::string source = dir.file("src/" + std::to_string(contents.files.size()));
+  std::filesystem::create_directories(dir.file("src"));
+  WriteFileBytes(source, bytes);
+  contents.files.push_back({name, source});
+}
+
+std::string SetupFixture::Pack(const TPayloadContents& contents) {
+  WriteFileBytes(dir.file("stub"), Stub());
+  WriteInstaller(dir.file("stub"), contents, dir.file("setup"));
+  return dir.file("setup");
+}
+
+std::string Le32(uint32_t value) {
+  std::string bytes(4, '\0');
+  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>(value >> (8 * i));
+  return bytes;
+}
+
+std::string RichTextPlain(uint32_t color, const std::string& rtf) {
+  return Le32(color) + std::string(kRichTextHeaderSize - 4, '\x5A') + rtf;
+}
+
+std::string HandMadeInstaller(const std::vector<std::string>& plainBlocks) {
+  std::string image(200, 'I');
+  TMemoryStream out;
+  out.WriteBuffer(image.data(), static_cast<int32_t>(image.size()));
+  for (const std::string& block : plainBlocks) {
+    TMemoryStream plain;
+    if (!block.empty()) plain.WriteBuffer(block.data(), static_cast<int32_t>(block.size()));
+    AddToCStream(&plain, &out);
+  }
+  std::string trailer = MakeTrailer(static_cast<int64_t>(image.size()));
+  out.WriteBuffer(trailer.data(), kTrailerSize);
+  return std::string(static_cast<const char*>(out.Memory()), static_cast<size_t>(out.GetSize()));
+}
