@@ -26,15 +26,8 @@ std::string PutLe32(std::string bytes, size_t at, uint32_t value) {
   return bytes.replace(at, 4, Le32(value));
 }
 
-// Blocks 1 to 15 of a payload whose blocks 13 and 15 are given.
 std::vector<std::string> Blocks(const std::string& messages, const std::string& list) {
-  std::vector<std::string> blocks = {"memo", "EMF"};
-  for (int i = kFirstRichTextBlock; i <= kLastRichTextBlock; ++i)
-    blocks.push_back(RichTextPlain(0xFFFFFF, "{\\rtf1}"));
-  blocks.push_back(messages);
-  blocks.push_back("\\a=A\r\n");
-  blocks.push_back(list);
-  return blocks;
+  return SetupBlocks(messages, "\\a=A\r\n", list);
 }
 
 const std::string kTable = "sprog=p\r\nskey=\\software\\x\r\n";

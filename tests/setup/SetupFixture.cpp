@@ -51,3 +51,31 @@ std::string HandMadeInstaller(const std::vector<std::string>& plainBlocks) {
   out.WriteBuffer(trailer.data(), kTrailerSize);
   return std::string(static_cast<const char*>(out.Memory()), static_cast<size_t>(out.GetSize()));
 }
+
+std::vector<std::string> SetupBlocks(const std::string& messages, const std::string& links,
+                                     const std::string& list) {
+  std::vector<std::string> blocks = {"memo", "EMF"};
+  for (int i = kFirstRichTextBlock; i <= kLastRichTextBlock; ++i)
+    blocks.push_back(RichTextPlain(0xFFFFFF, "{\\rtf1}"));
+  blocks.push_back(messages);
+  blocks.push_back(links);
+  blocks.push_back(list);
+  return blocks;
+}
+
+std::string FileRecord(int32_t n, uint8_t lengthByte, const std::string& name, const std::string& data) {
+  return Le32(static_cast<uint32_t>(n)) + std::string(1, static_cast<char>(lengthByte)) + name + data;
+}
+
+std::string ListOf(int count) {
+  std::string list = Le32(static_cast<uint32_t>(count));
+  for (int i = 0; i < count; ++i) list += Le32(0) + FileRecord(6, 6, "\\entry", "");
+  return list;
+}
+
+std::string InstallerWithRecords(const std::vector<std::string>& records) {
+  std::vector<std::string> blocks =
+      SetupBlocks("sprog=p\r\nskey=\\software\\x\r\n", "", ListOf(static_cast<int>(records.size())));
+  blocks.insert(blocks.end(), records.begin(), records.end());
+  return HandMadeInstaller(blocks);
+}
