@@ -1,13 +1,9 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-
-#include <chrono>
-#include <cstdlib>
-#include <thread>
 
 #include "library/KrFiles.h"
 #include "library/links.h"
 #include "platform/core/Paths.h"
+#include "tests/support/FakeOpener.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -59,34 +55,6 @@ TEST(KrFiles, SetHomeDirIsReturnedUnchanged) {
   SetHomeDir("");
   EXPECT_EQ(homedir(), HomeDirOf(selfdir()));
 }
-
-// A stand-in for the desktop's opener, first on PATH, that writes the arguments it got into a
-// file, each ended by a NUL byte.
-class FakeOpener : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string script = dir.file("xdg-open");
-    WriteFileBytes(script, "#!/bin/sh\nprintf '%s\\0' \"$@\" > \"$0.tmp\" && mv \"$0.tmp\" \"$0.args\"\n");
-    ::chmod(script.c_str(), 0755);
-    oldPath = std::getenv("PATH");
-    ::setenv("PATH", (dir.path() + ":" + oldPath).c_str(), 1);
-  }
-  void TearDown() override { ::setenv("PATH", oldPath.c_str(), 1); }
-
-  std::vector<std::string> ArgumentsReceived() {
-    std::string file = dir.file("xdg-open.args");
-    for (int i = 0; i < 500 && !FileExists(file); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::string bytes = ReadFileBytes(file);
-    std::vector<std::string> arguments;
-    for (size_t start = 0, end; (end = bytes.find('\0', start)) != std::string::npos; start = end + 1)
-      arguments.push_back(bytes.substr(start, end - start));
-    return arguments;
-  }
-
-  TempDir dir;
-  std::string oldPath;
-};
 
 TEST_F(FakeOpener, TargetArrivesAsOneArgumentWithShellCharactersIntact) {
   std::string target = dir.path() + "/my docs/a b;touch pwned $(touch pwned2) 'q\" `x`.htm";

@@ -6,14 +6,15 @@
 
 #include "platform/ui/Form.h"
 #include "platform/ui/ListBox.h"
-#include "studio/ProjectCommands.h"
-#include "studio/StudioController.h"
+#include "studio/core/ProjectCommands.h"
+#include "studio/core/StudioController.h"
 
 class SoundSystem;
 class TAlphaButton;
 class TCheckListBox;
 class TComboBox;
 class TImageList;
+class TInFilter;
 class TKRNewTimer;
 class TLabel;
 class TMenuItem;
@@ -47,7 +48,8 @@ public:
 
   // The regions and controls, named as in the stored layout.
   TStatusBar* pnhint = nullptr;
-  TPanel* pntop = nullptr;
+  // The top bar: the shaded panel, showing only its picture strip.
+  TInFilter* pntop = nullptr;
   TAlphaButton* AlphaButton2 = nullptr;
   TLabel* lbvideo = nullptr;
   TPopupMenu* prjmenu = nullptr;
@@ -107,6 +109,8 @@ public:
   void tapeClick(TObject* Sender) { studio_->tapeClick(); }
   void tapeClickCheck(TObject* Sender) { studio_->tapeClickCheck(); }
   void ApplicationEvents1Hint(TObject* Sender);
+  // Shows the about box without waiting for it.
+  void AboutSonavox1Click(TObject* Sender);
 
   // The project commands.
   void OpenProject(const std::string& path, bool fromVideo) { project_->OpenProject(path, fromVideo); }
@@ -144,10 +148,9 @@ private:
   void BuildLayout();
   void BuildRecorderPanel();
   void BuildTransport();
-  void playTrack(bool paused, Tbtrack* track, double seconds);
-  void stopTrack(Tbtrack& track);
-  void fepause(Tbtrack& track);
-  void ferate(Tbtrack& track);
+  void playTrack(bool paused, ITrack* track, double seconds);
+  void stopTrack(ITrack& track);
+  void fepause(ITrack& track);
   // Metering that cannot start is said once in the status line; the studio plays on without.
   void ReportMeter(const std::string& message);
   void BuildEditArea();
