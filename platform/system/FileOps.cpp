@@ -51,7 +51,8 @@ std::string MountPointOf(const std::string& path) {
   while (current != "/") {
     std::string parent = ParentOf(current);
     struct stat above {};
-    if (::stat(parent.c_str(), &above) != 0 || above.st_dev != own.st_dev) return current;
+    if (parent == current || ::stat(parent.c_str(), &above) != 0 || above.st_dev != own.st_dev)
+      return current;
     current = parent;
   }
   return "/";
