@@ -60,7 +60,6 @@ void TForm6::BuildLayout() {
     box->SetParent(this);
     box->SetBounds(16, 70 + 30 * i, 170, 20);
     box->SetCaption(captions[i]);
-    box->SetEnabled(false);
     *boxes[i] = box;
     auto* bar = new TGauge(this);
     bar->SetName("pr" + std::to_string(i + 1));
