@@ -6,6 +6,7 @@
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/Bmp.h"
 #include "platform/ui/Canvas.h"
+#include "platform/core/LittleEndian.h"
 
 namespace {
 
@@ -13,15 +14,10 @@ constexpr uint32_t kHeaderRecord = 1, kEndRecord = 14, kStretchDibRecord = 81;
 constexpr uint32_t kSignature = 0x464D4520;  // " EMF"
 constexpr size_t kHeaderSize = 88, kStretchDibSize = 80, kEndSize = 20, kBmpFileHeader = 14;
 
-uint32_t Get32(const std::string& bytes, size_t at) {
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + at);
-  return p[0] | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
-}
+uint32_t Get32(const std::string& bytes, size_t at) { return GetLe32(bytes.data() + at); }
 int32_t GetInt(const std::string& bytes, size_t at) { return static_cast<int32_t>(Get32(bytes, at)); }
 
-void Put32(std::string& bytes, uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes += static_cast<char>(value >> (8 * i));
-}
+void Put32(std::string& bytes, uint32_t value) { AppendLe32(bytes, value); }
 
 TRect RectAt(const std::string& bytes, size_t at) {
   return {GetInt(bytes, at), GetInt(bytes, at + 4), GetInt(bytes, at + 8), GetInt(bytes, at + 12)};

@@ -11,6 +11,7 @@
 #include "platform/core/MemoryStream.h"
 #include "platform/core/Paths.h"
 #include "setup/payload/ZOConst.h"
+#include "platform/core/LittleEndian.h"
 
 namespace {
 
@@ -30,9 +31,7 @@ bool LoadRichTextBlock(TRichTextBlock* block, TStream& file) {
   TMemoryStream stream;
   if (ReadPacket(&file, &stream) == 0 || stream.GetSize() < kRichTextHeaderSize) return false;
   if (!block) return true;
-  const auto* bytes = static_cast<const unsigned char*>(stream.Memory());
-  block->color = static_cast<TColor>(bytes[0] | (uint32_t{bytes[1]} << 8) | (uint32_t{bytes[2]} << 16) |
-                                     (uint32_t{bytes[3]} << 24));
+  block->color = static_cast<TColor>(GetLe32(stream.Memory()));
   block->rtf = StreamText(stream).substr(kRichTextHeaderSize);
   block->loaded = true;
   return true;

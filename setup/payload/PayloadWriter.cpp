@@ -11,6 +11,7 @@
 #include "platform/core/FileStream.h"
 #include "platform/core/MemoryStream.h"
 #include "setup/payload/ZOConst.h"
+#include "platform/core/LittleEndian.h"
 
 namespace {
 
@@ -31,9 +32,9 @@ std::string JoinLines(const std::vector<std::string>& lines) {
 }
 
 std::string RichTextPlain(const TRichTextBlock& block) {
-  std::string plain(kRichTextHeaderSize, '\0');
-  for (int i = 0; i < 4; ++i) plain[i] = static_cast<char>(static_cast<uint32_t>(block.color) >> (8 * i));
-  return plain + block.rtf;
+  std::string plain;
+  AppendLe32(plain, static_cast<uint32_t>(block.color));
+  return plain + std::string(kRichTextHeaderSize - 4, '\0') + block.rtf;
 }
 
 bool HoldsParentStep(const std::string& name) {

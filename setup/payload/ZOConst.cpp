@@ -1,18 +1,7 @@
 #include "setup/payload/ZOConst.h"
 
 #include "platform/core/Stream.h"
-
-namespace {
-
-uint32_t GetLe32(const unsigned char* at) {
-  return at[0] | (uint32_t{at[1]} << 8) | (uint32_t{at[2]} << 16) | (uint32_t{at[3]} << 24);
-}
-
-void PutLe32(std::string& bytes, int at, uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
-}
-
-}  // namespace
+#include "platform/core/LittleEndian.h"
 
 bool ReadTrailer(TStream* stream) {
   if (!stream) return false;
@@ -32,8 +21,8 @@ bool ReadTrailer(TStream* stream) {
 
 std::string MakeTrailer(int64_t payloadOffset) {
   std::string trailer(kTrailerSize, '\0');
-  PutLe32(trailer, kTrailerOffsetAt, static_cast<uint32_t>(payloadOffset));
-  PutLe32(trailer, kTrailerMagicAt, kInstallerMagic);
-  PutLe32(trailer, kTrailerVersionAt, static_cast<uint32_t>(kInstallerVersion));
+  PutLe32(trailer.data() + kTrailerOffsetAt, static_cast<uint32_t>(payloadOffset));
+  PutLe32(trailer.data() + kTrailerMagicAt, kInstallerMagic);
+  PutLe32(trailer.data() + kTrailerVersionAt, static_cast<uint32_t>(kInstallerVersion));
   return trailer;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Stream.h"
+#include "platform/core/LittleEndian.h"
 
 namespace {
 
@@ -13,14 +14,13 @@ constexpr int64_t kSmallestEntry = 4 + 4 + 1;
 bool ReadInt32(TStream& stream, int32_t& value) {
   unsigned char bytes[4];
   if (stream.Read(bytes, 4) != 4) return false;
-  value = static_cast<int32_t>(bytes[0] | (uint32_t{bytes[1]} << 8) | (uint32_t{bytes[2]} << 16) |
-                               (uint32_t{bytes[3]} << 24));
+  value = static_cast<int32_t>(GetLe32(bytes));
   return true;
 }
 
 void WriteInt32(TStream& stream, int32_t value) {
   unsigned char bytes[4];
-  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<unsigned char>(static_cast<uint32_t>(value) >> (8 * i));
+  PutLe32(bytes, static_cast<uint32_t>(value));
   stream.WriteBuffer(bytes, 4);
 }
 

@@ -5,6 +5,7 @@
 #include "library/compStrm.h"
 #include "platform/core/MemoryStream.h"
 #include "setup/payload/ZOConst.h"
+#include "platform/core/LittleEndian.h"
 
 TPayloadContents SetupFixture::BasicContents() {
   TPayloadContents contents;
@@ -29,8 +30,8 @@ std::string SetupFixture::Pack(const TPayloadContents& contents) {
 }
 
 std::string Le32(uint32_t value) {
-  std::string bytes(4, '\0');
-  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>(value >> (8 * i));
+  std::string bytes;
+  AppendLe32(bytes, value);
   return bytes;
 }
 
