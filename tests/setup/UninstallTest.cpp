@@ -10,6 +10,7 @@
 #include "setup/installer/InstallEngine.h"
 #include "setup/installer/SysDirs.h"
 #include "setup/installer/UninstallMode.h"
+#include "setup/installlog/InstallLog.h"
 #include "setup/payload/Payload.h"
 #include "setup/uninstaller/Uninstaller.h"
 #include "tests/setup/SetupFixture.h"
@@ -263,4 +264,20 @@ TEST(RegistryStoreTest, DeletesAKeyWithItsSubkeysOnly) {
   EXPECT_EQ(store.ReadString("software\\x\\pp", "a", ""), "1");
   EXPECT_FALSE(store.DeleteKey("software\\x\\p"));
   EXPECT_FALSE(store.DeleteKey("\\"));
+}
+
+TEST(LogScopeTest, NeverTheRootOrTheHomeFolderOrItsParents) {
+  TempDir dir;
+  std::string home = dir.file("home");
+  fs::create_directories(home + "/app");
+  TStringList log;
+  log.SetText("INSTALLROOT=" + home + "\r\nMAKEDIR /\r\nMAKEDIR " + dir.path() +
+              "\r\nMAKEDIR relative/x\r\nMAKEDIR " + home + "/app/../..\r\nMAKEDIR " + home + "/app\r\n");
+  TLogScope scope(log, home + "/");
+  EXPECT_EQ(scope.Roots(), (std::vector<std::string>{home + "/app"}));
+  EXPECT_FALSE(scope.MayDelete(home + "/notes.txt"));
+  EXPECT_FALSE(scope.MayRemoveFolder(home));
+  EXPECT_TRUE(scope.MayDelete(home + "/app/x"));
+  EXPECT_FALSE(scope.MayDelete(home + "/app/../notes.txt"));
+  EXPECT_TRUE(scope.MayRemoveFolder(home + "/app/"));
 }
