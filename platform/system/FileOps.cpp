@@ -6,36 +6,15 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 
+#include "platform/core/Contents.h"
 #include "platform/core/Exception.h"
 
 namespace {
 
 std::string Reason(int error) { return std::strerror(error); }
-
-int CreateTemporaryBeside(const std::string& target, std::string& temporaryName, mode_t mode) {
-  static std::atomic<unsigned> counter{0};
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    temporaryName = target + ".part" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    int fd = ::open(temporaryName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  errno = EEXIST;
-  return -1;
-}
-
-void WriteAll(int fd, const char* data, int64_t size, const std::string& fileName) {
-  while (size > 0) {
-    ssize_t written = ::write(fd, data, static_cast<size_t>(size));
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0) throw EWriteError("Cannot write " + fileName + ": " + Reason(errno));
-    data += written;
-    size -= written;
-  }
-}
 
 // The parent of path without its last component; "/" for a top-level path.
 std::string ParentOf(const std::string& path) {
@@ -65,7 +44,7 @@ void ReplaceFile(const std::string& fileName, const void* data, int64_t size, bo
   int fd = CreateTemporaryBeside(fileName, temporaryName, executable ? 0755 : 0644);
   if (fd < 0) throw EFCreateError("Cannot create " + fileName + ": " + Reason(errno));
   try {
-    WriteAll(fd, static_cast<const char*>(data), size, fileName);
+    WriteAllBytes(fd, static_cast<const char*>(data), static_cast<size_t>(size), fileName);
     int closing = fd;
     fd = -1;
     if (::close(closing) != 0) throw EWriteError("Cannot write " + fileName + ": " + Reason(errno));

@@ -221,7 +221,7 @@ TEST_F(InstallTest, AWriteFailureSavesThePartialLogAndSaysWhy) {
   EXPECT_EQ(ReadFileBytes(dest + "/bin/config/Install.log"), saved);
   EXPECT_FALSE(fs::exists(dest + "/never"));
   for (const auto& entry : fs::directory_iterator(dest))
-    EXPECT_EQ(entry.path().string().find(".part"), std::string::npos);
+    EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos);
 }
 
 TEST_F(InstallTest, ShortcutFoldersAreLoggedOnEveryRunInOrder) {
