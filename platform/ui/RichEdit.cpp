@@ -1,7 +1,13 @@
 #include "platform/ui/RichEdit.h"
 
 #include <QColor>
+#include <QTextBlockFormat>
+#include <QTextBlockFormat>
 #include <QTextBrowser>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextCharFormat>
+#include <QTextCursor>
 #include <QUrl>
 
 #include "platform/core/Color.h"
@@ -27,7 +33,11 @@ void TRichEdit::LoadRtf(const std::string& rtf) {
 }
 
 void TRichEdit::AddLine(const std::string& line) {
-  browser_->append(QString::fromStdString(line).toHtmlEscaped());
+  // As plain text: a path may hold '<', '>' or '&'.
+  QTextCursor cursor(browser_->document());
+  cursor.movePosition(QTextCursor::End);
+  if (!browser_->document()->isEmpty()) cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+  cursor.insertText(QString::fromStdString(line), QTextCharFormat());
 }
 
 void TRichEdit::Clear() {

@@ -42,8 +42,8 @@ TEST(RichEditTest, AClickHandsOverTheLinksOwnText) {
   edit.ClickLink(1);
   edit.ClickLink(7);
   EXPECT_EQ(clicked, (std::vector<std::string>{"MAILTO:a@b", "mailto:c@d"}));
-  edit.AddLine("Error: /x");
-  EXPECT_NE(edit.PlainText().find("Error: /x"), std::string::npos);
+  edit.AddLine("Error: /a<b>&c >x");
+  EXPECT_NE(edit.PlainText().find("\nError: /a<b>&c >x"), std::string::npos) << edit.PlainText();
 }
 
 TEST(MetafileTest, OurMetafileDrawsItsBitmapStretched) {

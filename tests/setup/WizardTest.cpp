@@ -8,6 +8,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/Edit.h"
+#include "platform/ui/FileDialog.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Memo.h"
 #include "platform/ui/RichEdit.h"
@@ -138,6 +139,23 @@ TEST_F(WizardTest, TheDiskTestNeedsAHundredMegabytes) {
   EXPECT_TRUE(Form3->SpeedButton8->Enabled());
 }
 
+TEST_F(WizardTest, AFolderOnAFullDiskIsNotKept) {
+  TFileDialogHook saved = FileDialogHook;
+  FileDialogHook = [](const TFileDialogRequest&) { return TFileDialogAnswer{true, "/media/full/", 1}; };
+  Click("welcomeNext");
+  std::string before = Form3->SFolder->Text();
+  freeBytes = 5000000;
+  Form3->SFolderBtn1->Click();
+  EXPECT_EQ(Form3->SFolder->Text(), before);
+  EXPECT_FALSE(Form3->SpeedButton8->Enabled());
+  freeBytes = 500000000;
+  Form3->SFolderBtn1->Click();
+  EXPECT_EQ(Form3->SFolder->Text(), "/media/full/bramblet");
+  EXPECT_EQ(Form3->InstallFolder(), "/media/full/bramblet");
+  EXPECT_TRUE(Form3->SpeedButton8->Enabled());
+  FileDialogHook = saved;
+}
+
 TEST_F(WizardTest, StornoEndsTheProgramFromEveryPage) {
   for (const char* cancel : {"welcomeCancel", "destinationCancel", "optionsCancel", "summaryCancel"})
     Click(cancel);
@@ -157,6 +175,33 @@ TEST_F(WizardTest, TheStartUpTimerChoosesTheUninstallModeOnTheFirstTick) {
   EXPECT_FALSE(Form2->Timer1->Enabled());
   ASSERT_EQ(messages.size(), 1u);  // no log: said, then the program ends
   EXPECT_NE(messages[0].find("nowhere/bin/config"), std::string::npos);
+}
+
+TEST_F(WizardTest, TheUninstallPageKeepsItsErrorsInView) {
+  LoadSmallInstaller();
+  Form3->Show();
+  Form3->SFolder->SetText(dest);
+  Click("welcomeNext");
+  Click("SpeedButton8");
+  Form3->IcoToStart->SetCheckedWithoutClick(false);  // no launchers in the real menu
+  Click("optionsNext");
+  Click("SpeedButton14");
+  ASSERT_TRUE(fs::exists(dest + "/doc/manual/manual.htm"));
+
+  TForm3 mode(nullptr);
+  mode.EndProgram = [this] { ++ended; };
+  mode.ProgramFolder = dest + "/bin/";
+  ASSERT_TRUE(mode.StartUninstall());
+  EXPECT_EQ(mode.ActivePage(), pgUninstall);
+  EXPECT_EQ(mode.undir->Caption(), dest);
+  EXPECT_EQ(mode.Product(), "bramblet");
+  mode.SpeedButton18Click(nullptr);
+  EXPECT_FALSE(fs::exists(dest + "/doc"));
+  // The log stays, so its folders cannot go: the page says so and waits to be closed.
+  EXPECT_NE(mode.unrx->PlainText().find("Err:[39] " + dest + "/bin/config >ERROR"), std::string::npos)
+      << mode.unrx->PlainText();
+  EXPECT_TRUE(mode.closeUninstall->Visible());
+  EXPECT_EQ(ended, 0);
 }
 
 class WizardLinkTest : public FakeOpener {};
