@@ -13,7 +13,10 @@
 
 void TWaveColumns::SetLen(int n) {
   if (locked_) return;
-  columns_.resize(static_cast<size_t>(std::max(n, 0)) + 1);
+  // Column n always starts new, also on a list that was longer.
+  const auto kept = static_cast<size_t>(std::max(n, 0));
+  if (columns_.size() > kept) columns_.resize(kept);
+  columns_.resize(kept + 1);
 }
 
 void TWaveColumns::Clear() {
@@ -88,7 +91,7 @@ int TWaveColumns::PrevMark(int from) const {
 int TWaveColumns::NextMark(int from) const {
   int i = from + 1;
   while (i < Count() && getMark(i) <= 99) ++i;
-  return i;
+  return std::min(i, Count());
 }
 
 void TWaveColumns::Interpolate(int a, int b, bool vol, bool pan) {
@@ -226,7 +229,10 @@ void TWaveScale::SetLen(int n) {
 void TWaveScale::AddMark(const std::string& text) {
   if (!columns_.AddMark(text)) return;
   sb_->SetMax(getLen());
-  if (!selLocked_) sel_ = {0, 0};
+  if (selLocked_) return;
+  HideOverlay();
+  sel_ = {0, 0};
+  ShowOverlay();
 }
 
 void TWaveScale::Interpolate(int a, int b, bool vol, bool pan) {

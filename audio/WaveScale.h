@@ -33,7 +33,7 @@ public:
   // The shift of getrec and setrec.
   int offset = 0;
 
-  // Leaves n + 1 columns (0 .. n); negative n counts as 0.
+  // Leaves n + 1 columns (0 .. n) with column n new; negative n counts as 0.
   void SetLen(int n);
   void Clear();
   // Clears even while locked.
