@@ -65,7 +65,7 @@ void TAudioStream::SetPosition(int64_t position) {
   FillRing(0, buffer_->Size());
   buffer_->SetCurrentPosition(0);
   lastCursor_ = 0;
-  lastPlayed_ = buffer_->PlayedBytes();
+  lastPlayed_ = buffer_->PlayProgress().played;
   // A paused stream is filled but stays silent until it is released.
   if (!paused_) buffer_->Play(true);
   EnsureNotifier();
@@ -150,8 +150,7 @@ bool TAudioStream::Update() {
   }
   if (!looped_ && position_ >= size) return false;
   const uint32_t ringSize = buffer_->Size();
-  const uint32_t cursor = buffer_->PlayCursor();
-  const uint64_t playedTotal = buffer_->PlayedBytes();
+  const auto [cursor, playedTotal] = buffer_->PlayProgress();
   const int64_t played = int64_t(playedTotal - lastPlayed_);
   if (played == 0) return true;
   lastPlayed_ = playedTotal;

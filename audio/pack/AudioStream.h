@@ -98,6 +98,6 @@ class TAudioStream {
   // of an unlooped play, where silence is written).
   int64_t writePosition_ = 0;
   uint32_t lastCursor_ = 0;
-  uint64_t lastPlayed_ = 0;  // the buffer's PlayedBytes at the last refill
+  uint64_t lastPlayed_ = 0;  // the bytes the buffer had played at the last refill
   std::vector<uint8_t> chunk_;
 };

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -235,6 +236,39 @@ TEST(AudioStreamThreads, StopWhilePausedOrWithARefillQueuedReturns) {
   std::this_thread::sleep_for(120ms);  // the thread's refill now waits for this thread
   stream.Stop();
   EXPECT_FALSE(stream.Playing());
+}
+
+// The device renders on a thread of its own while the refills run here, as in the program. A
+// period rendered in the middle of a refill must neither skip audio nor shift what follows:
+// every frame heard is the one after the frame before.
+TEST(AudioStreamThreads, RefillsRacingTheDevicePlayEveryFrameInOrder) {
+  PlayFixture f;
+  MemoryWave data(RampWav(16000));
+  TAudioStream stream(f.directSound());
+  stream.SetWaveStream(&data.wave());
+  stream.SetLooped(true);
+  stream.Play();
+
+  constexpr int kRefills = 100000;
+  constexpr uint64_t kStepFrames = 8;
+  std::atomic<uint64_t> refilledAt = 0;  // the device's frame when the last refill began
+  std::atomic<bool> done = false;
+  std::thread device([&] {
+    // Never more than half the ring ahead of the refills, so the ring cannot repeat itself.
+    while (!done)
+      if (f.sound().device().Frame() - refilledAt < 4000) f.sound().device().Step(kStepFrames);
+  });
+  for (int i = 0; i < kRefills; ++i) {
+    refilledAt = f.sound().device().Frame();
+    f.scheduler().TickAll();
+  }
+  done = true;
+  device.join();
+
+  const std::vector<int16_t> out = f.sound().device().TakeOutput();
+  ASSERT_GT(out.size(), 2u * 16000);
+  for (size_t i = 2; i < out.size(); i += 2)
+    ASSERT_EQ(out[i], out[i - 2] % 16000 + 1) << "frame " << i / 2 << " of " << out.size() / 2;
 }
 
 }  // namespace
