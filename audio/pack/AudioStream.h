@@ -62,7 +62,8 @@ class TAudioStream {
   // refill is queued.
   void Stop();
 
-  // One refill from where the play cursor has got to; answers whether refills go on.
+  // One refill from where the play cursor has got to; answers whether refills go on. After a
+  // failed refill, raised again, the buffer plays silence.
   bool Update();
 
   // Hundredths of a decibel, 0 to -10000; 0 without a buffer.
@@ -78,6 +79,8 @@ class TAudioStream {
 
  private:
   void Begin(bool paused);
+  bool Refill();
+  uint8_t Silence() const;
   int64_t DataSize() const;
   uint32_t BlockAlign() const;
   void FillRing(uint32_t offset, uint32_t count);

@@ -170,6 +170,42 @@ TEST_F(AudioStreamTest, LoopedPlayWithoutARangeWrapsTheWholeDataAndEndsInSilence
   EXPECT_TRUE(stream.Playing());
 }
 
+// Reads fail once `failing` is set, as a file on a vanished disk does.
+class FailingWave : public TWaveStream {
+ public:
+  explicit FailingWave(TMemoryStream* memory) : TWaveStream(memory) { Open(false); }
+  int32_t ReadWave(void* buffer, int32_t count) override {
+    if (failing) throw EReadError("the disk is gone");
+    return TWaveStream::ReadWave(buffer, count);
+  }
+  bool failing = false;
+};
+
+TEST_F(AudioStreamTest, AfterAFailedRefillPlayGoesOnInSilenceAndTheFailureIsToldOnce) {
+  std::vector<std::string> reports;
+  SetNotificationErrorHandler([&](std::exception_ptr error) {
+    try {
+      std::rethrow_exception(error);
+    } catch (const Exception& e) {
+      reports.push_back(e.Message());
+    }
+  });
+  TMemoryStream memory;
+  const std::string image = RampWav(16000);
+  memory.WriteBuffer(image.data(), int32_t(image.size()));
+  memory.SetPosition(0);
+  FailingWave failing(&memory);
+  stream.SetWaveStream(&failing);
+  stream.Play();
+  EXPECT_EQ(f.Run(5), Count(1, 2000));
+  failing.failing = true;
+  f.Run(1);
+  EXPECT_EQ(f.Run(30), Zeros(12000)) << "longer than the buffer: nothing of the last second may come again";
+  SetNotificationErrorHandler(nullptr);
+  EXPECT_EQ(reports, std::vector<std::string>{"the disk is gone"});
+  EXPECT_TRUE(stream.Playing());
+}
+
 TEST_F(AudioStreamTest, StartWithoutWaveStreamRaisesAndOnEmptyDataDoesNothing) {
   TAudioStream unset(f.directSound());
   try {
