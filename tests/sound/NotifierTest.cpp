@@ -54,6 +54,34 @@ TEST(SyncCall, RunsAtOnceOnTheUiThread) {
   EXPECT_TRUE(ran);
 }
 
+// A posted report runs from the event loop only, never from a wait for a worker, and while one
+// is open the next is refused so that the caller can tell it later.
+TEST(PostNotificationError, RunsFromTheEventLoopOnlyAndOneAtATime) {
+  std::vector<std::string> reported;
+  SetNotificationErrorHandler([&](std::exception_ptr error) {
+    try {
+      std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+      reported.push_back(e.what());
+    }
+    EXPECT_FALSE(PostNotificationError(std::make_exception_ptr(std::runtime_error("while open"))));
+  });
+  int wakes = 0;
+  SetSyncCallWakeHook([&] { ++wakes; });
+  EXPECT_TRUE(PostNotificationError(std::make_exception_ptr(std::runtime_error("first"))));
+  EXPECT_FALSE(PostNotificationError(std::make_exception_ptr(std::runtime_error("waiting"))));
+  WaitDraining([] { return true; });
+  DrainSyncCalls();
+  EXPECT_TRUE(reported.empty());
+  EXPECT_TRUE(RunPostedCalls());
+  EXPECT_TRUE(PostNotificationError(std::make_exception_ptr(std::runtime_error("after"))));
+  RunPostedCalls();
+  SetSyncCallWakeHook(nullptr);
+  SetNotificationErrorHandler(nullptr);
+  EXPECT_EQ(reported, std::vector<std::string>({"first", "after"}));
+  EXPECT_EQ(wakes, 2);
+}
+
 // At least 1 ms, or a tiny buffer would hand the UI thread one callback after another.
 TEST(NotificationPeriod, IsAQuarterOfTheBufferFrom1To50ms) {
   const std::pair<int, int> cases[] = {{1000, 50}, {4096, 50}, {200, 50}, {100, 25},
