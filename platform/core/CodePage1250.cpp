@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/core/Exception.h"
@@ -73,6 +74,12 @@ size_t OneCharacter(const std::string& text, size_t i) {
   return length == 0 ? 1 : length;
 }
 
+bool EightAscii(const char* bytes) {
+  uint64_t eight;
+  std::memcpy(&eight, bytes, 8);
+  return (eight & 0x8080808080808080u) == 0;
+}
+
 }  // namespace
 
 std::string Cp1250ToUtf8(const std::string& text) {
@@ -85,7 +92,12 @@ std::string Utf8ToCp1250(const std::string& text) {
 
 bool IsValidUtf8(const std::string& text) {
   for (size_t i = 0; i < text.size();) {
-    if (static_cast<unsigned char>(text[i]) < 0x80) {  // the common case, without the call
+    // The common case, eight bytes at a time: a project's megabytes of timelines are ASCII.
+    if (i + 8 <= text.size() && EightAscii(text.data() + i)) {
+      i += 8;
+      continue;
+    }
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
       ++i;
       continue;
     }

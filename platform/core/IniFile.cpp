@@ -1,6 +1,7 @@
 #include "platform/core/IniFile.h"
 
 #include <charconv>
+#include <cstring>
 #include <string_view>
 
 #include "platform/core/Contents.h"
@@ -45,31 +46,59 @@ bool ParseInteger(std::string_view text, int32_t& result) {
   return true;
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
+// Long timelines make values of megabytes: both directions go through tables, one look-up a
+// byte, with no branch but the end of the digits.
+struct HexTables {
+  // Indexed by two digits as they stand in memory (the first in the low byte): the byte they
+  // spell, or -1 when either is no hexadecimal digit.
+  int16_t pairValue[65536];
+  char pairText[256][2];
+  HexTables() {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    auto digit = [](int c) {
+      return c >= '0' && c <= '9'   ? c - '0'
+             : c >= 'A' && c <= 'F' ? c - 'A' + 10
+             : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                    : -1;
+    };
+    for (int first = 0; first < 256; ++first)
+      for (int second = 0; second < 256; ++second) {
+        const int high = digit(first), low = digit(second);
+        pairValue[first | second << 8] = static_cast<int16_t>(high < 0 || low < 0 ? -1 : high << 4 | low);
+      }
+    for (int byte = 0; byte < 256; ++byte) {
+      pairText[byte][0] = kDigits[byte >> 4];
+      pairText[byte][1] = kDigits[byte & 0x0F];
+    }
+  }
+};
+
+const HexTables& Hex() {
+  static const HexTables tables;
+  return tables;
 }
 
 std::string HexToBytes(std::string_view text) {
-  std::string bytes;
-  bytes.reserve(text.size() / 2);
-  for (size_t i = 0; i + 1 < text.size(); i += 2) {
-    int high = HexDigit(text[i]), low = HexDigit(text[i + 1]);
-    if (high < 0 || low < 0) break;
-    bytes.push_back(static_cast<char>(high * 16 + low));
+  const int16_t* pairValue = Hex().pairValue;
+  std::string bytes(text.size() / 2, '\0');
+  const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+  size_t n = 0;
+  for (; n < bytes.size(); ++n, in += 2) {
+    const int value = pairValue[in[0] | in[1] << 8];
+    if (value < 0) break;
+    bytes[n] = static_cast<char>(value);
   }
+  bytes.resize(n);
   return bytes;
 }
 
 std::string BytesToHex(std::string_view bytes) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
+  const auto& pairText = Hex().pairText;
   std::string text(bytes.size() * 2, '\0');
   char* out = text.data();
   for (unsigned char byte : bytes) {
-    *out++ = kDigits[byte >> 4];
-    *out++ = kDigits[byte & 0x0F];
+    std::memcpy(out, pairText[byte], 2);
+    out += 2;
   }
   return text;
 }
@@ -156,9 +185,18 @@ void TCustomIniFile::WriteBool(const std::string& section, const std::string& ke
   WriteString(section, key, value ? "1" : "0");
 }
 
+std::string TCustomIniFile::ReadBinary(const std::string& section, const std::string& key) {
+  std::string_view text;
+  return Current().Find(section, key, text) ? HexToBytes(text) : std::string();
+}
+
+void TCustomIniFile::WriteBinary(const std::string& section, const std::string& key, std::string_view bytes) {
+  WriteString(section, key, BytesToHex(bytes));
+}
+
 int32_t TCustomIniFile::ReadBinaryStream(const std::string& section, const std::string& key,
                                          TStream& value) {
-  std::string bytes = HexToBytes(ReadString(section, key, ""));
+  std::string bytes = ReadBinary(section, key);
   if (bytes.empty()) return 0;
   int64_t start = value.GetPosition();
   value.WriteBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
@@ -171,7 +209,7 @@ void TCustomIniFile::WriteBinaryStream(const std::string& section, const std::st
   int64_t start = value.GetPosition();
   std::string bytes = ReadStreamToEnd(value);
   value.SetPosition(start);
-  WriteString(section, key, BytesToHex(bytes));
+  WriteBinary(section, key, bytes);
 }
 
 bool TCustomIniFile::SectionExists(const std::string& section) {
