@@ -1,7 +1,9 @@
 #include "audio/WaveScale.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 
 #include "platform/core/IniFile.h"
@@ -135,22 +137,50 @@ void TWaveColumns::Interpolate(int a, int b, bool vol, bool pan) {
   }
 }
 
-// A long timeline has values of megabytes: both ways, every byte is copied once into place.
+namespace {
+
+void AppendLineBreaks(std::string& text, int count) {
+  size_t at = text.size();
+  text.resize(at + 2 * static_cast<size_t>(count));
+  for (; count > 0; --count, at += 2) {
+    text[at] = '\r';
+    text[at + 1] = '\n';
+  }
+}
+
+// The values as little-endian bytes, in column order.
+std::string LittleEndian(const std::vector<uint32_t>& values) {
+  std::string bytes(values.size() * 4, '\0');
+  if constexpr (std::endian::native == std::endian::little) {
+    if (!values.empty()) std::memcpy(bytes.data(), values.data(), bytes.size());
+  } else {
+    char* out = bytes.data();
+    for (uint32_t value : values)
+      for (int shift = 0; shift < 32; shift += 8) *out++ = static_cast<char>(value >> shift);
+  }
+  return bytes;
+}
+
+}  // namespace
+
+// A long timeline has values of megabytes and few marks: both ways, bytes are copied in whole
+// runs, not column by column.
 void TWaveColumns::Store(TCustomIniFile& ini, const std::string& section) const {
   ini.WriteInteger(section, "VWCOUNT", Count());
-  std::string marks;  // the string list's text form: every line ended by CR LF
-  marks.reserve(values_.size() * 2);
-  std::string values(values_.size() * 4, '\0');
-  char* value = values.data();
-  auto mark = marks_.begin();
-  for (int i = 0; i < Count(); ++i) {
-    if (mark != marks_.end() && mark->first == i) marks += (mark++)->second;
-    marks += "\r\n";
-    for (int shift = 0; shift < 32; shift += 8)
-      *value++ = static_cast<char>(values_[static_cast<size_t>(i)] >> shift);
+  // The string list's text form: one line a column, every line ended by CR LF.
+  std::string marks;
+  size_t length = 2 * values_.size();
+  for (const auto& [column, text] : marks_) length += text.size();
+  marks.reserve(length);
+  int next = 0;  // the first column whose line is not ended yet
+  for (const auto& [column, text] : marks_) {
+    AppendLineBreaks(marks, column - next);
+    marks += text;
+    next = column;
   }
+  AppendLineBreaks(marks, Count() - next);
   ini.WriteBinary(section, "VWFLAGS", marks);
-  ini.WriteBinary(section, "VWVALUES", values);
+  ini.WriteBinary(section, "VWVALUES", LittleEndian(values_));
 }
 
 int TWaveColumns::Load(TCustomIniFile& ini, const std::string& section) {

@@ -4,6 +4,10 @@
 #include <cstring>
 #include <string_view>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "platform/core/Contents.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Stream.h"
@@ -78,11 +82,50 @@ const HexTables& Hex() {
   return tables;
 }
 
+#ifdef __SSE2__
+// Sixteen digits into eight bytes; false, with nothing written, when any is no digit.
+bool DecodeSixteen(const char* in, char* out) {
+  const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+  const __m128i digit =
+      _mm_and_si128(_mm_cmpgt_epi8(c, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(c, _mm_set1_epi8('9' + 1)));
+  const __m128i lower = _mm_or_si128(c, _mm_set1_epi8(0x20));
+  const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(lower, _mm_set1_epi8('a' - 1)),
+                                       _mm_cmplt_epi8(lower, _mm_set1_epi8('f' + 1)));
+  if (_mm_movemask_epi8(_mm_or_si128(digit, letter)) != 0xFFFF) return false;
+  const __m128i value = _mm_or_si128(_mm_and_si128(digit, _mm_sub_epi8(c, _mm_set1_epi8('0'))),
+                                     _mm_and_si128(letter, _mm_sub_epi8(lower, _mm_set1_epi8('a' - 10))));
+  // Each 16-bit lane holds a pair: the first digit in its low byte.
+  const __m128i high = _mm_slli_epi16(_mm_and_si128(value, _mm_set1_epi16(0x00FF)), 4);
+  const __m128i bytes = _mm_or_si128(high, _mm_srli_epi16(value, 8));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(bytes, bytes));
+  return true;
+}
+
+// Sixteen bytes into thirty-two upper-case digits.
+void EncodeSixteen(const unsigned char* in, char* out) {
+  const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+  const __m128i nibble = _mm_set1_epi8(0x0F);
+  const __m128i high = _mm_and_si128(_mm_srli_epi16(b, 4), nibble);
+  const __m128i low = _mm_and_si128(b, nibble);
+  auto digits = [](__m128i n) {
+    const __m128i letters = _mm_and_si128(_mm_cmpgt_epi8(n, _mm_set1_epi8(9)), _mm_set1_epi8('A' - '0' - 10));
+    return _mm_add_epi8(_mm_add_epi8(n, _mm_set1_epi8('0')), letters);
+  };
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), digits(_mm_unpacklo_epi8(high, low)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), digits(_mm_unpackhi_epi8(high, low)));
+}
+#endif
+
 std::string HexToBytes(std::string_view text) {
   const int16_t* pairValue = Hex().pairValue;
   std::string bytes(text.size() / 2, '\0');
   const auto* in = reinterpret_cast<const unsigned char*>(text.data());
   size_t n = 0;
+#ifdef __SSE2__
+  // Whole runs of sixteen digits at once; the run that holds a non-digit goes pair by pair.
+  for (; n + 8 <= bytes.size() && DecodeSixteen(reinterpret_cast<const char*>(in), bytes.data() + n); n += 8)
+    in += 16;
+#endif
   for (; n < bytes.size(); ++n, in += 2) {
     const int value = pairValue[in[0] | in[1] << 8];
     if (value < 0) break;
@@ -95,11 +138,13 @@ std::string HexToBytes(std::string_view text) {
 std::string BytesToHex(std::string_view bytes) {
   const auto& pairText = Hex().pairText;
   std::string text(bytes.size() * 2, '\0');
+  const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto* end = in + bytes.size();
   char* out = text.data();
-  for (unsigned char byte : bytes) {
-    std::memcpy(out, pairText[byte], 2);
-    out += 2;
-  }
+#ifdef __SSE2__
+  for (; end - in >= 16; in += 16, out += 32) EncodeSixteen(in, out);
+#endif
+  for (; in < end; ++in, out += 2) std::memcpy(out, pairText[*in], 2);
   return text;
 }
 
