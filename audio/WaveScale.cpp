@@ -188,6 +188,7 @@ int TWaveColumns::Load(TCustomIniFile& ini, const std::string& section) {
   std::string flags = ini.ReadBinary(section, "VWFLAGS");
   if (!flags.empty()) {
     Drop();
+    values_.reserve(flags.size() / 2 + 1);  // a line a column, mostly CR LF alone
     TStringList::ForEachLine(flags, [this](std::string_view mark) {
       if (!mark.empty()) marks_.emplace_hint(marks_.end(), Count(), mark);
       values_.push_back(0);

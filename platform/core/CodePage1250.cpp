@@ -74,10 +74,16 @@ size_t OneCharacter(const std::string& text, size_t i) {
   return length == 0 ? 1 : length;
 }
 
-bool EightAscii(const char* bytes) {
-  uint64_t eight;
-  std::memcpy(&eight, bytes, 8);
-  return (eight & 0x8080808080808080u) == 0;
+// Where the run of ASCII bytes from i ends: the common case, as a project's megabytes of
+// timelines are ASCII, taken 32 bytes a step.
+size_t AsciiRunEnd(const std::string& text, size_t i) {
+  for (; i + 32 <= text.size(); i += 32) {
+    uint64_t words[4];
+    std::memcpy(words, text.data() + i, sizeof words);
+    if ((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080u) break;
+  }
+  while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+  return i;
 }
 
 }  // namespace
@@ -91,16 +97,7 @@ std::string Utf8ToCp1250(const std::string& text) {
 }
 
 bool IsValidUtf8(const std::string& text) {
-  for (size_t i = 0; i < text.size();) {
-    // The common case, eight bytes at a time: a project's megabytes of timelines are ASCII.
-    if (i + 8 <= text.size() && EightAscii(text.data() + i)) {
-      i += 8;
-      continue;
-    }
-    if (static_cast<unsigned char>(text[i]) < 0x80) {
-      ++i;
-      continue;
-    }
+  for (size_t i = AsciiRunEnd(text, 0); i < text.size(); i = AsciiRunEnd(text, i)) {
     size_t length = Utf8SequenceLength(text, i);
     if (length == 0) return false;
     i += length;
