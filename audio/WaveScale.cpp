@@ -195,10 +195,14 @@ int TWaveColumns::Load(TCustomIniFile& ini, const std::string& section) {
     });
   }
   const std::string values = ini.ReadBinary(section, "VWVALUES");
-  const int whole = std::min(Count(), static_cast<int>(values.size() / 4));
-  const auto* p = reinterpret_cast<const uint8_t*>(values.data());
-  for (int i = 0; i < whole; ++i, p += 4)
-    values_[static_cast<size_t>(i)] = p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
+  const size_t whole = std::min(values_.size(), values.size() / 4);
+  if constexpr (std::endian::native == std::endian::little) {
+    if (whole > 0) std::memcpy(values_.data(), values.data(), whole * 4);
+  } else {
+    const auto* p = reinterpret_cast<const uint8_t*>(values.data());
+    for (size_t i = 0; i < whole; ++i, p += 4)
+      values_[i] = p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
+  }
   return Count() == stored ? 0 : -1;
 }
 

@@ -69,6 +69,12 @@ void TStringList::ForEachLine(std::string_view text, Line&& line) {
   size_t cr = Next(text, '\r', 0), lf = Next(text, '\n', 0);
   size_t start = 0;
   while (start < text.size()) {
+    // An empty line ended by CR LF, the most common line of a timeline's marks, at once.
+    if (text[start] == '\r' && start + 1 < text.size() && text[start + 1] == '\n') {
+      line(text.substr(start, 0));
+      start += 2;
+      continue;
+    }
     if (cr < start) cr = Next(text, '\r', start);
     if (lf < start) lf = Next(text, '\n', start);
     const size_t end = std::min(cr, lf);
