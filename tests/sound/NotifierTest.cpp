@@ -25,6 +25,15 @@ bool DrainUntil(const std::function<bool()>& done) {
   return true;
 }
 
+// Keeps the message of a reported error.
+void Note(std::exception_ptr error, std::vector<std::string>& reported) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    reported.push_back(e.what());
+  }
+}
+
 TEST(SyncCall, WorkerWaitsForTheUiThreadAndGetsItsException) {
   std::atomic<int> wakes = 0;
   SetSyncCallWakeHook([&] { ++wakes; });
@@ -59,11 +68,7 @@ TEST(SyncCall, RunsAtOnceOnTheUiThread) {
 TEST(PostNotificationError, RunsFromTheEventLoopOnlyAndOneAtATime) {
   std::vector<std::string> reported;
   SetNotificationErrorHandler([&](std::exception_ptr error) {
-    try {
-      std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-      reported.push_back(e.what());
-    }
+    Note(error, reported);
     EXPECT_FALSE(PostNotificationError(std::make_exception_ptr(std::runtime_error("while open"))));
   });
   int wakes = 0;
@@ -146,13 +151,7 @@ TEST(ThreadNotifier, PauseIsAFlagAndStopReleasesIt) {
 
 TEST(ThreadNotifier, EndsWhenTheCallbackSaysSoOrRaises) {
   std::vector<std::string> reported;
-  SetNotificationErrorHandler([&](std::exception_ptr error) {
-    try {
-      std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-      reported.push_back(e.what());
-    }
-  });
+  SetNotificationErrorHandler([&](std::exception_ptr error) { Note(error, reported); });
   int calls = 0;
   ThreadNotifier ending(1ms, [&] { return ++calls < 2; });
   ThreadNotifier raising(1ms, []() -> bool { throw std::runtime_error("disk full"); });
