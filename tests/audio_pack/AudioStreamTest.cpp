@@ -285,7 +285,7 @@ TEST(AudioStreamThreads, RefillsRacingTheDevicePlayEveryFrameInOrder) {
   stream.SetLooped(true);
   stream.Play();
 
-  constexpr int kRefills = 100000;
+  constexpr uint64_t kFrames = 5 * 8000;  // five trips round the ring
   constexpr uint64_t kStepFrames = 8;
   std::atomic<uint64_t> refilledAt = 0;  // the device's frame when the last refill began
   std::atomic<bool> done = false;
@@ -294,7 +294,7 @@ TEST(AudioStreamThreads, RefillsRacingTheDevicePlayEveryFrameInOrder) {
     while (!done)
       if (f.sound().device().Frame() - refilledAt < 4000) f.sound().device().Step(kStepFrames);
   });
-  for (int i = 0; i < kRefills; ++i) {
+  while (f.sound().device().Frame() < kFrames) {
     refilledAt = f.sound().device().Frame();
     f.scheduler().TickAll();
   }
@@ -302,7 +302,7 @@ TEST(AudioStreamThreads, RefillsRacingTheDevicePlayEveryFrameInOrder) {
   device.join();
 
   const std::vector<int16_t> out = f.sound().device().TakeOutput();
-  ASSERT_GT(out.size(), 2u * 16000);
+  ASSERT_GE(out.size(), 2 * kFrames);
   for (size_t i = 2; i < out.size(); i += 2)
     ASSERT_EQ(out[i], out[i - 2] % 16000 + 1) << "frame " << i / 2 << " of " << out.size() / 2;
 }
