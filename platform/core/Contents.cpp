@@ -43,16 +43,25 @@ bool ReadFileContents(const std::string& fileName, std::string& contents) {
     if (errno == ENOENT) return false;
     throw EFOpenError("Cannot open " + fileName + ": " + Reason(errno));
   }
+  // Read straight into the string, in steps of the file's size and one byte (the byte sees the
+  // end), or of 64 KiB for what has no size, so a project of megabytes is copied once.
   struct stat info {};
-  if (::fstat(file.fd, &info) == 0 && S_ISREG(info.st_mode)) contents.reserve(info.st_size);
-  char buffer[65536];
+  const bool sized = ::fstat(file.fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
+  const size_t step = sized ? static_cast<size_t>(info.st_size) + 1 : 65536;
+  size_t filled = 0;
   for (;;) {
-    ssize_t got = ::read(file.fd, buffer, sizeof buffer);
+    if (filled == contents.size()) contents.resize(filled + step);
+    ssize_t got = ::read(file.fd, contents.data() + filled, contents.size() - filled);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) throw EFOpenError("Cannot read " + fileName + ": " + Reason(errno));
-    if (got == 0) return true;
-    contents.append(buffer, static_cast<size_t>(got));
+    if (got < 0) {
+      contents.clear();
+      throw EFOpenError("Cannot read " + fileName + ": " + Reason(errno));
+    }
+    if (got == 0) break;
+    filled += static_cast<size_t>(got);
   }
+  contents.resize(filled);
+  return true;
 }
 
 void WriteFileAtomically(const std::string& fileName, const std::string& contents) {
