@@ -35,8 +35,8 @@ TEST(Timer, AHandlerMayFreeItsOwnTimer) {
     ran = true;
     delete timer;
   });
-  QTest::qWait(30);
-  EXPECT_TRUE(ran);
+  // A loaded machine may take a while to get to a 1 ms timer.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ran; }, 5000));
 }
 
 TEST(Timer, TheOwnerFreesItsTimers) {
