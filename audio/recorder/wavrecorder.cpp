@@ -302,7 +302,7 @@ void TPeakMeter::setSpeed(double x)
 {
   speed_ = x;
   captureFormat_ =
-      PcmRecord(uint32_t(Round(baseFormat_.samplesPerSec * x)), baseFormat_.bitsPerSample, baseFormat_.channels);
+      PcmRecord(uint32_t(RateAtSpeed(baseFormat_.samplesPerSec, x)), baseFormat_.bitsPerSample, baseFormat_.channels);
 }
 
 void TPeakMeter::startcapture()
@@ -310,6 +310,12 @@ void TPeakMeter::startcapture()
   setSpeed(speed_);
   if (capture_)
     capture_->Start(captureFormat_);
+}
+
+void TPeakMeter::Drain()
+{
+  if (capture_ && recording_ && Target() && !busy_ && capture_->FilledSize() > 0)
+    OnFillBuf(*capture_);
 }
 
 void TPeakMeter::stopcapture()

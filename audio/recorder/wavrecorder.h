@@ -119,6 +119,9 @@ public:
   // Starts capture in the capture format (at the current speed) when there is a capture stream.
   void startcapture();
   void stopcapture();
+  // While recording, appends what was captured and not yet handed over, at once: the end of a
+  // take is not left in the capture buffer. Does nothing from inside OnProgress.
+  void Drain();
   // Makes a new capture stream (1000 ms buffer) and, when run, starts it.
   void start(bool run);
   // Stops and frees the capture stream.

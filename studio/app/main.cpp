@@ -10,6 +10,7 @@
 #include "studio/forms/newdlg.h"
 #include "studio/forms/usonavox.h"
 #include "studio/forms/usync.h"
+#include "studio/forms/wbox.h"
 #include "studio/tracks/wetrack.h"
 
 namespace {
@@ -53,8 +54,9 @@ int main(int argc, char** argv) {
   application.CreateForm(Sonavox);
   application.CreateForm(nwdlg);
   dmsync = new Tdmsync(&application);
-  // The video window, the spare video strip, the countdown box and the clip box take their
-  // places here, in this order, as they are built.
+  // The video window and the spare video strip take their places here, as they are built.
+  application.CreateForm(wtbox);
+  // The clip box takes its place here.
   application.CreateForm(mmldlg);
   // Then the about box, and the main window's caption dictionary.
   application.Run();

@@ -19,6 +19,13 @@ public:
   void setStream(ITrack*) override {}
   void start(bool) override {}
   void stop() override {}
+  void Recording(bool, ITrack*) override {}
+  void Run(bool) override {}
+  void setSpeed(double) override {}
+  void startcapture() override {}
+  void stopcapture() override {}
+  void Drain() override {}
+  int CaptureRate() const override { return 0; }
   void drawPeak(int, int) override {}
 };
 SilentMeter silentMeter;
@@ -70,7 +77,6 @@ void StudioController::Start(IMixerInputs& inputs) {
   rows_.clear();
   for (int i = 1; i <= 8; ++i) AddTrack("TRACK " + std::to_string(i), kTypeWave);
   videoTrack_ = AddTrack("VIDEO", kTypeVideo);
-  speed_ = 1.0;
   std::vector<std::string> names = inputs.InputNames();
   for (std::string& name : names) name = CutDescription(name);
   panel_.SetInputs(names);

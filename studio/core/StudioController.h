@@ -45,7 +45,7 @@ public:
   // The later commands plug in here.
   StudioCommands& Commands() { return commands_; }
 
-  // The window's start: the nine tracks, the recording inputs, speed 1.
+  // The window's start: the nine tracks and the recording inputs.
   void Start(IMixerInputs& inputs);
 
   // Types -1, 0, 1, 2 and 10 (10: a track without a list row, for the mixdown); any other
@@ -81,11 +81,12 @@ public:
   // the cursor; pausing and stopping freeze it, resuming goes on from where it froze.
   const TransportState& Transport() const { return transport_; }
   void SetTransport(TransportState state);
-  double RecordingSpeed() const { return speed_; }
 
   // Nullptr: the video window does not exist (yet); the loop then does nothing.
   void SetVideo(IVideo* video) { video_ = video; }
+  IVideo* Video() const { return video_; }
   void SetLevelMeter(ILevelMeter* meter);
+  ILevelMeter& Meter() const { return *meter_; }
   void SetPeakDisplay(IPeakDisplay* display);
 
   // The close: stops a running transport first so the take is closed, then saves. Always
@@ -131,7 +132,6 @@ private:
   ITrack* armed_ = nullptr;
   ITrack* videoTrack_ = nullptr;
   TransportState transport_;
-  double speed_ = 1.0;
   int64_t ticks_ = 0;
   int lastAppliedColumn_ = -1;
   double steadyBase_ = 0;

@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The narrow interfaces through which the studio's controller reaches the tracks, the main
@@ -83,6 +84,14 @@ public:
   virtual void setrate(double speed) = 0;
   virtual void SetArmEnabled(bool enabled) = 0;
   virtual void SetStripEnabled(bool enabled) = 0;
+  // Before a take: pads the file with silence to a second past seconds when seconds lies past
+  // its end, and positions there; false without a file.
+  virtual bool prepareRec(double seconds) = 0;
+  // After a take: commits the file's header and reopens it at the same position.
+  virtual void StopRecord() = 0;
+  // A column of the track's own timeline: volume, pan, left and right peak, low byte first.
+  virtual uint32_t getrec(int column) const = 0;
+  virtual void setrec(int column, uint32_t value) = 0;
 };
 
 // Makes the strip of a track type with its number; nullptr for a type it does not know.
@@ -103,6 +112,7 @@ public:
   virtual void SetPosition(int column, bool notify) = 0;
   virtual void drawitems(int first, int last) = 0;
   virtual bool issel() const = 0;
+  virtual int SelStart() const = 0;
   virtual int SelStop() const = 0;
   virtual int getLen() const = 0;
   // Shows and edits the columns of the track's own scale.
@@ -117,6 +127,14 @@ public:
   virtual void open(const std::string& path) = 0;
   virtual int64_t getlen() = 0;
   virtual int64_t fpos() = 0;
+  virtual void Play() = 0;
+  virtual void pause() = 0;
+  // Pauses, as pause does.
+  virtual void stop() = 0;
+  // Ignored while the video runs.
+  virtual void setPos(int milliseconds) = 0;
+  // Answers the rate the video took; the rate asked for when no video is loaded.
+  virtual double setRate(double rate) = 0;
 };
 
 // The level meter on the recording input.
@@ -131,6 +149,20 @@ public:
   // May raise when there is no capture device.
   virtual void start(bool metering) = 0;
   virtual void stop() = 0;
+  // The target := the track's wave stream (none for nullptr), appending to it switched by on.
+  virtual void Recording(bool on, ITrack* track) = 0;
+  // Appending on or off, while there is a capture stream.
+  virtual void Run(bool on) = 0;
+  // The capture rate := Round(base rate x speed); takes effect at the next startcapture.
+  virtual void setSpeed(double speed) = 0;
+  // Raises when the capture cannot start in the capture format.
+  virtual void startcapture() = 0;
+  virtual void stopcapture() = 0;
+  // Hands what was captured and not yet handed over to the target now, so that a pause or a
+  // stop never cuts the end of a take.
+  virtual void Drain() = 0;
+  // Capture samples a second at the current speed.
+  virtual int CaptureRate() const = 0;
 };
 
 // The LED level display.
@@ -140,11 +172,15 @@ public:
   virtual void drawPeak(int left, int right) = 0;
 };
 
-// The sound card's recording inputs, in a stable order.
+// The sound card's recording inputs, in a stable order. Levels run from 0 (silence) to 65536
+// (the input's own level).
 class IMixerInputs {
 public:
   virtual ~IMixerInputs() = default;
   virtual std::vector<std::string> InputNames() = 0;
+  virtual std::pair<uint32_t, uint32_t> GetVolume(int input) = 0;
+  // Sets the left and right level and makes the input the one recorded from.
+  virtual void SetVolume(int input, uint32_t left, uint32_t right) = 0;
 };
 
 // A steady clock in seconds.

@@ -569,3 +569,6 @@ void Tbtrack::btResetPANClick(TObject* Sender) {
   SetPan(step == 0 ? 0 : pan + step, true);
   if (MixRecDown()) wsc->setPan(wsc->Position(), tpan->Position());
 }
+
+uint32_t Tbtrack::getrec(int column) const { return wsc->getrec(column); }
+void Tbtrack::setrec(int column, uint32_t value) { wsc->setrec(column, value); }

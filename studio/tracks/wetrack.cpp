@@ -100,7 +100,7 @@ bool Twtrack::prepareRec(double seconds) {
 void Twtrack::setrate(double speed) {
   if (!prepared()) return;
   rate = std::clamp(speed, kMinRate, kMaxRate);
-  APLayer->setfrequency(static_cast<int>(Round(rate * Wave().FormatRecord().samplesPerSec)));
+  APLayer->setfrequency(static_cast<int>(RateAtSpeed(Wave().FormatRecord().samplesPerSec, rate)));
 }
 
 void Twtrack::setMMPos(double seconds) {

@@ -17,7 +17,6 @@ TEST(TrackFactory, StartMakesEightWaveTracksAndTheVideoTrackInRows) {
   EXPECT_EQ(rig.Row(8).kind, TrackKind::Video);
   EXPECT_EQ(rig.studio.Track(-1), nullptr);
   EXPECT_EQ(rig.studio.Track(9), nullptr);
-  EXPECT_EQ(rig.studio.RecordingSpeed(), 1.0);
 }
 
 TEST(TrackFactory, RecordingInputsAreCutTo64Characters) {
