@@ -98,7 +98,9 @@ struct TransportRig {
   }
 };
 
-uint32_t MakeLevels(int16_t left, int16_t right) { return uint32_t(uint16_t(left)) | uint32_t(uint16_t(right)) << 16; }
+uint32_t MakeLevels(int16_t left, int16_t right) {
+  return uint32_t(uint16_t(left)) | uint32_t(uint16_t(right)) << 16;
+}
 
 size_t IndexOf(const Journal& journal, const std::string& entry, size_t from = 0) {
   auto at = std::find(journal.begin() + static_cast<long>(from), journal.end(), entry);
@@ -123,11 +125,11 @@ TEST(Transport, RecordStartsEverythingHeldAtTheCursorThenCapturesRunsTheVideoAnd
       // the armed track at 1.0, the others at the speed
       "T1 rate 1", "T2 rate 0.5",
       // cued at the cursor
-      "stopwatch -1", "T1 Start paused 12.5", "T2 Start paused 12.5", "stopwatch on",
-      "waitbox 3", "focus", "messages", "sleep 100",
+      "stopwatch -1", "T1 Start paused 12.5", "T2 Start paused 12.5", "stopwatch on", "waitbox 3", "focus",
+      "messages", "sleep 100",
       // restore
-      "video setPos 12500", "meter startcapture", "meter Run off", "video Play", "meter Run on",
-      "together", "T1 restore", "T2 restore", "apart"};
+      "video setPos 12500", "meter startcapture", "meter Run off", "video Play", "meter Run on", "together",
+      "T1 restore", "T2 restore", "apart"};
   EXPECT_EQ(t.Seen(), expected);
   EXPECT_EQ(t.rig.log, (std::vector<std::string>{"save"}));
   EXPECT_TRUE(t.rig.studio.Transport().recording);
@@ -170,8 +172,9 @@ TEST(Transport, AStartWithStartPausedDownWaitsPausedAndTheReleaseStartsCaptureAn
 
   t.journal.clear();
   t.transport.btpauseClick();
-  const Journal expected = {"video setPos 12500", "meter startcapture", "meter Run off", "video Play", "meter Run on",
-                            "together", "T1 restore", "T2 restore", "apart"};
+  const Journal expected = {"video setPos 12500", "meter startcapture", "meter Run off",
+                            "video Play",         "meter Run on",       "together",
+                            "T1 restore",         "T2 restore",         "apart"};
   EXPECT_EQ(t.Seen(), expected);
   EXPECT_FALSE(t.rig.studio.Transport().paused);
 }
@@ -183,9 +186,10 @@ TEST(Transport, StopCommitsTheTakeAfterTheTailAndAPauseThenRestartsMetering) {
   t.controls.play = false;
   t.transport.btPlayClick();
 
-  const Journal expected = {"stopwatch off", "video stop", "meter Drain", "meter stop", "meter Recording off none",
-                            "sleep 100", "T1 StopRecord", "meter start run", "T1 Stop", "T2 Stop", "stopwatch 12.5",
-                            "stopwatch on", "enablectl on"};
+  const Journal expected = {
+      "stopwatch off",  "video stop",    "meter Drain",     "meter stop", "meter Recording off none",
+      "sleep 100",      "T1 StopRecord", "meter start run", "T1 Stop",    "T2 Stop",
+      "stopwatch 12.5", "stopwatch on",  "enablectl on"};
   EXPECT_EQ(t.Seen(), expected);
   EXPECT_EQ(t.rig.timeline.shown, &t.rig.Row(0));
   const TransportState state = t.rig.studio.Transport();
@@ -287,8 +291,8 @@ TEST(Transport, CaptureAndPlayerRatesAreTheFileRateTimesTheSpeedRoundedHalvesToE
     int64_t rate;
     int hundredths;
     int64_t expected;
-  } cases[] = {{44100, 101, 44541}, {22050, 109, 24034}, {44100, 50, 22050}, {96000, 400, 384000},
-               {11025, 25, 2756}, {22050, 111, 24476}};
+  } cases[] = {{44100, 101, 44541},  {22050, 109, 24034}, {44100, 50, 22050},
+               {96000, 400, 384000}, {11025, 25, 2756},   {22050, 111, 24476}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.rate) + " x " + std::to_string(c.hundredths));
     TransportRig t;
