@@ -125,6 +125,14 @@ public:
   void open(const std::string&) override {}
   int64_t getlen() override { return 0; }
   int64_t fpos() override { return 0; }
+  void Play() override {}
+  void pause() override {}
+  void stop() override {}
+  void setPos(int) override {}
+  double setRate(double rate) override { return rate; }
+  void setVolume(int) override {}
+  void setPan(int) override {}
+  bool issound() override { return false; }
 };
 
 TColor InkColor(TrackRowLook::Ink ink, TColor font) {

@@ -124,12 +124,45 @@ struct FakeClock : ISteadyClock {
   double Now() override { return now; }
 };
 
+// A video that runs only when told: position and rate are set by the test; every call that
+// changes the video is logged.
 struct FakeVideo : IVideo {
   int64_t length = 0, position = 0;
+  bool sound = false, running = false;
+  double rate = 1.0;
+  int volume = 0, balance = 0;
   std::string opened;
-  void open(const std::string& path) override { opened = path; }
+  std::vector<std::string> calls;
+  void open(const std::string& path) override {
+    opened = path;
+    calls.push_back("open " + path);
+  }
+  void Play() override {
+    running = true;
+    calls.push_back("Play");
+  }
+  void pause() override {
+    running = false;
+    calls.push_back("pause");
+  }
+  void stop() override {
+    running = false;
+    calls.push_back("stop");
+  }
   int64_t getlen() override { return length; }
   int64_t fpos() override { return position; }
+  void setPos(int ms) override {
+    calls.push_back("setPos " + std::to_string(ms));
+    if (!running) position = ms;
+  }
+  double setRate(double r) override {
+    calls.push_back("setRate " + std::to_string(r));
+    rate = r;
+    return rate;
+  }
+  void setVolume(int v) override { volume = v; }
+  void setPan(int b) override { balance = b; }
+  bool issound() override { return sound; }
 };
 
 struct FakeMeter : ILevelMeter, IPeakDisplay {
