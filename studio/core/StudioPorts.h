@@ -119,22 +119,28 @@ public:
   virtual void ShowTrackScale(ITrack* track) = 0;
 };
 
-// The video window: duration and position in milliseconds.
+// The video window, the studio's master clock while a video is loaded. Times are milliseconds;
+// volume and balance are hundredths of a decibel (volume 0 full .. -10000 silent, balance
+// -10000 left .. 10000 right). Without a video every query answers 0 and setRate its argument.
 class IVideo {
 public:
   virtual ~IVideo() = default;
   // An empty path, or one that is not a video, leaves the window without a video.
   virtual void open(const std::string& path) = 0;
-  virtual int64_t getlen() = 0;
-  virtual int64_t fpos() = 0;
   virtual void Play() = 0;
   virtual void pause() = 0;
-  // Pauses, as pause does.
+  // Pauses: the picture stays where it is.
   virtual void stop() = 0;
-  // Ignored while the video runs.
-  virtual void setPos(int milliseconds) = 0;
-  // Answers the rate the video took; the rate asked for when no video is loaded.
+  virtual int64_t getlen() = 0;
+  virtual int64_t fpos() = 0;
+  // Seeks to the frame at ms; ignored while the video runs.
+  virtual void setPos(int ms) = 0;
+  // Answers the rate the video took; it stays across later seeks.
   virtual double setRate(double rate) = 0;
+  virtual void setVolume(int volume) = 0;
+  virtual void setPan(int balance) = 0;
+  // A video with a sound track is loaded.
+  virtual bool issound() = 0;
 };
 
 // The level meter on the recording input.

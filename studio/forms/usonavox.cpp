@@ -150,6 +150,9 @@ public:
   void stop() override {}
   void setPos(int) override {}
   double setRate(double rate) override { return rate; }
+  void setVolume(int) override {}
+  void setPan(int) override {}
+  bool issound() override { return false; }
 };
 
 // The transport's controls and stopwatch on the window.

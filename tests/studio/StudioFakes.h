@@ -152,37 +152,54 @@ struct FakeClock : ISteadyClock {
   double Now() override { return now; }
 };
 
+// A video that runs only when told: position and rate are set by the test; every call that
+// changes the video is logged.
 struct FakeVideo : IVideo {
   int64_t length = 0, position = 0;
+  bool sound = false, running = false;
+  double rate = 1.0;
+  int volume = 0, balance = 0;
   std::string opened;
+  std::vector<std::string> calls;
   Journal* journal = nullptr;
-  bool running = false;
   double rateStep = 0;  // > 0: the rates the video takes are multiples of it
-  void open(const std::string& path) override { opened = path; }
-  int64_t getlen() override { return length; }
-  int64_t fpos() override { return position; }
+  void open(const std::string& path) override {
+    opened = path;
+    calls.push_back("open " + path);
+  }
   void Play() override {
     running = true;
+    calls.push_back("Play");
     Note(journal, "video Play");
   }
   void pause() override {
     running = false;
+    calls.push_back("pause");
     Note(journal, "video pause");
   }
   void stop() override {
     running = false;
+    calls.push_back("stop");
     Note(journal, "video stop");
   }
+  int64_t getlen() override { return length; }
+  int64_t fpos() override { return position; }
   void setPos(int ms) override {
+    calls.push_back("setPos " + std::to_string(ms));
     if (running) return;
     position = ms;
     Note(journal, "video setPos " + std::to_string(ms));
   }
-  double setRate(double rate) override {
-    if (rateStep > 0) rate = std::round(rate / rateStep) * rateStep;
-    Note(journal, "video rate " + FakeTrack::Num(rate));
+  double setRate(double r) override {
+    calls.push_back("setRate " + std::to_string(r));
+    if (rateStep > 0) r = std::round(r / rateStep) * rateStep;
+    rate = r;
+    Note(journal, "video rate " + FakeTrack::Num(r));
     return rate;
   }
+  void setVolume(int v) override { volume = v; }
+  void setPan(int b) override { balance = b; }
+  bool issound() override { return sound; }
 };
 
 struct FakeMeter : ILevelMeter, IPeakDisplay {
