@@ -76,4 +76,19 @@ TEST_F(Project, AMissingFileLeavesTheTrackClosedAndItsNameIsStoredAgain) {
   EXPECT_EQ(saved.ReadString("TRACK_1", "FNAME", ""), dir.file("gone.wav"));
 }
 
+TEST_F(Project, MissingMixerKeysKeepTheControlsWhereTheyAreAndTheSoundFollowsThem) {
+  Twtrack& track = TrackWith(2, "voice.wav", RampWav(800));
+  track.SetVol(60, true);
+  track.SetPan(-30, true);
+  TMemIniFile project(dir.file("film.svj"));
+  project.WriteString("TRACK_2", "FNAME", dir.file("voice.wav"));
+  project.WriteString("TRACK_2", "VOLUME", "loud");
+  track.Load(project, true);
+  ASSERT_TRUE(track.prepared());
+  EXPECT_EQ(track.tvol->Position(), 60);
+  EXPECT_EQ(track.tpan->Position(), -42);
+  EXPECT_EQ(track.APLayer->volume(), -6000);
+  EXPECT_EQ(track.APLayer->pan(), -900);
+}
+
 }  // namespace
