@@ -71,7 +71,12 @@ void StudioController::Start(IMixerInputs& inputs) {
   for (int i = 1; i <= 8; ++i) AddTrack("TRACK " + std::to_string(i), kTypeWave);
   videoTrack_ = AddTrack("VIDEO", kTypeVideo);
   speed_ = 1.0;
-  std::vector<std::string> names = inputs.InputNames();
+  std::vector<std::string> names;
+  try {
+    names = inputs.InputNames();
+  } catch (const std::exception& error) {
+    if (commands_.showStatus) commands_.showStatus(std::string("The recording inputs cannot be listed: ") + error.what());
+  }
   for (std::string& name : names) name = CutDescription(name);
   panel_.SetInputs(names);
 }
@@ -232,6 +237,11 @@ void StudioController::Refresh(const ITrack& track) {
 
 void StudioController::Report(const std::exception& error) {
   if (commands_.reportError) commands_.reportError(error.what());
+}
+
+void StudioController::ShowTrackRows() {
+  for (int row = 0; row < TrackCount(); ++row) list_.SetRowChecked(row, rows_[static_cast<size_t>(row)]->PlayDown());
+  list_.RepaintRows();
 }
 
 void StudioController::tapeClick() {

@@ -171,6 +171,7 @@ TSonavox::TSonavox(TComponent* owner, SoundSystem& sound) : TForm(owner), sound_
   studio_->Commands().saveProject = [this] { SaveProject(); };
   studio_->Commands().stopTransport = [this] { stop(); };
   studio_->Commands().prepareRec = [this] { prepareRec(); };
+  studio_->Commands().showStatus = [this](const std::string& message) { pnhint->SetPanelText(0, " " + message); };
   studio_->SetLevelMeter(&ports_->meter);
   studio_->SetPeakDisplay(&ports_->meter);
   FormCreate();
@@ -666,9 +667,13 @@ bool TSonavox::prepareRec() {
   bool armed = false;
   studio_->ForEach([&armed](ITrack& track) { armed = armed || track.RecDown(); });
   ledrec->SetLight(armed);
-  btplay->SetImgIndex(armed ? 1 : 0);
-  btplay->setGlyph(*DefaultSkin::GlyphPicture(armed ? DefaultSkin::Glyph::Record : DefaultSkin::Glyph::Play,
-                                              DefaultSkin::Text));
+  // Every track event comes here: the play button is painted only when its picture changes.
+  const int image = armed ? 1 : 0;
+  if (btplay->ImageIndex() != image) {
+    btplay->setGlyph(*DefaultSkin::GlyphPicture(armed ? DefaultSkin::Glyph::Record : DefaultSkin::Glyph::Play,
+                                                DefaultSkin::Text));
+    btplay->SetImgIndex(image);  // repaints, with the new glyph
+  }
   return armed;
 }
 

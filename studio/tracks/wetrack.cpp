@@ -228,13 +228,8 @@ void Twtrack::Report(const std::string& message) const {
 // marks; the peaks are then drawn from the file into them.
 void Twtrack::Load(TCustomIniFile& project, bool /*loadScale*/) {
   const std::string section = Trackname();
-  const std::string fileName = project.ReadString(section, "FNAME", "");
-  const std::string previous = APLayer->Filename;
-  try {
-    APLayer->Close();
-  } catch (const std::exception& error) {
-    Report("The track file " + previous + " could not be finished: " + error.what());
-  }
+  const std::string fileName = Relocated(project.ReadString(section, "FNAME", ""));
+  ClosePlayer();
   wsc->Clear();
   DiscardUndo();
   LoadSection(project, section);
@@ -247,10 +242,39 @@ void Twtrack::Load(TCustomIniFile& project, bool /*loadScale*/) {
   // A missing or refused file leaves the track closed; its name is kept and stored again.
   APLayer->Filename = fileName;
   LoadMixer(project, section);
-  updatect();
+  SetRec(RecDown());
+  SetPlay(PlayDown());
   wsc->lock(false);
   APLayer->UpdateScale();
   Repaint();
+}
+
+void Twtrack::ClosePlayer() {
+  const std::string previous = APLayer->Filename;
+  try {
+    APLayer->Close();
+  } catch (const std::exception& error) {
+    Report("The track file " + previous + " could not be finished: " + error.what());
+  }
+}
+
+std::string Twtrack::Relocated(const std::string& fileName) const {
+  if (fileName.empty() || FileExists(fileName) || projectname.empty()) return fileName;
+  const std::string moved = ChangeFileExt(projectname, "") + "_AUDIO/" + ExtractFileName(fileName);
+  return FileExists(moved) ? moved : fileName;
+}
+
+void Twtrack::ForgetFile() {
+  ClosePlayer();
+  APLayer->Filename.clear();
+  wsc->Clear();
+  DiscardUndo();
+  updatect();
+}
+
+std::string Twtrack::MissingFile() const {
+  const std::string& name = APLayer->Filename;
+  return !APLayer->prepared() && !name.empty() && !FileExists(name) ? name : "";
 }
 
 void Twtrack::Store(TCustomIniFile& project) { StoreSection(project, Trackname(), APLayer->Filename); }

@@ -63,9 +63,13 @@ public:
   void setTrack(const std::string& fileName) override;
   // The track's section: its file, caption, fader, knob and columns. A file that is missing
   // or cannot be opened leaves the track closed with its name kept for the next Store; the
-  // speed goes back to 1.
+  // speed goes back to 1. A file gone from its stored path but found under its name in the
+  // project's audio folder (a moved project) is opened there. The switches' lamps and pictures
+  // show the switches as loaded.
   void Load(TCustomIniFile& project, bool loadScale) override;
   void Store(TCustomIniFile& project) override;
+  void ForgetFile() override;
+  std::string MissingFile() const override;
   // The fader and the controls panel work only while a file is open, whatever its length;
   // the activity lamp is red while armed, green while playing.
   void updatect() override;
@@ -104,6 +108,10 @@ private:
   // Whether the player holds that file open.
   bool Holds(const std::string& fileName) const;
   void OpenPlayer(const std::string& fileName);
+  // Closes the player's file, reporting a header that could not be finished.
+  void ClosePlayer();
+  // A stored path that is gone, found again by its name in the project's audio folder.
+  std::string Relocated(const std::string& fileName) const;
   void DiscardUndo();
   // The player starts every file afresh; the controls go on showing these.
   void ApplySettings();

@@ -155,7 +155,11 @@ struct FakeMeter : ILevelMeter, IPeakDisplay {
 
 struct FakeInputs : IMixerInputs {
   std::vector<std::string> names;
-  std::vector<std::string> InputNames() override { return names; }
+  bool fail = false;
+  std::vector<std::string> InputNames() override {
+    if (fail) throw std::runtime_error("no sound server");
+    return names;
+  }
 };
 
 // A started studio over the fakes, with every command logged in order.
@@ -188,6 +192,7 @@ struct StudioRig {
     c.updateTools = [this] { log.push_back("tools"); };
     c.prepareRec = [this] { log.push_back("prepareRec"); };
     c.reportError = [this](const std::string& m) { log.push_back("error: " + m); };
+    c.showStatus = [this](const std::string& m) { log.push_back("status: " + m); };
     return c;
   }
 
