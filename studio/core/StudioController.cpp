@@ -304,9 +304,14 @@ void StudioController::mmtTimer() {
   int column = timeline_.mmToPos(ClockSeconds());
   peakDisplay_->drawPeak(meter_->Level(0), meter_->Level(1));
   if (column == lastAppliedColumn_) return;
+  const int previous = lastAppliedColumn_;
   lastAppliedColumn_ = column;
   if (!Running()) return;
-  ForEach([column](ITrack& track) { track.sync(column); });
+  // A late tick skips columns: they get what the tracks apply now, or recorded automation would
+  // have holes that play at full volume. A jump of more than a second is a seek, not a delay.
+  int first = column;
+  if (previous >= 0 && column > previous && column - previous <= timeline_.mmToPos(1.0)) first = previous + 1;
+  for (int c = first; c <= column; ++c) ForEach([c](ITrack& track) { track.sync(c); });
   timeline_.SetPosition(column, true);
   timeline_.drawitems(column - 1, column);
   int limit = timeline_.issel() ? timeline_.SelStop() : timeline_.getLen() - 1;
