@@ -113,7 +113,7 @@ void TWaveRecorder::New(const std::string& fileName)
     throw ERangeError("capture format " + std::to_string(formatIndex) + " is not in the list of " +
                       std::to_string(formats.size()) + " formats");
   const PcmFormat& format = formats[size_t(formatIndex)];
-  const std::string path = RecordingPath();
+  const std::string path = RecordingPath(FileName);
   // Creating in place of deleting first: a file that another writer of the suite holds is
   // refused and kept whole.
   file_ = std::make_unique<TWaveFileStream>(path, fmCreate);
@@ -225,11 +225,11 @@ int TWaveRecorder::FileDataSize() const
 }
 
 // A name without a folder would land wherever the program happens to run.
-std::string TWaveRecorder::RecordingPath() const
+std::string TWaveRecorder::RecordingPath(const std::string& fileName)
 {
-  const std::filesystem::path path(FileName);
+  const std::filesystem::path path(fileName);
   if (path.is_absolute())
-    return FileName;
+    return fileName;
   return (std::filesystem::temp_directory_path() / path).string();
 }
 

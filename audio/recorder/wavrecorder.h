@@ -49,6 +49,8 @@ public:
   // Nothing happens while Recording. A relative name is taken in the temporary folder, never
   // the working folder. When it fails, no file is left behind and the combo boxes are enabled.
   void New(const std::string& fileName = "");
+  // Where New creates a file of that name: a relative name goes into the temporary folder.
+  static std::string RecordingPath(const std::string& fileName);
   // Stops capture and commits the file; enables the combo boxes. Recording is left as it was.
   void close();
   // Stops capture and clears Recording; the file stays open.
@@ -80,7 +82,6 @@ private:
   void StopCapture();
   void StartCapture(int formatIndex);
   int FileDataSize() const;
-  std::string RecordingPath() const;
   void DiscardFile(const std::string& path);
 
   SoundSystem& system_;

@@ -70,6 +70,11 @@ public:
   virtual void Store(TCustomIniFile& project) = 0;
   // Closes what the track holds before another project loads into it.
   virtual void reset() = 0;
+  // Closes the track's file and forgets its name and columns: a new project's track holds no
+  // file until one is opened there.
+  virtual void ForgetFile() {}
+  // The file the track names but could not find; empty when it has none or found it.
+  virtual std::string MissingFile() const { return ""; }
   // The track's timeline gets columns + 1 columns.
   virtual void SetColumns(int columns) = 0;
   virtual void ShowStrip(bool visible) = 0;

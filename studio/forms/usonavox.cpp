@@ -164,9 +164,12 @@ public:
   void SetPlayEnabled(bool enabled) override { w_.btplay->SetEnabled(enabled); }
   void ShowArmed(bool armed) override {
     w_.ledrec->SetLight(armed);
-    w_.btplay->SetImgIndex(armed ? 1 : 0);
+    // Every track event comes here: the play button is painted only when its picture changes.
+    const int image = armed ? 1 : 0;
+    if (w_.btplay->ImageIndex() == image) return;
     w_.btplay->setGlyph(*DefaultSkin::GlyphPicture(armed ? DefaultSkin::Glyph::Record : DefaultSkin::Glyph::Play,
                                                    DefaultSkin::Text));
+    w_.btplay->SetImgIndex(image);  // repaints, with the new glyph
   }
   void SetPauseDown(bool down) override { w_.btpause->setDown(down); }
   void SetToStartEnabled(bool enabled) override { w_.btToStart->SetEnabled(enabled); }
@@ -256,6 +259,7 @@ TSonavox::TSonavox(TComponent* owner, SoundSystem& sound) : TForm(owner), sound_
   studio_->Commands().saveProject = [this] { SaveProject(); };
   studio_->Commands().stopTransport = [this] { stop(); };
   studio_->Commands().prepareRec = [this] { prepareRec(); };
+  studio_->Commands().showStatus = [this](const std::string& message) { pnhint->SetPanelText(0, " " + message); };
   transport_ = std::make_unique<Transport>(
       Transport::Ports{*studio_, ports_->timeline, ports_->inputs, ports_->controls, ports_->controls});
   peak->OnProgress = [this](TObject* sender, int64_t bytes, TWSample levels, double seconds) {

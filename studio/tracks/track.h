@@ -219,6 +219,8 @@ protected:
   // The creation handler; the kinds replace it with their own.
   virtual void FormCreate();
   void TrackEvent(int code);
+  // The fader and the controls panel enabled or not; the activity lamp in a colour, lit or not.
+  void ShowControls(bool enabled, TColor lampColour, bool lampLit);
 
   // The handlers bound to the controls; the kinds may extend the two clicks.
   virtual void btPlayClick(TObject* Sender);

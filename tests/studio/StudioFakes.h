@@ -250,7 +250,11 @@ struct FakeInputs : IMixerInputs {
   std::vector<std::string> names;
   std::map<int, std::pair<uint32_t, uint32_t>> levels;
   std::vector<std::string> sets;  // "input left right"
-  std::vector<std::string> InputNames() override { return names; }
+  bool fail = false;
+  std::vector<std::string> InputNames() override {
+    if (fail) throw std::runtime_error("no sound server");
+    return names;
+  }
   std::pair<uint32_t, uint32_t> GetVolume(int input) override { return levels[input]; }
   void SetVolume(int input, uint32_t left, uint32_t right) override {
     levels[input] = {left, right};
@@ -288,6 +292,7 @@ struct StudioRig {
     c.updateTools = [this] { log.push_back("tools"); };
     c.prepareRec = [this] { log.push_back("prepareRec"); };
     c.reportError = [this](const std::string& m) { log.push_back("error: " + m); };
+    c.showStatus = [this](const std::string& m) { log.push_back("status: " + m); };
     return c;
   }
 

@@ -27,6 +27,17 @@ TEST(TrackFactory, RecordingInputsAreCutTo64Characters) {
   EXPECT_EQ(rig.panel.inputs[2], "Monitor of output");
 }
 
+TEST(TrackFactory, InputsThatCannotBeListedLeaveTheListEmptyAndAreToldOnce) {
+  StudioRig rig;
+  rig.log.clear();
+  FakeInputs failing;
+  failing.fail = true;
+  rig.studio.Start(failing);
+  EXPECT_TRUE(rig.panel.inputs.empty());
+  EXPECT_EQ(rig.studio.TrackCount(), 9);
+  EXPECT_EQ(rig.log, (std::vector<std::string>{"status: The recording inputs cannot be listed: no sound server"}));
+}
+
 TEST(TrackFactory, MixdownTrackGetsTheNextNumberAndNoRow) {
   StudioRig rig;
   ITrack* final = rig.studio.AddTrack("final", 10);
