@@ -388,13 +388,39 @@ TWSample TPeakMeter::MeasureLevels(int32_t count)
 
 void TPeakMeter::AppendBlock(TCustomWaveStream& target, int32_t count, TWSample maxima)
 {
+  if (target.GetPosition() + count > MaxTargetBytes) {
+    Fault("the take would pass the " + std::to_string(MaxTargetBytes) + " bytes a WAV file can hold");
+    return;
+  }
   busy_ = true;
   struct ClearBusy {
     bool& busy;
     ~ClearBusy() { busy = false; }
   } clearBusy{busy_};
-  target.WriteBuffer(buffer_.Memory(), count);
+  try {
+    target.WriteBuffer(buffer_.Memory(), count);
+    KeepHeaderCurrent(target);
+  } catch (const std::exception& error) {
+    busy_ = false;
+    Fault(error.what());
+    return;
+  }
   Fire(OnProgress, this, target.GetSize(), maxima, target.getMsPos());
+}
+
+void TPeakMeter::KeepHeaderCurrent(TCustomWaveStream& target)
+{
+  const auto now = std::chrono::steady_clock::now();
+  if (now - headerWritten_ < std::chrono::seconds(1))
+    return;
+  target.CloseWriteMode();
+  headerWritten_ = now;
+}
+
+void TPeakMeter::Fault(const std::string& reason)
+{
+  recording_ = false;
+  Fire(OnFault, this, reason);
 }
 
 // TPeakDisplay

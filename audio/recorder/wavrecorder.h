@@ -1,5 +1,7 @@
 #pragma once
 #include <array>
+#include <chrono>
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -21,6 +23,8 @@ using TOnAction = std::function<void(TObject* Sender, int act, int param)>;
 // the low 16 bits, right in the high), and the target's position in seconds.
 using TOnProgress = std::function<void(TObject* Sender, int64_t bytes, TWSample vol, double spos)>;
 using TOnPeak = std::function<void(TObject* Sender, int pl, int pr)>;
+// A take that cannot go on: why, in words.
+using TOnFault = std::function<void(TObject* Sender, const std::string& reason)>;
 
 // Records from the system's recording input into a new WAV file, in a format chosen from two
 // combo boxes it fills itself: the capture drivers and the formats the capture offers.
@@ -141,11 +145,18 @@ public:
   // Never raised.
   TOnPeak OnPeak;
   TOnProgress OnProgress;
+  // A block that would take the target's data past MaxTargetBytes, or that cannot be written,
+  // switches recording off and is reported here instead; what was appended before stays.
+  TOnFault OnFault;
+  // The most data a target may hold: what a WAV file's sizes can count.
+  int64_t MaxTargetBytes = INT32_MAX;
 
 private:
   void ReadBlock(TSoundCaptureStream& sender, int32_t count);
   TWSample MeasureLevels(int32_t count);
   void AppendBlock(TCustomWaveStream& target, int32_t count, TWSample maxima);
+  void KeepHeaderCurrent(TCustomWaveStream& target);
+  void Fault(const std::string& reason);
   void SetBaseFormat(uint32_t rate, uint16_t bits, uint16_t channels);
 
   SoundSystem& system_;
@@ -160,6 +171,9 @@ private:
   int leftLevel_ = 0;
   int rightLevel_ = 0;
   bool busy_ = false;
+  // When the target's header last took its sizes: a take in progress keeps a header at most
+  // a second old, so that a program killed while recording leaves a file that opens.
+  std::chrono::steady_clock::time_point headerWritten_{};
 };
 
 // One column of the LED display: its level, the peak hold and the hold's fall counter, and how

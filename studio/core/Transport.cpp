@@ -324,6 +324,15 @@ void Transport::btLockInputClick() {
   if (controls_.LockInputDown()) controls_.SetFader(1, controls_.Fader(0));
 }
 
+void Transport::TakeFault(const std::string& reason) {
+  if (!studio_.Transport().recording) return;
+  ITrack* armed = studio_.ArmedTrack();
+  const std::string track = armed ? armed->CaptionText() : "the armed track";
+  stop();
+  controls_.Report("The recording into " + track + " stopped: " + reason +
+                   ". What was recorded until then is kept.");
+}
+
 void Transport::peakProgress(int64_t /*bytes*/, uint32_t levels, double seconds) {
   ITrack* armed = studio_.ArmedTrack();
   if (!armed || studio_.SelectedTrack() != armed) return;

@@ -100,6 +100,10 @@ class Transport {
   static uint32_t LevelOfFader(int position) { return uint32_t(65536 - 655 * position); }
   static int FaderOfLevel(uint32_t level) { return (65536 - int64_t(level)) / 655; }
 
+  // The level meter could not append to the take (the file is full or cannot be written): the
+  // take stops, keeping what was recorded, and the user is told why.
+  void TakeFault(const std::string& reason);
+
   // The level meter's report after each captured block was appended to the take.
   void peakProgress(int64_t bytes, uint32_t levels, double seconds);
   int64_t LastRecordedColumn() const { return lastRecordedColumn_; }

@@ -265,6 +265,7 @@ TSonavox::TSonavox(TComponent* owner, SoundSystem& sound) : TForm(owner), sound_
   peak->OnProgress = [this](TObject* sender, int64_t bytes, TWSample levels, double seconds) {
     peakProgress(sender, bytes, levels, seconds);
   };
+  peak->OnFault = [this](TObject*, const std::string& reason) { transport_->TakeFault(reason); };
   studio_->SetLevelMeter(&ports_->meter);
   studio_->SetPeakDisplay(&ports_->meter);
   FormCreate();

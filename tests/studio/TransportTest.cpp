@@ -228,6 +228,24 @@ TEST(Transport, AKeyDuringTheCountdownEndsTheStart) {
   }
 }
 
+TEST(Transport, ATakeTheMeterCannotWriteStopsAndCommitsWhatWasRecordedAndSaysWhy) {
+  TransportRig t;
+  t.transport.TakeFault("no space");
+  EXPECT_TRUE(t.controls.reports.empty()) << "nothing records";
+
+  t.Record();
+  t.journal.clear();
+  t.transport.TakeFault("Cannot write \"take.wav\": No space left on device");
+  EXPECT_LT(IndexOf(t.journal, "T1 StopRecord"), t.journal.size());
+  EXPECT_FALSE(t.rig.studio.Transport().recording);
+  EXPECT_FALSE(t.controls.play);
+  ASSERT_EQ(t.controls.reports.size(), 1u);
+  EXPECT_EQ(
+      t.controls.reports[0],
+      "The recording into TRACK 1 stopped: Cannot write \"take.wav\": No space left on device. What was "
+      "recorded until then is kept.");
+}
+
 TEST(Transport, StartrecWhileRunningChangesNothing) {
   TransportRig t;
   t.Record();

@@ -136,6 +136,24 @@ TEST_F(RecordTake, ATakeThatRunsPastTheEndGrowsTheFileAndAnEightBitFileIsPaddedW
   EXPECT_EQ(uint8_t(data[12 * 8000 + 4000 + 8000]), 128 + 31);
 }
 
+TEST_F(RecordTake, ATakeThatWouldPassTheLargestFileStopsWithAMessageAndKeepsAValidFile) {
+  OpenAndArm(16, 2, '\x11');
+  constexpr size_t kCursor = 400000;  // 12.5 s
+  window->peak->MaxTargetBytes = kCursor + 5 * 1600;
+  window->wsc->SetPos(250);
+  Press(window->btplay);
+  f.Run(10);
+  EXPECT_FALSE(window->Studio().Transport().recording) << "the take stopped by itself";
+  EXPECT_FALSE(window->btplay->getdown());
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("408000 bytes"), std::string::npos) << messages[0];
+
+  const std::string data = Data();
+  ASSERT_EQ(data.size(), 432000u);
+  EXPECT_EQ(SampleAt(data, kCursor + 1999 * 4), Ramp(1999)[0]);
+  EXPECT_EQ(SampleAt(data, kCursor + 2000 * 4), 0);
+}
+
 TEST_F(RecordTake, AtHalfSpeedCaptureRunsAtHalfTheRateUnderTheFilesOwnHeader) {
   OpenAndArm(16, 2, '\x11');
   SetSpeed(50);
