@@ -12,7 +12,10 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/MenuItem.h"
+#include "platform/ui/PopupMenu.h"
 #include "studio/forms/usonavox.h"
+#include "studio/forms/wbox.h"
 #include "studio/tracks/wetrack.h"
 #include "tests/audio_player/PlayerFixture.h"
 #include "tests/support/TempDir.h"
@@ -169,6 +172,42 @@ TEST_F(RecordTake, AtHalfSpeedCaptureRunsAtHalfTheRateUnderTheFilesOwnHeader) {
   // Half a second of frames at the file's rate: one second of the device's time.
   EXPECT_NE(SampleAt(data, cursor + 3990 * 4), 0x1111);
   EXPECT_EQ(SampleAt(data, cursor + 4010 * 4), 0x1111);
+}
+
+// With a countdown of 3 s the take starts after four ticks, at speed 0.8 (capture at 6400 Hz
+// under the file's 8000), and is there when the project is opened again.
+TEST_F(RecordTake, ACountedDownTakeAtSpeed08IsInTheTracksFileWhenTheProjectIsOpenedAgain) {
+  Twtbox box(nullptr);
+  wtbox = &box;
+  std::vector<std::string> ticks;
+  box.PlayTick = [&ticks, &box](const std::string&) { ticks.push_back(box.Label1->Caption()); };
+  OpenAndArm(16, 2, '\x11');
+  SetSpeed(80);
+  TMenuItem* threeSeconds = window->mndelay->Items()->Items(2);
+  threeSeconds->Click();
+  EXPECT_EQ(window->btwait0->Caption(), "3");
+
+  Record(100, 20);  // 5 s, one second of the device's time
+  wtbox = nullptr;
+  EXPECT_EQ(ticks, (std::vector<std::string>{"3", "2", "1", "1"}));
+  EXPECT_EQ(window->peak->CaptureFormat().samplesPerSec, 6400u);
+  window->SaveProject();
+  window.reset();
+
+  const std::string project = projectname;
+  projectname.clear();  // a studio just started has no project open
+  window = std::make_unique<TSonavox>(nullptr, f.sound().system());
+  window->OpenProject(project, false);
+  ASSERT_TRUE(Track().prepared());
+  EXPECT_EQ(Track().APLayer->Filename, file);
+  const std::string data = Data();
+  ASSERT_EQ(data.size(), 10 * kRate * 4);
+  const size_t cursor = 5 * kRate * 4;
+  EXPECT_EQ(SampleAt(data, cursor - 4), 0x1111);
+  EXPECT_NE(SampleAt(data, cursor), 0x1111) << "the take begins at the cursor";
+  EXPECT_NE(SampleAt(data, cursor + 6390 * 4), 0x1111);
+  EXPECT_EQ(SampleAt(data, cursor + 6410 * 4), 0x1111) << "a second at 6400 frames a second";
+  EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
 }  // namespace
