@@ -36,11 +36,10 @@ void Transport::btPlayClick() {
   StartSync(false);
 }
 
+// The recording flag is set by the start itself: set any earlier, the studio's clock would
+// take the transport for one already running.
 void Transport::startrec() {
   if (studio_.Transport().playing) return;
-  TransportState state = studio_.Transport();
-  state.recording = true;
-  studio_.SetTransport(state);
   prepareRec();
   StartSync(true);
   // The take may have been refused, or stopped during its countdown.

@@ -37,11 +37,14 @@ std::string ClickTrack(double seconds, double clickAt) {
   return data;
 }
 
-// The first frame of the data whose left sample is loud; npos for none.
-size_t FirstLoudFrame(const std::string& data) {
+// The first frame of the click: a run of 150 frames whose left samples are loud, which no
+// tone another test may play into the same server at the same time has. npos for none.
+size_t ClickFrame(const std::string& data) {
+  size_t run = 0;
   for (size_t frame = 0; frame * kFrame + 1 < data.size(); ++frame) {
     const auto sample = int16_t(uint8_t(data[frame * kFrame]) | uint8_t(data[frame * kFrame + 1]) << 8);
-    if (std::abs(sample) > 8000) return frame;
+    run = sample > 6000 ? run + 1 : 0;
+    if (run == 150) return frame - 149;
   }
   return std::string::npos;
 }
@@ -108,7 +111,7 @@ TEST(LoopbackTake, AClickPlayedByOneTrackLandsInTheTakeOfAnotherWhereItWasPlayed
 
   const std::string file = ReadFileBytes(dir.file("take.wav"));
   const std::string data = file.substr(file.find("data") + 8);
-  const size_t loud = FirstLoudFrame(data);
+  const size_t loud = ClickFrame(data);
   ASSERT_NE(loud, std::string::npos) << "the click never came back";
   const long offset = long(loud) - long(kRate * 3 / 2);
   std::printf("loopback take: the click landed %ld frames (%.1f ms) after where it was played\n", offset,
