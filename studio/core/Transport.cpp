@@ -146,7 +146,8 @@ void Transport::restore() {
     Meter().startcapture();
   } catch (const std::exception& error) {
     if (studio_.Transport().recording) {
-      controls_.Report(std::string("The recording cannot start: ") + error.what());
+      controls_.Report("The recording cannot start: capture at " + std::to_string(Meter().CaptureRate()) +
+                       " Hz is refused (" + error.what() + ").");
       stop();
       return;
     }

@@ -272,7 +272,8 @@ TEST(Transport, ACaptureThatCannotStartStopsTheTakeWithItsReason) {
   t.rig.meter.failCapture = true;
   t.Record();
   ASSERT_EQ(t.controls.reports.size(), 1u);
-  EXPECT_NE(t.controls.reports[0].find("capture refused"), std::string::npos);
+  EXPECT_EQ(t.controls.reports[0],
+            "The recording cannot start: capture at 44100 Hz is refused (capture refused).");
   EXPECT_FALSE(t.rig.studio.Transport().playing);
   EXPECT_EQ(IndexOf(t.journal, "meter Run on"), t.journal.size());
 }
