@@ -280,14 +280,15 @@ void BM_LongFastTake(benchmark::State& state) {
   SoundSystem system{std::unique_ptr<AudioBackend>(device)};
   std::atomic<int> losses = 0;
   SetNotificationErrorHandler([&losses](std::exception_ptr) { ++losses; });
-  double stallMs = 0, takeMB = 0;
+  double stallMs = 0, takeMB = 0, takeSeconds = 0;
   for (auto _ : state) {
     Studio studio(system);
-    studio.window->setmmLen((seconds + 30) * 1000);
-    studio.window->wsc->SetLen((seconds + 30) * 20);
+    // At speed 4 the take's own time, which the position loop follows, runs four times as fast.
+    studio.window->setmmLen((4 * seconds + 30) * 1000);
+    studio.window->wsc->SetLen((4 * seconds + 30) * 20);
     for (int row = 1; row < 8; ++row) {
       const std::string file = studio.dir + "/t" + std::to_string(row) + ".wav";
-      WriteWav(file, kRate, 16, 2, size_t(seconds + 10) * kRate * 4, char(row));
+      WriteWav(file, kRate, 16, 2, size_t(4 * seconds + 10) * kRate * 4, char(row));  // playing at speed 4
       studio.Open(row, file);
       Press(studio.Track(row).btPlay);
     }
@@ -304,13 +305,16 @@ void BM_LongFastTake(benchmark::State& state) {
     for (int i = 0; i < 300; ++i) studio.window->btPlus->Click();
     Press(studio.window->btplay);
     auto last = Clock::now();
-    for (const auto end = last + std::chrono::seconds(seconds); Clock::now() < end;) {
+    const auto start = last;
+    for (const auto end = last + std::chrono::seconds(seconds);
+         Clock::now() < end && studio.window->Studio().Transport().recording;) {
       Application->ProcessMessages();
       const auto now = Clock::now();
       stallMs = std::max(stallMs, std::chrono::duration<double, std::milli>(now - last).count());
       last = now;
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+    takeSeconds = std::chrono::duration<double>(Clock::now() - start).count();
     Press(studio.window->btstop);
     takeMB = double(std::filesystem::file_size(take)) / 1e6;
     if (!studio.messages.empty()) state.SkipWithError(studio.messages.front().c_str());
@@ -319,6 +323,7 @@ void BM_LongFastTake(benchmark::State& state) {
   state.counters["ui_stall_ms_max"] = stallMs;
   state.counters["capture_losses"] = losses.load();
   state.counters["take_MB"] = takeMB;
+  state.counters["take_s"] = takeSeconds;
 }
 BENCHMARK(BM_LongFastTake)->Unit(benchmark::kSecond)->Iterations(1);
 
