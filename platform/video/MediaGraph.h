@@ -46,6 +46,8 @@ class MediaGraph {
   // never louder than the file; pan above 0 lowers the left side, below 0 the right.
   void SetVolume(int millibels);
   void SetPan(int pan);
+  int Volume() const { return volume_; }
+  int Pan() const { return pan_; }
 
   // The picture's size with its pixel aspect applied (width scaled); 0 x 0 without a picture.
   int DisplayWidth() const { return displayWidth_; }

@@ -5,12 +5,16 @@
 #include <cstring>
 
 #include "platform/ui/Application.h"
+#include "platform/ui/Panel.h"
 #include "platform/sound/Notifier.h"
+#include "platform/sound/SoundSystem.h"
 #include "studio/forms/lendlg.h"
 #include "studio/forms/newdlg.h"
+#include "studio/forms/udispl.h"
 #include "studio/forms/usonavox.h"
 #include "studio/forms/usync.h"
 #include "studio/tracks/wetrack.h"
+#include "studio/tracks/wvtrack.h"
 
 namespace {
 
@@ -53,8 +57,11 @@ int main(int argc, char** argv) {
   application.CreateForm(Sonavox);
   application.CreateForm(nwdlg);
   dmsync = new Tdmsync(&application);
-  // The video window, the spare video strip, the countdown box and the clip box take their
-  // places here, in this order, as they are built.
+  vdisplay = new Tvdisplay(&application, SoundSystem::Default(), Sonavox->dpanel);
+  // The spare video strip: made, never shown or used.
+  new TvTrack(&application);
+  // The countdown box and the clip box take their places here, in this order, as they are
+  // built.
   application.CreateForm(mmldlg);
   // Then the about box, and the main window's caption dictionary.
   application.Run();

@@ -131,7 +131,8 @@ class MediaGraphSoundTest : public ::testing::Test {
   SoundSystem sound{std::unique_ptr<AudioBackend>(device)};
   TempDir dir;
 
-  // The mean absolute level of each channel over half a second of the tone.
+  // The peak level of each channel over half a second of the tone: peaks, not means, so that a
+  // gap where the test stepped the device faster than the decoder fed it does not count.
   std::pair<double, double> Levels(int volume, int pan) {
     MediaGraph graph(sound, MediaGraph::Kind::AudioOnly);
     const std::string file = dir.file("tone.ogv");
@@ -152,11 +153,10 @@ class MediaGraphSoundTest : public ::testing::Test {
     }
     double left = 0, right = 0;
     for (size_t i = 0; i + 1 < heard.size(); i += 2) {
-      left += std::abs(heard[i]);
-      right += std::abs(heard[i + 1]);
+      left = std::max<double>(left, std::abs(heard[i]));
+      right = std::max<double>(right, std::abs(heard[i + 1]));
     }
-    const double frames = std::max<double>(1, static_cast<double>(heard.size() / 2));
-    return {left / frames, right / frames};
+    return {left, right};
   }
 };
 
