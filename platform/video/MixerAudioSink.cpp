@@ -82,7 +82,6 @@ gboolean Prepare(GstAudioSink* sink, GstAudioRingBufferSpec* spec) {
     s.buffer->SetPan(s.pan);
     s.written = s.Played();
     s.paused = false;
-    s.buffer->Play(true);
   } catch (const std::exception& error) {
     GST_ELEMENT_ERROR(sink, RESOURCE, OPEN_WRITE, ("The mixer cannot play the sound: %s", error.what()),
                       (nullptr));
@@ -116,6 +115,8 @@ gint Write(GstAudioSink* sink, gpointer data, guint length) {
   if (s.written < s.Played()) s.written = s.Played();
   s.WriteFrames(static_cast<const uint8_t*>(data), frames);
   s.WriteSilencePad();
+  // The mixer starts with the first data, not at the preroll before it.
+  if (!s.paused && !s.buffer->Playing()) s.buffer->Play(true);
   return static_cast<gint>(length);
 }
 
