@@ -10,6 +10,7 @@
 #include "platform/video/MediaGraph.h"
 #include "platform/video/VideoWindow.h"
 #include "studio/forms/udispl.h"
+#include "tests/studio_video/RunEvents.h"
 #include "tests/support/MediaMaker.h"
 #include "tests/support/TempDir.h"
 
@@ -34,14 +35,6 @@ TEST(FitVideo, KeepsTheAspectCentred) {
     TRect fitted;
     EXPECT_EQ(Tvdisplay::FitVideo(c.video, c.width, c.height, fitted), c.fits);
     if (c.fits) EXPECT_EQ(fitted, c.fitted) << c.video.Right << "x" << c.video.Bottom;
-  }
-}
-
-void Wait(int ms) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (std::chrono::steady_clock::now() < until) {
-    Application->ProcessMessages();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
 }
 
@@ -115,13 +108,13 @@ TEST_F(DisplayTest, SeeksOnlyWhilePausedAndPlaysInRealTime) {
   EXPECT_TRUE(display.running);
   display.setPos(2500);  // ignored while running
   EXPECT_EQ(display.lastPos, 1000);
-  Wait(400);
+  RunEventsFor(400);
   const int64_t played = display.fpos();
   EXPECT_NEAR(static_cast<double>(played), 1400, 150);
   EXPECT_GT(display.vwin->FramesPainted(), 3);
   display.stop();
   EXPECT_FALSE(display.running);
-  Wait(100);
+  RunEventsFor(100);
   EXPECT_NEAR(static_cast<double>(display.fpos()), static_cast<double>(played), 20);
 }
 
@@ -130,13 +123,13 @@ TEST_F(DisplayTest, ADockedWindowMovesWithoutReopening) {
   display.open(dir->file("clip.avi"));
   display.setPos(500);
   display.Play();
-  Wait(200);
+  RunEventsFor(200);
   TForm otherWindow(nullptr);
   TPanel& other = Site(otherWindow, 200, 100);
   display.ManualDock(&other);
   EXPECT_EQ(display.Parent(), &other);
   EXPECT_TRUE(display.running);
-  Wait(200);
+  RunEventsFor(200);
   EXPECT_NEAR(static_cast<double>(display.fpos()), 900, 150);
   EXPECT_EQ(display.vwin->BoundsRect(), (TRect{11, 0, 189, 100}));
   display.ManualFloat(50, 50);

@@ -21,19 +21,12 @@
 #include "studio/forms/usonavox.h"
 #include "studio/tracks/wetrack.h"
 #include "studio/tracks/wvtrack.h"
+#include "tests/studio_video/RunEvents.h"
 #include "tests/support/MediaMaker.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WavBuilder.h"
 
 namespace {
-
-void Wait(int ms) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (std::chrono::steady_clock::now() < until) {
-    Application->ProcessMessages();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-}
 
 // The studio as the program starts it, its video window docked in, dubbing a generated video.
 class StudioVideoTest : public testing::Test {
@@ -117,7 +110,7 @@ TEST_F(StudioVideoTest, TheCursorFollowsTheVideosClock) {
   display->Play();
   std::vector<std::pair<int, int64_t>> seen;
   for (int i = 0; i < 10; ++i) {
-    Wait(100);
+    RunEventsFor(100);
     window->mmtTimer(nullptr);
     seen.emplace_back(window->wsc->Position(), display->fpos());
   }
@@ -151,7 +144,7 @@ TEST_F(StudioVideoTest, AWaveTrackStartedWithTheVideoStaysWithinAColumn) {
   }
   int worst = 0;
   for (int i = 0; i < 240; ++i) {
-    Wait(250);
+    RunEventsFor(250);
     const int trackColumn = window->wsc->mmToPos(track.getMMPos());
     const int videoColumn = window->wsc->mmToPos(display->fpos() / 1000.0);
     worst = std::max(worst, std::abs(trackColumn - videoColumn));
