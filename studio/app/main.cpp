@@ -5,13 +5,17 @@
 #include <cstring>
 
 #include "platform/ui/Application.h"
+#include "platform/ui/Panel.h"
 #include "platform/sound/Notifier.h"
+#include "platform/sound/SoundSystem.h"
 #include "studio/forms/lendlg.h"
 #include "studio/forms/newdlg.h"
+#include "studio/forms/udispl.h"
 #include "studio/forms/usonavox.h"
 #include "studio/forms/usync.h"
 #include "studio/forms/wbox.h"
 #include "studio/tracks/wetrack.h"
+#include "studio/tracks/wvtrack.h"
 
 namespace {
 
@@ -54,7 +58,9 @@ int main(int argc, char** argv) {
   application.CreateForm(Sonavox);
   application.CreateForm(nwdlg);
   dmsync = new Tdmsync(&application);
-  // The video window and the spare video strip take their places here, as they are built.
+  vdisplay = new Tvdisplay(&application, SoundSystem::Default(), Sonavox->dpanel);
+  // The spare video strip: made, never shown or used.
+  new TvTrack(&application);
   application.CreateForm(wtbox);
   // The clip box takes its place here.
   application.CreateForm(mmldlg);

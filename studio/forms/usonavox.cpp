@@ -56,7 +56,7 @@ public:
       case -1: strip = Make<Tbtrack>(number); break;
       case 0:
       case 10: strip = Make<Twtrack>(number, sound_); break;
-      case 1: strip = Make<TaTrack>(number); break;
+      case 1: strip = Make<TaTrack>(number, sound_); break;
       case 2: strip = Make<TvTrack>(number); break;
       default: return nullptr;
     }
@@ -139,20 +139,34 @@ public:
   }
 };
 
-// The video window until it exists: nothing loaded.
-class NoVideo : public IVideo {
+// The program's video window once it exists; until then no video is loaded.
+class ProgramVideo : public IVideo {
 public:
-  void open(const std::string&) override {}
-  int64_t getlen() override { return 0; }
-  int64_t fpos() override { return 0; }
-  void Play() override {}
-  void pause() override {}
-  void stop() override {}
-  void setPos(int) override {}
-  double setRate(double rate) override { return rate; }
-  void setVolume(int) override {}
-  void setPan(int) override {}
-  bool issound() override { return false; }
+  void open(const std::string& path) override {
+    if (videoDisplay) videoDisplay->open(path);
+  }
+  void Play() override {
+    if (videoDisplay) videoDisplay->Play();
+  }
+  void pause() override {
+    if (videoDisplay) videoDisplay->pause();
+  }
+  void stop() override {
+    if (videoDisplay) videoDisplay->stop();
+  }
+  int64_t getlen() override { return videoDisplay ? videoDisplay->getlen() : 0; }
+  int64_t fpos() override { return videoDisplay ? videoDisplay->fpos() : 0; }
+  void setPos(int ms) override {
+    if (videoDisplay) videoDisplay->setPos(ms);
+  }
+  double setRate(double rate) override { return videoDisplay ? videoDisplay->setRate(rate) : rate; }
+  void setVolume(int volume) override {
+    if (videoDisplay) videoDisplay->setVolume(volume);
+  }
+  void setPan(int balance) override {
+    if (videoDisplay) videoDisplay->setPan(balance);
+  }
+  bool issound() override { return videoDisplay && videoDisplay->issound(); }
 };
 
 // The transport's controls and stopwatch on the window.
@@ -234,7 +248,7 @@ public:
   MainTimeline timeline;
   StripMaker maker;
   SteadyClock clock;
-  NoVideo video;
+  ProgramVideo video;
   MeterPort meter;
   SoundInputs inputs;
   TransportBinding controls;

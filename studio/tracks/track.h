@@ -227,7 +227,7 @@ protected:
   virtual void btrecClick(TObject* Sender);
   void btrecMouseDown(TObject* Sender);
   void captMouseDown(TObject* Sender);
-  void CaptClick(TObject* Sender);
+  virtual void CaptClick(TObject* Sender);
   void MenuPopup(TObject* Sender);
   void tvolmousedown(TObject* Sender);
   void tvolmouseup(TObject* Sender);
