@@ -48,32 +48,23 @@ constexpr TColor kWindowColor = 0x302C28;
 
 // Makes the strips of the track types in the mixer panel.
 class StripMaker : public ITrackMaker {
- public:
+public:
   StripMaker(TSonavox& window, SoundSystem& sound) : window_(window), sound_(sound) {}
   ITrack* MakeTrack(int type, int number) override {
     Tbtrack* strip = nullptr;
     switch (type) {
-      case -1:
-        strip = Make<Tbtrack>(number);
-        break;
+      case -1: strip = Make<Tbtrack>(number); break;
       case 0:
-      case 10:
-        strip = Make<Twtrack>(number, sound_);
-        break;
-      case 1:
-        strip = Make<TaTrack>(number, sound_);
-        break;
-      case 2:
-        strip = Make<TvTrack>(number);
-        break;
-      default:
-        return nullptr;
+      case 10: strip = Make<Twtrack>(number, sound_); break;
+      case 1: strip = Make<TaTrack>(number, sound_); break;
+      case 2: strip = Make<TvTrack>(number); break;
+      default: return nullptr;
     }
     strip->stopwatch = window_.krt;
     return strip;
   }
 
- private:
+private:
   template <typename Track, typename... Args>
   Tbtrack* Make(int number, Args&... args) {
     return Tbtrack::Create<Track>(window_.pmix, window_.murvane, window_.Color(), number, args...);
@@ -83,7 +74,7 @@ class StripMaker : public ITrackMaker {
 };
 
 class SoundInputs : public IMixerInputs {
- public:
+public:
   explicit SoundInputs(SoundSystem& sound) : sound_(sound) {}
   std::vector<std::string> InputNames() override {
     std::vector<std::string> names;
@@ -100,21 +91,21 @@ class SoundInputs : public IMixerInputs {
     sound_.Backend().SelectInput(input);
   }
 
- private:
+private:
   SoundSystem& sound_;
 };
 
 // The level meter and its LED display as the controller reaches them: the meter captures into
 // the armed track's wave stream. A meter that cannot capture is reported and stays silent.
 class MeterPort : public ILevelMeter, public IPeakDisplay {
- public:
+public:
   MeterPort(TPeakMeter& meter, TPeakDisplay& display, std::function<void(const std::string&)> report)
       : meter_(meter), display_(display), report_(std::move(report)) {}
   int Level(int channel) override { return channel == 0 ? meter_.LeftLevel() : meter_.RightLevel(); }
   void setFormat(const TrackAudio& audio) override {
     TWaveFormat format;
-    MakePCMWaveFormatEx(format, static_cast<uint32_t>(audio.samplesPerSec),
-                        static_cast<uint16_t>(audio.bitsPerSample), static_cast<uint16_t>(audio.channels));
+    MakePCMWaveFormatEx(format, static_cast<uint32_t>(audio.samplesPerSec), static_cast<uint16_t>(audio.bitsPerSample),
+                        static_cast<uint16_t>(audio.channels));
     meter_.setFormat(&format);
   }
   void setStream(ITrack* track) override { meter_.setStream(track ? track->WaveStream() : nullptr); }
@@ -126,9 +117,7 @@ class MeterPort : public ILevelMeter, public IPeakDisplay {
     }
   }
   void stop() override { meter_.stop(); }
-  void Recording(bool on, ITrack* track) override {
-    meter_.Recording(on, track ? track->WaveStream() : nullptr);
-  }
+  void Recording(bool on, ITrack* track) override { meter_.Recording(on, track ? track->WaveStream() : nullptr); }
   void Run(bool on) override { meter_.Run(on); }
   void setSpeed(double speed) override { meter_.setSpeed(speed); }
   void startcapture() override { meter_.startcapture(); }
@@ -137,14 +126,14 @@ class MeterPort : public ILevelMeter, public IPeakDisplay {
   int CaptureRate() const override { return static_cast<int>(meter_.CaptureFormat().samplesPerSec); }
   void drawPeak(int left, int right) override { display_.drawPeak(left, right); }
 
- private:
+private:
   TPeakMeter& meter_;
   TPeakDisplay& display_;
   std::function<void(const std::string&)> report_;
 };
 
 class SteadyClock : public ISteadyClock {
- public:
+public:
   double Now() override {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
   }
@@ -152,7 +141,7 @@ class SteadyClock : public ISteadyClock {
 
 // The program's video window once it exists; until then no video is loaded.
 class ProgramVideo : public IVideo {
- public:
+public:
   void open(const std::string& path) override {
     if (videoDisplay) videoDisplay->open(path);
   }
@@ -182,7 +171,7 @@ class ProgramVideo : public IVideo {
 
 // The transport's controls and stopwatch on the window.
 class TransportBinding : public ITransportControls, public IStopwatch {
- public:
+public:
   explicit TransportBinding(TSonavox& window) : w_(window) {}
   bool PlayDown() const override { return w_.btplay->getdown(); }
   void SetPlayDown(bool down) override { w_.btplay->setDown(down); }
@@ -192,8 +181,8 @@ class TransportBinding : public ITransportControls, public IStopwatch {
     // Every track event comes here: the play button is painted only when its picture changes.
     const int image = armed ? 1 : 0;
     if (w_.btplay->ImageIndex() == image) return;
-    w_.btplay->setGlyph(*DefaultSkin::GlyphPicture(
-        armed ? DefaultSkin::Glyph::Record : DefaultSkin::Glyph::Play, DefaultSkin::Text));
+    w_.btplay->setGlyph(*DefaultSkin::GlyphPicture(armed ? DefaultSkin::Glyph::Record : DefaultSkin::Glyph::Play,
+                                                   DefaultSkin::Text));
     w_.btplay->SetImgIndex(image);  // repaints, with the new glyph
   }
   void SetPauseDown(bool down) override { w_.btpause->setDown(down); }
@@ -221,9 +210,7 @@ class TransportBinding : public ITransportControls, public IStopwatch {
   void ProcessMessages() override {
     if (Application) Application->ProcessMessages();
   }
-  void Sleep(int milliseconds) override {
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-  }
+  void Sleep(int milliseconds) override { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
   void Together(const std::function<void()>& release) override {
     SoundBatch together(w_.Sound().GetMixer());
     release();
@@ -234,20 +221,16 @@ class TransportBinding : public ITransportControls, public IStopwatch {
   void SetEnable(bool on) override { w_.krt->SetEnable(on); }
   void SetMMTime(double seconds) override { w_.krt->SetMMTime(seconds); }
 
- private:
+private:
   TSonavox& w_;
 };
 
 TColor InkColor(TrackRowLook::Ink ink, TColor font) {
   switch (ink) {
-    case TrackRowLook::Ink::Gray:
-      return clGray;
-    case TrackRowLook::Ink::Yellow:
-      return clYellow;
-    case TrackRowLook::Ink::Red:
-      return clRed;
-    case TrackRowLook::Ink::Font:
-      break;
+    case TrackRowLook::Ink::Gray: return clGray;
+    case TrackRowLook::Ink::Yellow: return clYellow;
+    case TrackRowLook::Ink::Red: return clRed;
+    case TrackRowLook::Ink::Font: break;
   }
   return font;
 }
@@ -255,12 +238,11 @@ TColor InkColor(TrackRowLook::Ink ink, TColor font) {
 }  // namespace
 
 class TSonavox::Ports {
- public:
+public:
   Ports(TSonavox& window, SoundSystem& sound)
       : timeline(*window.wsc),
         maker(window, sound),
-        meter(*window.peak, *window.Peakd1,
-              [&window](const std::string& message) { window.ReportMeter(message); }),
+        meter(*window.peak, *window.Peakd1, [&window](const std::string& message) { window.ReportMeter(message); }),
         inputs(sound),
         controls(window) {}
   MainTimeline timeline;
@@ -280,19 +262,18 @@ TSonavox::TSonavox(TComponent* owner, SoundSystem& sound) : TForm(owner), sound_
   EndLoad();
   ports_ = std::make_unique<Ports>(*this, sound_);
   studio_ = std::make_unique<StudioController>(
-      StudioController::Ports{ports_->maker, ports_->timeline, *this, *this, ports_->clock}, StudioCommands{},
-      SettingsFileName(GetExePath()));
+      StudioController::Ports{ports_->maker, ports_->timeline, *this, *this, ports_->clock},
+      StudioCommands{}, SettingsFileName(GetExePath()));
   studio_->Commands().reportError = [](const std::string& message) {
     if (Application) Application->MessageBox(message, "Sonavox", MB_OK | MB_ICONERROR);
   };
-  project_ = std::make_unique<ProjectCommands>(ProjectCommands::Ports{*studio_, *wsc, ports_->video, *this},
-                                               ProjectDialogs{*saveprj, *Openprj, *openv, getmmlen});
+  project_ = std::make_unique<ProjectCommands>(
+      ProjectCommands::Ports{*studio_, *wsc, ports_->video, *this},
+      ProjectDialogs{*saveprj, *Openprj, *openv, getmmlen});
   studio_->Commands().saveProject = [this] { SaveProject(); };
   studio_->Commands().stopTransport = [this] { stop(); };
   studio_->Commands().prepareRec = [this] { prepareRec(); };
-  studio_->Commands().showStatus = [this](const std::string& message) {
-    pnhint->SetPanelText(0, " " + message);
-  };
+  studio_->Commands().showStatus = [this](const std::string& message) { pnhint->SetPanelText(0, " " + message); };
   transport_ = std::make_unique<Transport>(
       Transport::Ports{*studio_, ports_->timeline, ports_->inputs, ports_->controls, ports_->controls});
   peak->OnProgress = [this](TObject* sender, int64_t bytes, TWSample levels, double seconds) {
@@ -383,8 +364,8 @@ void TSonavox::BuildLayout() {
 
 namespace {
 
-TLabel* AddLabel(TComponent* owner, TWinControl* parent, const std::string& name, int left, int top,
-                 const std::string& caption) {
+TLabel* AddLabel(TComponent* owner, TWinControl* parent, const std::string& name, int left,
+                 int top, const std::string& caption) {
   auto* label = new TLabel(owner);
   label->SetName(name);
   label->SetParent(parent);
@@ -396,8 +377,8 @@ TLabel* AddLabel(TComponent* owner, TWinControl* parent, const std::string& name
   return label;
 }
 
-TPanel* AddDisplay(TComponent* owner, TWinControl* parent, const std::string& name, const TRect& bounds,
-                   const std::string& caption) {
+TPanel* AddDisplay(TComponent* owner, TWinControl* parent, const std::string& name,
+                   const TRect& bounds, const std::string& caption) {
   auto* panel = new TPanel(owner);
   panel->SetName(name);
   panel->SetParent(parent);
@@ -451,9 +432,8 @@ void TSonavox::BuildRecorderPanel() {
 }
 
 namespace {
-TAlphaButton* TransportButton(TComponent* owner, TWinControl* parent, TMZDesigner* look,
-                              const std::string& name, int left, DefaultSkin::Glyph glyph,
-                              const std::string& hint) {
+TAlphaButton* TransportButton(TComponent* owner, TWinControl* parent, TMZDesigner* look, const std::string& name,
+                              int left, DefaultSkin::Glyph glyph, const std::string& hint) {
   auto* button = new TAlphaButton(owner);
   button->SetName(name);
   button->SetParent(parent);
@@ -473,8 +453,7 @@ void TSonavox::BuildTransport() {
   using DefaultSkin::Glyph;
   btToStart = TransportButton(this, MZP1, look, "btToStart", 10, Glyph::Rewind, "Jdi začátek");
   btToStart->OnClick = [this](TObject* sender) { btToStartClick(sender); };
-  btplay =
-      TransportButton(this, MZP1, look, "btplay", 60, Glyph::Play, "Zapnutí/vypnutí pžehrávání nebo záznamu");
+  btplay = TransportButton(this, MZP1, look, "btplay", 60, Glyph::Play, "Zapnutí/vypnutí pžehrávání nebo záznamu");
   btplay->SetBtStyle(BsCheckButton);
   btplay->SetImgIndex(0);
   btplay->OnClick = [this](TObject* sender) { btPlayClick(sender); };
@@ -538,8 +517,7 @@ void TSonavox::BuildSpeedAndInput() {
   DefaultSkin::ApplyLook(*key, DefaultSkin::Look::Button);
   auto* toggle = new TMButtonDesigner(this);
   DefaultSkin::ApplyLook(*toggle, DefaultSkin::Look::Toggle);
-  btMinus =
-      KeyButton(this, svrecorder, small, "btMinus", Point(200, 84), "-", "Nastavení rychlosti pro záznam");
+  btMinus = KeyButton(this, svrecorder, small, "btMinus", Point(200, 84), "-", "Nastavení rychlosti pro záznam");
   btMinus->SetAutoRepeat(100);
   btMinus->SetEnabled(false);
   btMinus->OnClick = [this](TObject* sender) { btMinusClick(sender); };
@@ -548,8 +526,7 @@ void TSonavox::BuildSpeedAndInput() {
   btOrigin->SetBtStyle(BsCheckButton);
   btOrigin->setDown(true);
   btOrigin->OnClick = [this](TObject* sender) { btOriginClick(sender); };
-  btPlus =
-      KeyButton(this, svrecorder, small, "btPlus", Point(244, 84), "+", "Nastavení rychlosti pro záznam");
+  btPlus = KeyButton(this, svrecorder, small, "btPlus", Point(244, 84), "+", "Nastavení rychlosti pro záznam");
   btPlus->SetAutoRepeat(100);
   btPlus->SetEnabled(false);
   btPlus->OnClick = [this](TObject* sender) { btPlusClick(sender); };
@@ -732,7 +709,9 @@ void TSonavox::FormDestroy() {
   studio_->Shutdown(projectname);
 }
 
-void TSonavox::ApplicationEvents1Hint(TObject*) { pnhint->SetPanelText(0, " " + Application->Hint()); }
+void TSonavox::ApplicationEvents1Hint(TObject*) {
+  pnhint->SetPanelText(0, " " + Application->Hint());
+}
 
 void TSonavox::tapeDrawItem(TObject*, int Index, TRect Rect, TOwnerDrawState) {
   ITrack* track = studio_->Track(Index);
@@ -764,18 +743,10 @@ void TSonavox::RepaintRows() { tape->Repaint(); }
 
 void TSonavox::SetText(RecorderText field, const std::string& text) {
   switch (field) {
-    case RecorderText::Track:
-      dTrack->SetCaption(text);
-      break;
-    case RecorderText::Info:
-      dinfo->SetCaption(text);
-      break;
-    case RecorderText::Length:
-      dlen->SetCaption(text);
-      break;
-    case RecorderText::Size:
-      dsize->SetCaption(text);
-      break;
+    case RecorderText::Track: dTrack->SetCaption(text); break;
+    case RecorderText::Info: dinfo->SetCaption(text); break;
+    case RecorderText::Length: dlen->SetCaption(text); break;
+    case RecorderText::Size: dsize->SetCaption(text); break;
   }
 }
 
