@@ -30,6 +30,10 @@ struct SinkState {
   uint32_t frameBytes = 0;
   uint32_t ringFrames = 0;
   uint64_t written = 0;  // frames written since the buffer was made
+  // Frames of the stream still to drop: the mixer played silence in their time when the data
+  // came late. Dropping them keeps the frames handed to the sink equal to the frames the mixer
+  // played, so the sink's clock, and the video on it, stays on the mixer's.
+  uint64_t owed = 0;
   bool paused = false;
   int volume = 0;
   int pan = 0;
@@ -81,6 +85,7 @@ gboolean Prepare(GstAudioSink* sink, GstAudioRingBufferSpec* spec) {
     s.buffer->SetVolume(s.volume);
     s.buffer->SetPan(s.pan);
     s.written = s.Played();
+    s.owed = 0;
     s.paused = false;
   } catch (const std::exception& error) {
     GST_ELEMENT_ERROR(sink, RESOURCE, OPEN_WRITE, ("The mixer cannot play the sound: %s", error.what()),
@@ -111,9 +116,14 @@ gint Write(GstAudioSink* sink, gpointer data, guint length) {
     lock.lock();
     if (!s.buffer) return static_cast<gint>(length);
   }
-  // The mixer ran past what was written: go on from where it is.
-  if (s.written < s.Played()) s.written = s.Played();
-  s.WriteFrames(static_cast<const uint8_t*>(data), frames);
+  const uint64_t played = s.Played();
+  if (s.written < played) {
+    s.owed += played - s.written;
+    s.written = played;
+  }
+  const auto skipped = static_cast<uint32_t>(std::min<uint64_t>(s.owed, frames));
+  s.owed -= skipped;
+  s.WriteFrames(static_cast<const uint8_t*>(data) + size_t(skipped) * s.frameBytes, frames - skipped);
   s.WriteSilencePad();
   // The mixer starts with the first data, not at the preroll before it.
   if (!s.paused && !s.buffer->Playing()) s.buffer->Play(true);
@@ -146,6 +156,7 @@ void Reset(GstAudioSink* sink) {
   std::lock_guard lock(s.mutex);
   if (!s.buffer) return;
   s.written = s.Played();
+  s.owed = 0;
   std::vector<uint8_t> silence(s.buffer->Size(), 0);
   s.buffer->Write(0, silence.data(), s.buffer->Size());
 }

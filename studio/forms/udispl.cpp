@@ -1,5 +1,7 @@
 #include "studio/forms/udispl.h"
 
+#include <cstdlib>
+
 #include "platform/core/Numbers.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Panel.h"
@@ -38,12 +40,15 @@ Tvdisplay::Tvdisplay(TComponent* owner, SoundSystem& sound, TWinControl* dockSit
   EndLoad();
   vwin->SetGraph(fg.get());
   pd->OnResize = [this](TObject*) { calcrect(); };
+  BindDrag(pd);
+  BindDrag(vwin);
   FormCreate(dockSite);
 }
 
 Tvdisplay::~Tvdisplay() { FormDestroy(); }
 
 void Tvdisplay::FormCreate(TWinControl* dockSite) {
+  homeSite_ = dockSite;
   if (!vdisplay) vdisplay = this;
   if (!videoDisplay) videoDisplay = this;
   if (dockSite) ManualDock(dockSite);
@@ -132,6 +137,34 @@ void Tvdisplay::ManualDock(TWinControl* site) {
   SetParent(site);
   SetAlign(alClient);
   FormEndDock(site);
+}
+
+void Tvdisplay::BindDrag(TControl* surface) {
+  surface->OnMouseDown = [this, surface](TObject*, TMouseButton button, TShiftState, int x, int y) {
+    dragging_ = button == mbLeft;
+    dragFrom_ = surface->ClientToScreen({x, y});
+  };
+  surface->OnMouseUp = [this, surface](TObject*, TMouseButton button, TShiftState, int x, int y) {
+    if (!dragging_ || button != mbLeft) return;
+    dragging_ = false;
+    DragPicture(dragFrom_, surface->ClientToScreen({x, y}));
+  };
+}
+
+void Tvdisplay::DragPicture(TPoint from, TPoint to) {
+  constexpr int kDragThreshold = 8;
+  if (std::abs(to.X - from.X) < kDragThreshold && std::abs(to.Y - from.Y) < kDragThreshold) return;
+  if (homeSite_ && homeSite_->Visible()) {
+    const TPoint inSite = homeSite_->ScreenToClient(to);
+    if (homeSite_->ClientRect().Contains(inSite.X, inSite.Y)) {
+      if (Parent() != homeSite_) ManualDock(homeSite_);
+      return;
+    }
+  }
+  if (Parent())
+    ManualFloat(to.X, to.Y);
+  else
+    SetBounds(Left() + to.X - from.X, Top() + to.Y - from.Y, Width(), Height());
 }
 
 void Tvdisplay::ManualFloat(int left, int top) {

@@ -46,6 +46,9 @@ class Tvdisplay : public TForm, public IVideo {
   // picture goes on where it is: the graph keeps playing and the window only moves.
   void ManualDock(TWinControl* site);
   void ManualFloat(int left, int top);
+  // A drag of the picture from one screen point to another: dropped on the site the window
+  // docked into at start it docks there, dropped elsewhere it floats there.
+  void DragPicture(TPoint from, TPoint to);
   TWinControl* DockSite() const { return lastDockSite; }
 
   TPanel* pd = nullptr;
@@ -59,6 +62,11 @@ class Tvdisplay : public TForm, public IVideo {
   bool running = false;
 
  private:
+  TWinControl* homeSite_ = nullptr;
+  TPoint dragFrom_;
+  bool dragging_ = false;
+
+  void BindDrag(TControl* surface);
   void FormCreate(TWinControl* dockSite);
   void FormDestroy();
   void FormEndDock(TWinControl* target);

@@ -132,10 +132,27 @@ TEST_F(DisplayTest, ADockedWindowMovesWithoutReopening) {
   RunEventsFor(200);
   EXPECT_NEAR(static_cast<double>(display.fpos()), 900, 150);
   EXPECT_EQ(display.vwin->BoundsRect(), (TRect{11, 0, 189, 100}));
-  display.ManualFloat(50, 50);
-  EXPECT_EQ(display.Parent(), nullptr);
-  display.ManualDock(&site);
   display.stop();
+  display.ManualDock(&site);  // before the other window goes with its children
+}
+
+// Dragging the picture off the main window floats the window; dragging it back docks it.
+TEST_F(DisplayTest, APictureDraggedOutFloatsAndDraggedBackDocks) {
+  display.open(dir->file("clip.avi"));
+  display.setPos(700);
+  const TPoint inside = site.ClientToScreen({100, 100});
+  const TPoint outside = site.ClientToScreen({900, 600});
+  display.DragPicture(inside, {inside.X + 3, inside.Y + 3});  // a click, not a drag
+  EXPECT_EQ(display.Parent(), &site);
+  display.DragPicture(inside, outside);
+  EXPECT_EQ(display.Parent(), nullptr);
+  EXPECT_EQ(display.fpos(), 700);
+  display.DragPicture(outside, {outside.X + 40, outside.Y + 10});
+  EXPECT_EQ(display.Parent(), nullptr);
+  display.DragPicture(outside, inside);
+  EXPECT_EQ(display.Parent(), &site);
+  EXPECT_EQ(display.DockSite(), &site);
+  EXPECT_EQ(display.fpos(), 700);
 }
 
 TEST_F(DisplayTest, AVideoThatCannotPlayIsReportedAndLeftOut) {

@@ -171,4 +171,26 @@ TEST_F(MediaGraphSoundTest, VolumeAndBalanceActOnWhatIsHeard) {
   EXPECT_NEAR(panRight, right, right * 0.05);
 }
 
+// The mixer runs on while the decoder is late: the video's clock goes on with it, so the
+// picture stays on the mixer's time and the late sound is dropped.
+TEST_F(MediaGraphSoundTest, ThePositionKeepsToTheMixerThroughALateStream) {
+  const std::string file = dir.file("long.ogv");
+  MakeCountedVideo(file, {.seconds = 4});
+  MediaGraph graph(sound, MediaGraph::Kind::AudioOnly);
+  std::string error;
+  ASSERT_TRUE(graph.Render(file, error)) << error;
+  graph.Run();
+  auto play = [this](int ms) {
+    for (int i = 0; i < ms / 10; ++i) {
+      Wait(3);
+      device->Step(480);
+    }
+  };
+  play(500);
+  const double position = graph.Position() / 1e9, mixer = device->Frame() / 48000.0;
+  device->Step(24000);  // half a second at once: far more than the sink keeps queued
+  play(500);
+  EXPECT_NEAR(graph.Position() / 1e9 - position, device->Frame() / 48000.0 - mixer, 0.05);
+}
+
 }  // namespace
