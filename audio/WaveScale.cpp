@@ -601,11 +601,41 @@ int TWaveScale::DrawItem(int a) {
   return 0;
 }
 
+// The columns are drawn clipped to themselves: a label one of them draws must not be drawn
+// twice over the neighbours that already show it.
 void TWaveScale::drawitems(int first, int last) {
   HideOverlay();
-  Canvas().Font().Assign(Font());
-  for (int a = first; a <= last; ++a) DrawItem(a);
+  if (first <= last) {
+    TCanvas& canvas = Canvas();
+    canvas.Font().Assign(Font());
+    const TPoint origin = canvas.Origin();
+    const TRect saved = canvas.ClipRect().Offset(origin.X, origin.Y);
+    const TRect range{X(first), 0, X(last + 1), ColumnHeight()};
+    canvas.SetDeviceClip(range.Offset(origin.X, origin.Y).Intersect(saved));
+    for (int a = first; a <= last; ++a) DrawItem(a);
+    RedrawCrossingLabels(first, last);
+    canvas.SetDeviceClip(saved);
+  }
   ShowOverlay();
+}
+
+// The columns' backgrounds cut into the labels that reach over them from their neighbours,
+// and took the second marks: these are drawn again.
+void TWaveScale::RedrawCrossingLabels(int first, int last) {
+  TCanvas& canvas = Canvas();
+  // A label is narrower than the columns of a second on either side.
+  const int reach = resolution_ + canvas.TextWidth("00:00 ") / DrawStep() + 1;
+  for (int a = std::max(first - reach, 0); a <= std::min(last + reach, getLen() - 1); ++a) {
+    if (a % resolution_ != 0) continue;
+    if (a % 50 == 0 && (a < first || a > last)) {
+      const std::string text = ScaleTimeText(static_cast<double>(a) / resolution_).substr(0, 5);
+      DrawStr(X(a) - canvas.TextWidth(text), 4, text, 0);
+    }
+    // The lines are XOR: only those the repaint wiped are drawn again.
+    if (a >= first && a <= last) DrawSecondMarks(a, a);
+    else if (a % (10 * resolution_) == 0)
+      DrawStr(X(a) + 4, d_ - 4, std::to_string(a / resolution_) + " s", clPointer());
+  }
 }
 
 void TWaveScale::DrawPtr() {

@@ -269,6 +269,7 @@ private:
   int ColumnHeight() const { return Height() - sb_->Height(); }
   void Fill(const TRect& rect, TColor color);
   void DrawSecondMarks(int first, int last);
+  void RedrawCrossingLabels(int first, int last);
   void ShowCursor();
   void HideCursor();
   void ShowSel();

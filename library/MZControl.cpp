@@ -289,7 +289,6 @@ void TMZControl::SetImgIndex(int index) {
 void TMZControl::setGlyph(const TBitmap& bitmap) {
   glyph_->Assign(bitmap);
   MarkGlyphTransparent();
-  Repaint();  // a new picture shows at once, whatever else changes with it
 }
 
 void TMZControl::MarkGlyphTransparent() {

@@ -113,7 +113,7 @@ void TWaveRecorder::New(const std::string& fileName)
     throw ERangeError("capture format " + std::to_string(formatIndex) + " is not in the list of " +
                       std::to_string(formats.size()) + " formats");
   const PcmFormat& format = formats[size_t(formatIndex)];
-  const std::string path = RecordingPath();
+  const std::string path = RecordingPath(FileName);
   // Creating in place of deleting first: a file that another writer of the suite holds is
   // refused and kept whole.
   file_ = std::make_unique<TWaveFileStream>(path, fmCreate);
@@ -225,11 +225,11 @@ int TWaveRecorder::FileDataSize() const
 }
 
 // A name without a folder would land wherever the program happens to run.
-std::string TWaveRecorder::RecordingPath() const
+std::string TWaveRecorder::RecordingPath(const std::string& fileName)
 {
-  const std::filesystem::path path(FileName);
+  const std::filesystem::path path(fileName);
   if (path.is_absolute())
-    return FileName;
+    return fileName;
   return (std::filesystem::temp_directory_path() / path).string();
 }
 
@@ -302,7 +302,7 @@ void TPeakMeter::setSpeed(double x)
 {
   speed_ = x;
   captureFormat_ =
-      PcmRecord(uint32_t(Round(baseFormat_.samplesPerSec * x)), baseFormat_.bitsPerSample, baseFormat_.channels);
+      PcmRecord(uint32_t(RateAtSpeed(baseFormat_.samplesPerSec, x)), baseFormat_.bitsPerSample, baseFormat_.channels);
 }
 
 void TPeakMeter::startcapture()
@@ -310,6 +310,12 @@ void TPeakMeter::startcapture()
   setSpeed(speed_);
   if (capture_)
     capture_->Start(captureFormat_);
+}
+
+void TPeakMeter::Drain()
+{
+  if (capture_ && recording_ && Target() && !busy_ && capture_->FilledSize() > 0)
+    OnFillBuf(*capture_);
 }
 
 void TPeakMeter::stopcapture()
@@ -382,13 +388,39 @@ TWSample TPeakMeter::MeasureLevels(int32_t count)
 
 void TPeakMeter::AppendBlock(TCustomWaveStream& target, int32_t count, TWSample maxima)
 {
+  if (target.GetPosition() + count > MaxTargetBytes) {
+    Fault("the take would pass the " + std::to_string(MaxTargetBytes) + " bytes a WAV file can hold");
+    return;
+  }
   busy_ = true;
   struct ClearBusy {
     bool& busy;
     ~ClearBusy() { busy = false; }
   } clearBusy{busy_};
-  target.WriteBuffer(buffer_.Memory(), count);
+  try {
+    target.WriteBuffer(buffer_.Memory(), count);
+    KeepHeaderCurrent(target);
+  } catch (const std::exception& error) {
+    busy_ = false;
+    Fault(error.what());
+    return;
+  }
   Fire(OnProgress, this, target.GetSize(), maxima, target.getMsPos());
+}
+
+void TPeakMeter::KeepHeaderCurrent(TCustomWaveStream& target)
+{
+  const auto now = std::chrono::steady_clock::now();
+  if (now - headerWritten_ < std::chrono::seconds(1))
+    return;
+  target.CloseWriteMode();
+  headerWritten_ = now;
+}
+
+void TPeakMeter::Fault(const std::string& reason)
+{
+  recording_ = false;
+  Fire(OnFault, this, reason);
 }
 
 // TPeakDisplay

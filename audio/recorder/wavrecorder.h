@@ -1,5 +1,7 @@
 #pragma once
 #include <array>
+#include <chrono>
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -21,6 +23,8 @@ using TOnAction = std::function<void(TObject* Sender, int act, int param)>;
 // the low 16 bits, right in the high), and the target's position in seconds.
 using TOnProgress = std::function<void(TObject* Sender, int64_t bytes, TWSample vol, double spos)>;
 using TOnPeak = std::function<void(TObject* Sender, int pl, int pr)>;
+// A take that cannot go on: why, in words.
+using TOnFault = std::function<void(TObject* Sender, const std::string& reason)>;
 
 // Records from the system's recording input into a new WAV file, in a format chosen from two
 // combo boxes it fills itself: the capture drivers and the formats the capture offers.
@@ -49,6 +53,8 @@ public:
   // Nothing happens while Recording. A relative name is taken in the temporary folder, never
   // the working folder. When it fails, no file is left behind and the combo boxes are enabled.
   void New(const std::string& fileName = "");
+  // Where New creates a file of that name: a relative name goes into the temporary folder.
+  static std::string RecordingPath(const std::string& fileName);
   // Stops capture and commits the file; enables the combo boxes. Recording is left as it was.
   void close();
   // Stops capture and clears Recording; the file stays open.
@@ -80,7 +86,6 @@ private:
   void StopCapture();
   void StartCapture(int formatIndex);
   int FileDataSize() const;
-  std::string RecordingPath() const;
   void DiscardFile(const std::string& path);
 
   SoundSystem& system_;
@@ -119,6 +124,9 @@ public:
   // Starts capture in the capture format (at the current speed) when there is a capture stream.
   void startcapture();
   void stopcapture();
+  // While recording, appends what was captured and not yet handed over, at once: the end of a
+  // take is not left in the capture buffer. Does nothing from inside OnProgress.
+  void Drain();
   // Makes a new capture stream (1000 ms buffer) and, when run, starts it.
   void start(bool run);
   // Stops and frees the capture stream.
@@ -137,11 +145,18 @@ public:
   // Never raised.
   TOnPeak OnPeak;
   TOnProgress OnProgress;
+  // A block that would take the target's data past MaxTargetBytes, or that cannot be written,
+  // switches recording off and is reported here instead; what was appended before stays.
+  TOnFault OnFault;
+  // The most data a target may hold: what a WAV file's sizes can count.
+  int64_t MaxTargetBytes = INT32_MAX;
 
 private:
   void ReadBlock(TSoundCaptureStream& sender, int32_t count);
   TWSample MeasureLevels(int32_t count);
   void AppendBlock(TCustomWaveStream& target, int32_t count, TWSample maxima);
+  void KeepHeaderCurrent(TCustomWaveStream& target);
+  void Fault(const std::string& reason);
   void SetBaseFormat(uint32_t rate, uint16_t bits, uint16_t channels);
 
   SoundSystem& system_;
@@ -156,6 +171,9 @@ private:
   int leftLevel_ = 0;
   int rightLevel_ = 0;
   bool busy_ = false;
+  // When the target's header last took its sizes: a take in progress keeps a header at most
+  // a second old, so that a program killed while recording leaves a file that opens.
+  std::chrono::steady_clock::time_point headerWritten_{};
 };
 
 // One column of the LED display: its level, the peak hold and the hold's fall counter, and how

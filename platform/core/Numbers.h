@@ -10,6 +10,19 @@
 // halves away from zero.
 inline int64_t Round(double value) { return std::llrint(value); }
 
+// rate x speed, Round's way. A speed of whole hundredths (every recording speed) is taken
+// exactly: 1.09 as a double lies a hair above 109/100, which would turn 22050 x 1.09 =
+// 24034.5 into 24035 where halves to even give 24034. rate is not negative.
+inline int64_t RateAtSpeed(int64_t rate, double speed) {
+  const double hundredths = std::nearbyint(speed * 100);
+  if (std::fabs(speed * 100 - hundredths) > 1e-6) return Round(static_cast<double>(rate) * speed);
+  const int64_t product = rate * static_cast<int64_t>(hundredths);
+  int64_t quotient = product / 100;
+  const int64_t rest = product % 100;
+  if (rest > 50 || (rest == 50 && quotient % 2 != 0)) ++quotient;
+  return quotient;
+}
+
 // Toward zero.
 inline int64_t Trunc(double value) { return static_cast<int64_t>(value); }
 

@@ -41,8 +41,10 @@ std::vector<TFilterEntry> ParseFilter(const std::string& filter) {
   std::vector<std::string> parts = Split(filter, '|');
   for (size_t i = 0; i + 1 < parts.size(); i += 2) {
     TFilterEntry entry{parts[i], {}};
-    for (const std::string& pattern : Split(parts[i + 1], ';'))
-      if (std::string p = Trim(pattern); !p.empty()) entry.patterns.push_back(p);
+    // Some stored filters list their patterns with commas.
+    for (const std::string& group : Split(parts[i + 1], ';'))
+      for (const std::string& pattern : Split(group, ','))
+        if (std::string p = Trim(pattern); !p.empty()) entry.patterns.push_back(p);
     entries.push_back(entry);
   }
   return entries;

@@ -45,7 +45,8 @@ using TFileDialogHook = std::function<TFileDialogAnswer(const TFileDialogRequest
 extern TFileDialogHook FileDialogHook;
 TFileDialogAnswer ShowDesktopFileDialog(const TFileDialogRequest& request);
 
-// "Name|patterns|Name|patterns..."; patterns are split at ';' and trimmed, empty ones dropped.
+// "Name|patterns|Name|patterns..."; patterns are split at ';' and ',' and trimmed, empty ones
+// dropped.
 // A name without patterns at the end is dropped.
 std::vector<TFilterEntry> ParseFilter(const std::string& filter);
 // Qt's form, "Name (patterns)". "*.*" becomes "*", since for Qt it needs a dot in the name.

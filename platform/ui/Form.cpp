@@ -1,5 +1,7 @@
 #include "platform/ui/Form.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QMenu>
@@ -119,6 +121,11 @@ void TForm::SetFormStyle(TFormStyle style) {
   if (style == formStyle_) return;
   formStyle_ = style;
   ApplyWindowFlags();
+}
+
+void TForm::SetAlphaBlendValue(int alpha) {
+  alphaBlendValue_ = std::clamp(alpha, 0, 255);
+  Window()->setWindowOpacity(alphaBlendValue_ / 255.0);
 }
 
 void TForm::ApplyWindowFlags() {

@@ -38,6 +38,9 @@ public:
   void SetBorderStyle(TFormBorderStyle style);
   TFormStyle FormStyle() const { return formStyle_; }
   void SetFormStyle(TFormStyle style);
+  // 255 opaque .. 0 clear; shows only where a compositor blends windows.
+  int AlphaBlendValue() const { return alphaBlendValue_; }
+  void SetAlphaBlendValue(int alpha);
   bool KeyPreview() const { return keyPreview_; }
   void SetKeyPreview(bool preview) { keyPreview_ = preview; }
 
@@ -82,6 +85,7 @@ protected:
   TFormBorderStyle borderStyle_ = bsSizeable;
   TFormStyle formStyle_ = fsNormal;
   bool keyPreview_ = false;
+  int alphaBlendValue_ = 255;
   TModalResult modalResult_ = mrNone;
   QEventLoop* modalLoop_ = nullptr;
   TMainMenu* menu_ = nullptr;

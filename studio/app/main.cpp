@@ -6,13 +6,18 @@
 
 #include "platform/ui/Application.h"
 #include "library/STOREPROP.h"
+#include "platform/ui/Panel.h"
 #include "platform/sound/Notifier.h"
+#include "platform/sound/SoundSystem.h"
 #include "studio/forms/lendlg.h"
 #include "studio/forms/newdlg.h"
 #include "studio/forms/uaboutSV.h"
+#include "studio/forms/udispl.h"
 #include "studio/forms/usonavox.h"
 #include "studio/forms/usync.h"
+#include "studio/forms/wbox.h"
 #include "studio/tracks/wetrack.h"
+#include "studio/tracks/wvtrack.h"
 
 namespace {
 
@@ -55,8 +60,11 @@ int main(int argc, char** argv) {
   application.CreateForm(Sonavox);
   application.CreateForm(nwdlg);
   dmsync = new Tdmsync(&application);
-  // The video window, the spare video strip, the countdown box and the clip box take their
-  // places here, in this order, as they are built.
+  vdisplay = new Tvdisplay(&application, SoundSystem::Default(), Sonavox->dpanel);
+  // The spare video strip: made, never shown or used.
+  new TvTrack(&application);
+  application.CreateForm(wtbox);
+  // The clip box takes its place here.
   application.CreateForm(mmldlg);
   application.CreateForm(aboutsv);
   // Started with STORE, the main window's texts are written to its dictionary first; the

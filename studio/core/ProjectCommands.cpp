@@ -31,20 +31,35 @@ void ProjectCommands::Report(const std::exception& error) {
 }
 
 bool ProjectCommands::SaveProject() {
-  if (projectname.empty()) {
-    ShowCaption();
-    return true;
-  }
   try {
-    TProjectFile file(projectname);
-    WriteProject(file);
-    file.UpdateFile();
+    WriteCurrentProject();
   } catch (const std::exception& error) {
     Report(error);
     return false;
   }
-  ShowCaption();
   return true;
+}
+
+void ProjectCommands::WriteCurrentProject() {
+  if (!projectname.empty()) {
+    TProjectFile file(projectname);
+    WriteProject(file);
+    file.UpdateFile();
+  }
+  ShowCaption();
+}
+
+// A project that cannot be saved (a read-only folder) must not trap the user in it.
+bool ProjectCommands::SaveBeforeLeaving() {
+  try {
+    WriteCurrentProject();
+    return true;
+  } catch (const std::exception& error) {
+    if (!Application) return false;
+    const std::string question = "The project cannot be saved: " + std::string(error.what()) +
+                                 "\n\nGo on without saving? Its unsaved changes will be lost.";
+    return Application->MessageBox(question, "Sonavox", MB_YESNO | MB_ICONWARNING) == IDYES;
+  }
 }
 
 void ProjectCommands::WriteProject(TCustomIniFile& file) {
@@ -57,8 +72,7 @@ void ProjectCommands::WriteProject(TCustomIniFile& file) {
 }
 
 void ProjectCommands::OpenProject(const std::string& path, bool fromVideo) {
-  // The open project's unsaved automation, marks and settings must not go with a failed save.
-  if (!SaveProject()) return;
+  if (!SaveBeforeLeaving()) return;
   std::string projectPath = fromVideo ? ChangeFileExt(path, ".svj") : path;
   try {
     // Read before anything changes, so a file that cannot be read leaves the project open now.
@@ -86,12 +100,27 @@ void ProjectCommands::ReadProject(TCustomIniFile& file, const std::string& path)
     videoTrack->updateTrack();
   }
   LoadTracks(file);
+  studio_.ShowTrackRows();
   timeline_.SetLen(Columns(lengthMs_));
+  // The scroll bar reaches the whole project at once, not only after the first move.
+  timeline_.updateSb();
   window_.FocusTimeline();
   ShowCaption();
   mixPath_ = ChangeFileExt(projectname, ".wav");
   studio_.selectTrack(studio_.Track(0));
   if (studio_.Commands().prepareRec) studio_.Commands().prepareRec();
+  ReportMissingFiles();
+}
+
+// A project moved without its audio loses its tracks: said once, for all of them.
+void ProjectCommands::ReportMissingFiles() {
+  std::string missing;
+  studio_.ForEach([&missing](ITrack& track) {
+    const std::string name = track.MissingFile();
+    if (!name.empty()) missing += "\n" + name;
+  });
+  if (!missing.empty() && Application)
+    Application->MessageBox("These track files are missing:" + missing, "Sonavox", MB_OK | MB_ICONWARNING);
 }
 
 // A length the length dialog could not have given is damage, not a project: beyond it a
@@ -139,23 +168,35 @@ void ProjectCommands::newprj() {
     OpenProject(chosen, false);
     return;
   }
-  // The open project keeps its own changes; if they cannot be saved, nothing moves on.
-  if (!SaveProject()) return;
-  std::string previousPath = projectname, previousVideo = videoPath_;
-  int previousLength = lengthMs_, previousType = type_;
+  if (!SaveBeforeLeaving()) return;
+  std::string previousPath = projectname;
+  int previousLength = lengthMs_;
+  // The new project takes the tracks' names, faders and knobs, but not their files: a take
+  // recorded there would overwrite the old project's audio.
+  studio_.Disarm();
+  studio_.ForEach([](ITrack& track) { track.ForgetFile(); });
   projectname = chosen;
   videoPath_.clear();
   type_ = kSoundProject;
   setmmLen(dialogs_.askLength(chosen, kNewProjectLengthMs));
-  // A new project that cannot be written is no project: the old one stays open.
+  // A new project that cannot be written is no project: the old one opens again as it was
+  // last saved.
   if (!SaveProject()) {
     projectname = previousPath;
-    videoPath_ = previousVideo;
-    type_ = previousType;
-    setmmLen(previousLength);
+    if (previousPath.empty()) setmmLen(previousLength);
+    else ReopenWithoutSaving(previousPath);
     return;
   }
   OpenProject(projectname, false);
+}
+
+void ProjectCommands::ReopenWithoutSaving(const std::string& path) {
+  try {
+    TProjectFile file(path);
+    ReadProject(file, path);
+  } catch (const std::exception& error) {
+    Report(error);
+  }
 }
 
 void ProjectCommands::OpenVideoWithDialog() {

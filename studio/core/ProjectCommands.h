@@ -58,6 +58,8 @@ public:
   ProjectCommands(Ports ports, ProjectDialogs dialogs);
 
   // Saves the current project, then reads the one at path (a missing file reads as empty).
+  // When the current one cannot be saved, the user chooses between staying and going on
+  // without saving.
   // fromVideo: path is a video, whose project file is the same path with ".svj".
   void OpenProject(const std::string& path, bool fromVideo);
   // Writes the current project to its path, keeping every other key the file holds. True
@@ -65,7 +67,7 @@ public:
   bool SaveProject();
   // A new sound project through the save dialog and the length dialog; an existing file
   // chosen there is opened instead. The project open now is saved first, and the new one
-  // starts with its tracks.
+  // starts with its tracks' names and mixer settings, without their files.
   void newprj();
   // Opens the video path in the video window and, for a video that has a length, rebuilds
   // the main timeline from it.
@@ -84,6 +86,12 @@ public:
   const std::string& MixPath() const { return mixPath_; }
 
 private:
+  // Raises when the file cannot be written.
+  void WriteCurrentProject();
+  // Saves, or asks whether to go on without saving; true: go on.
+  bool SaveBeforeLeaving();
+  void ReopenWithoutSaving(const std::string& path);
+  void ReportMissingFiles();
   void WriteProject(TCustomIniFile& file);
   void ReadProject(TCustomIniFile& file, const std::string& path);
   int ReadLength(TCustomIniFile& file);

@@ -19,6 +19,13 @@ public:
   void setStream(ITrack*) override {}
   void start(bool) override {}
   void stop() override {}
+  void Recording(bool, ITrack*) override {}
+  void Run(bool) override {}
+  void setSpeed(double) override {}
+  void startcapture() override {}
+  void stopcapture() override {}
+  void Drain() override {}
+  int CaptureRate() const override { return 0; }
   void drawPeak(int, int) override {}
 };
 SilentMeter silentMeter;
@@ -70,8 +77,12 @@ void StudioController::Start(IMixerInputs& inputs) {
   rows_.clear();
   for (int i = 1; i <= 8; ++i) AddTrack("TRACK " + std::to_string(i), kTypeWave);
   videoTrack_ = AddTrack("VIDEO", kTypeVideo);
-  speed_ = 1.0;
-  std::vector<std::string> names = inputs.InputNames();
+  std::vector<std::string> names;
+  try {
+    names = inputs.InputNames();
+  } catch (const std::exception& error) {
+    if (commands_.showStatus) commands_.showStatus(std::string("The recording inputs cannot be listed: ") + error.what());
+  }
   for (std::string& name : names) name = CutDescription(name);
   panel_.SetInputs(names);
 }
@@ -234,6 +245,11 @@ void StudioController::Report(const std::exception& error) {
   if (commands_.reportError) commands_.reportError(error.what());
 }
 
+void StudioController::ShowTrackRows() {
+  for (int row = 0; row < TrackCount(); ++row) list_.SetRowChecked(row, rows_[static_cast<size_t>(row)]->PlayDown());
+  list_.RepaintRows();
+}
+
 void StudioController::tapeClick() {
   ITrack* track = Track(list_.CurrentRow());
   if (!track || !track->active()) return;
@@ -294,9 +310,14 @@ void StudioController::mmtTimer() {
   int column = timeline_.mmToPos(ClockSeconds());
   peakDisplay_->drawPeak(meter_->Level(0), meter_->Level(1));
   if (column == lastAppliedColumn_) return;
+  const int previous = lastAppliedColumn_;
   lastAppliedColumn_ = column;
   if (!Running()) return;
-  ForEach([column](ITrack& track) { track.sync(column); });
+  // A late tick skips columns: they get what the tracks apply now, or recorded automation would
+  // have holes that play at full volume. A jump of more than a second is a seek, not a delay.
+  int first = column;
+  if (previous >= 0 && column > previous && column - previous <= timeline_.mmToPos(1.0)) first = previous + 1;
+  for (int c = first; c <= column; ++c) ForEach([c](ITrack& track) { track.sync(c); });
   timeline_.SetPosition(column, true);
   timeline_.drawitems(column - 1, column);
   int limit = timeline_.issel() ? timeline_.SelStop() : timeline_.getLen() - 1;

@@ -13,6 +13,7 @@ struct StudioCommands {
   std::function<void()> updateTools;     // the editing buttons' enabled states
   std::function<void()> prepareRec;      // the REC lamp
   std::function<void(const std::string& message)> reportError;
+  std::function<void(const std::string& message)> showStatus;  // on the status line
 };
 
 struct TransportState {
@@ -45,7 +46,8 @@ public:
   // The later commands plug in here.
   StudioCommands& Commands() { return commands_; }
 
-  // The window's start: the nine tracks, the recording inputs, speed 1.
+  // The window's start: the nine tracks and the recording inputs. Inputs that cannot be
+  // listed leave the list empty and are told on the status line: the studio starts without.
   void Start(IMixerInputs& inputs);
 
   // Types -1, 0, 1, 2 and 10 (10: a track without a list row, for the mixdown); any other
@@ -65,6 +67,8 @@ public:
   void Disarm();
   ITrack* VideoTrack() const { return videoTrack_; }
 
+  // Every row's check and look as its track is now, after the tracks changed behind the list.
+  void ShowTrackRows();
   // The track list's reactions to the user.
   void tapeClick();
   void tapeClickCheck();
@@ -81,11 +85,12 @@ public:
   // the cursor; pausing and stopping freeze it, resuming goes on from where it froze.
   const TransportState& Transport() const { return transport_; }
   void SetTransport(TransportState state);
-  double RecordingSpeed() const { return speed_; }
 
   // Nullptr: the video window does not exist (yet); the loop then does nothing.
   void SetVideo(IVideo* video) { video_ = video; }
+  IVideo* Video() const { return video_; }
   void SetLevelMeter(ILevelMeter* meter);
+  ILevelMeter& Meter() const { return *meter_; }
   void SetPeakDisplay(IPeakDisplay* display);
 
   // The close: stops a running transport first so the take is closed, then saves. Always
@@ -131,7 +136,6 @@ private:
   ITrack* armed_ = nullptr;
   ITrack* videoTrack_ = nullptr;
   TransportState transport_;
-  double speed_ = 1.0;
   int64_t ticks_ = 0;
   int lastAppliedColumn_ = -1;
   double steadyBase_ = 0;

@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The narrow interfaces through which the studio's controller reaches the tracks, the main
@@ -69,6 +70,11 @@ public:
   virtual void Store(TCustomIniFile& project) = 0;
   // Closes what the track holds before another project loads into it.
   virtual void reset() = 0;
+  // Closes the track's file and forgets its name and columns: a new project's track holds no
+  // file until one is opened there.
+  virtual void ForgetFile() {}
+  // The file the track names but could not find; empty when it has none or found it.
+  virtual std::string MissingFile() const { return ""; }
   // The track's timeline gets columns + 1 columns.
   virtual void SetColumns(int columns) = 0;
   virtual void ShowStrip(bool visible) = 0;
@@ -91,6 +97,14 @@ public:
   virtual void Clear(TWaveScale* source) = 0;
   virtual void Undo() = 0;
   virtual bool HasUndo() const = 0;
+  // Before a take: pads the file with silence to a second past seconds when seconds lies past
+  // its end, and positions there; false without a file.
+  virtual bool prepareRec(double seconds) = 0;
+  // After a take: commits the file's header and reopens it at the same position.
+  virtual void StopRecord() = 0;
+  // A column of the track's own timeline: volume, pan, left and right peak, low byte first.
+  virtual uint32_t getrec(int column) const = 0;
+  virtual void setrec(int column, uint32_t value) = 0;
 };
 
 // Makes the strip of a track type with its number; nullptr for a type it does not know.
@@ -111,20 +125,35 @@ public:
   virtual void SetPosition(int column, bool notify) = 0;
   virtual void drawitems(int first, int last) = 0;
   virtual bool issel() const = 0;
+  virtual int SelStart() const = 0;
   virtual int SelStop() const = 0;
   virtual int getLen() const = 0;
   // Shows and edits the columns of the track's own scale.
   virtual void ShowTrackScale(ITrack* track) = 0;
 };
 
-// The video window: duration and position in milliseconds.
+// The video window, the studio's master clock while a video is loaded. Times are milliseconds;
+// volume and balance are hundredths of a decibel (volume 0 full .. -10000 silent, balance
+// -10000 left .. 10000 right). Without a video every query answers 0 and setRate its argument.
 class IVideo {
 public:
   virtual ~IVideo() = default;
   // An empty path, or one that is not a video, leaves the window without a video.
   virtual void open(const std::string& path) = 0;
+  virtual void Play() = 0;
+  virtual void pause() = 0;
+  // Pauses: the picture stays where it is.
+  virtual void stop() = 0;
   virtual int64_t getlen() = 0;
   virtual int64_t fpos() = 0;
+  // Seeks to the frame at ms; ignored while the video runs.
+  virtual void setPos(int ms) = 0;
+  // Answers the rate the video took; it stays across later seeks.
+  virtual double setRate(double rate) = 0;
+  virtual void setVolume(int volume) = 0;
+  virtual void setPan(int balance) = 0;
+  // A video with a sound track is loaded.
+  virtual bool issound() = 0;
 };
 
 // The level meter on the recording input.
@@ -139,6 +168,20 @@ public:
   // May raise when there is no capture device.
   virtual void start(bool metering) = 0;
   virtual void stop() = 0;
+  // The target := the track's wave stream (none for nullptr), appending to it switched by on.
+  virtual void Recording(bool on, ITrack* track) = 0;
+  // Appending on or off, while there is a capture stream.
+  virtual void Run(bool on) = 0;
+  // The capture rate := Round(base rate x speed); takes effect at the next startcapture.
+  virtual void setSpeed(double speed) = 0;
+  // Raises when the capture cannot start in the capture format.
+  virtual void startcapture() = 0;
+  virtual void stopcapture() = 0;
+  // Hands what was captured and not yet handed over to the target now, so that a pause or a
+  // stop never cuts the end of a take.
+  virtual void Drain() = 0;
+  // Capture samples a second at the current speed.
+  virtual int CaptureRate() const = 0;
 };
 
 // The LED level display.
@@ -148,11 +191,15 @@ public:
   virtual void drawPeak(int left, int right) = 0;
 };
 
-// The sound card's recording inputs, in a stable order.
+// The sound card's recording inputs, in a stable order. Levels run from 0 (silence) to 65536
+// (the input's own level).
 class IMixerInputs {
 public:
   virtual ~IMixerInputs() = default;
   virtual std::vector<std::string> InputNames() = 0;
+  virtual std::pair<uint32_t, uint32_t> GetVolume(int input) = 0;
+  // Sets the left and right level and makes the input the one recorded from.
+  virtual void SetVolume(int input, uint32_t left, uint32_t right) = 0;
 };
 
 // A steady clock in seconds.

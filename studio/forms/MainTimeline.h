@@ -13,6 +13,7 @@ public:
   void SetPosition(int column, bool notify) override { scale_.SetPosition(column, notify); }
   void drawitems(int first, int last) override { scale_.drawitems(first, last); }
   bool issel() const override { return scale_.issel(); }
+  int SelStart() const override { return scale_.SelStart(); }
   int SelStop() const override { return scale_.SelStop(); }
   int getLen() const override { return scale_.getLen(); }
   void ShowTrackScale(ITrack* track) override { scale_.SetWScale(track ? track->Scale() : nullptr); }

@@ -155,8 +155,10 @@ std::string Tnwdlg::TrackCaption() const {
   return caption;
 }
 
+// The name is resolved once: the file asked about, the file made and the name answered are
+// one.
 void Tnwdlg::SpeedButton3Click(TObject*) {
-  const std::string path = fname->Text();
+  const std::string path = TWaveRecorder::RecordingPath(fname->Text());
   if (!MayReplace(path)) return;
   wavrec->Stop();
   wavrec->New(path);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 
 #include "audio/VWScale.h"
 #include "audio/Wave.h"
@@ -13,6 +14,7 @@
 #include "library/Infilter.h"
 #include "library/KRNewTimer.h"
 #include "library/MZDesign.h"
+#include "library/potvert.h"
 #include "library/Unit2l.h"
 #include "platform/core/Paths.h"
 #include "platform/sound/Mixer.h"
@@ -20,6 +22,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/CheckListBox.h"
 #include "platform/ui/ComboBox.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/MenuItem.h"
@@ -34,6 +37,7 @@
 #include "studio/forms/MainTimeline.h"
 #include "studio/forms/lendlg.h"
 #include "studio/forms/uaboutSV.h"
+#include "studio/forms/wbox.h"
 #include "studio/tracks/wAtrack.h"
 #include "studio/tracks/wetrack.h"
 #include "studio/tracks/wvtrack.h"
@@ -56,7 +60,7 @@ public:
       case -1: strip = Make<Tbtrack>(number); break;
       case 0:
       case 10: strip = Make<Twtrack>(number, sound_); break;
-      case 1: strip = Make<TaTrack>(number); break;
+      case 1: strip = Make<TaTrack>(number, sound_); break;
       case 2: strip = Make<TvTrack>(number); break;
       default: return nullptr;
     }
@@ -80,6 +84,15 @@ public:
     std::vector<std::string> names;
     for (const RecordingInput& input : sound_.Backend().Inputs()) names.push_back(input.description);
     return names;
+  }
+  std::pair<uint32_t, uint32_t> GetVolume(int input) override {
+    const InputLevel level = sound_.Backend().Level(input);
+    return {level.left, level.right};
+  }
+  // The capture follows the chosen input by its name from now on.
+  void SetVolume(int input, uint32_t left, uint32_t right) override {
+    sound_.Backend().SetLevel(input, InputLevel{left, right});
+    sound_.Backend().SelectInput(input);
   }
 
 private:
@@ -108,6 +121,13 @@ public:
     }
   }
   void stop() override { meter_.stop(); }
+  void Recording(bool on, ITrack* track) override { meter_.Recording(on, track ? track->WaveStream() : nullptr); }
+  void Run(bool on) override { meter_.Run(on); }
+  void setSpeed(double speed) override { meter_.setSpeed(speed); }
+  void startcapture() override { meter_.startcapture(); }
+  void stopcapture() override { meter_.stopcapture(); }
+  void Drain() override { meter_.Drain(); }
+  int CaptureRate() const override { return static_cast<int>(meter_.CaptureFormat().samplesPerSec); }
   void drawPeak(int left, int right) override { display_.drawPeak(left, right); }
 
 private:
@@ -123,12 +143,90 @@ public:
   }
 };
 
-// The video window until it exists: nothing loaded.
-class NoVideo : public IVideo {
+// The program's video window once it exists; until then no video is loaded.
+class ProgramVideo : public IVideo {
 public:
-  void open(const std::string&) override {}
-  int64_t getlen() override { return 0; }
-  int64_t fpos() override { return 0; }
+  void open(const std::string& path) override {
+    if (videoDisplay) videoDisplay->open(path);
+  }
+  void Play() override {
+    if (videoDisplay) videoDisplay->Play();
+  }
+  void pause() override {
+    if (videoDisplay) videoDisplay->pause();
+  }
+  void stop() override {
+    if (videoDisplay) videoDisplay->stop();
+  }
+  int64_t getlen() override { return videoDisplay ? videoDisplay->getlen() : 0; }
+  int64_t fpos() override { return videoDisplay ? videoDisplay->fpos() : 0; }
+  void setPos(int ms) override {
+    if (videoDisplay) videoDisplay->setPos(ms);
+  }
+  double setRate(double rate) override { return videoDisplay ? videoDisplay->setRate(rate) : rate; }
+  void setVolume(int volume) override {
+    if (videoDisplay) videoDisplay->setVolume(volume);
+  }
+  void setPan(int balance) override {
+    if (videoDisplay) videoDisplay->setPan(balance);
+  }
+  bool issound() override { return videoDisplay && videoDisplay->issound(); }
+};
+
+// The transport's controls and stopwatch on the window.
+class TransportBinding : public ITransportControls, public IStopwatch {
+public:
+  explicit TransportBinding(TSonavox& window) : w_(window) {}
+  bool PlayDown() const override { return w_.btplay->getdown(); }
+  void SetPlayDown(bool down) override { w_.btplay->setDown(down); }
+  void SetPlayEnabled(bool enabled) override { w_.btplay->SetEnabled(enabled); }
+  void ShowArmed(bool armed) override {
+    w_.ledrec->SetLight(armed);
+    // Every track event comes here: the play button is painted only when its picture changes.
+    const int image = armed ? 1 : 0;
+    if (w_.btplay->ImageIndex() == image) return;
+    w_.btplay->setGlyph(*DefaultSkin::GlyphPicture(armed ? DefaultSkin::Glyph::Record : DefaultSkin::Glyph::Play,
+                                                   DefaultSkin::Text));
+    w_.btplay->SetImgIndex(image);  // repaints, with the new glyph
+  }
+  void SetPauseDown(bool down) override { w_.btpause->setDown(down); }
+  void SetToStartEnabled(bool enabled) override { w_.btToStart->SetEnabled(enabled); }
+  void SetRecLabelVisible(bool visible) override { w_.lbrec->SetVisible(visible); }
+  void enablectl(bool on) override { w_.enablectl(on); }
+  bool StartPausedDown() const override { return w_.btstartpause->getdown(); }
+  bool AutoRewindDown() const override { return w_.btautorewind->getdown(); }
+  bool OriginDown() const override { return w_.btOrigin->getdown(); }
+  void SetSpeedStepsEnabled(bool enabled) override {
+    w_.btPlus->SetEnabled(enabled);
+    w_.btMinus->SetEnabled(enabled);
+  }
+  void SetSpeedText(const std::string& text) override { w_.svSpeed->SetCaption(text); }
+  void SetCountdownCaption(const std::string& text) override { w_.btwait0->SetCaption(text); }
+  int ChosenInput() const override { return w_.lbsrc->ItemIndex(); }
+  int Fader(int side) const override { return (side == 0 ? w_.tvolL : w_.tvolR)->Position(); }
+  void SetFader(int side, int position) override { (side == 0 ? w_.tvolL : w_.tvolR)->setPosition(position); }
+  bool LockInputDown() const override { return w_.btLockInput->getdown(); }
+  void waitbox(int seconds) override { ::waitbox(seconds); }
+  void CloseCountdown() override {
+    if (wtbox) wtbox->Cancel();
+  }
+  void TakeFocus() override { w_.SetFocus(); }
+  void ProcessMessages() override {
+    if (Application) Application->ProcessMessages();
+  }
+  void Sleep(int milliseconds) override { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+  void Together(const std::function<void()>& release) override {
+    SoundBatch together(w_.Sound().GetMixer());
+    release();
+  }
+  void Report(const std::string& message) override {
+    if (Application) Application->MessageBox(message, "Sonavox", MB_OK | MB_ICONERROR);
+  }
+  void SetEnable(bool on) override { w_.krt->SetEnable(on); }
+  void SetMMTime(double seconds) override { w_.krt->SetMMTime(seconds); }
+
+private:
+  TSonavox& w_;
 };
 
 TColor InkColor(TrackRowLook::Ink ink, TColor font) {
@@ -148,12 +246,16 @@ public:
   Ports(TSonavox& window, SoundSystem& sound)
       : timeline(*window.wsc),
         maker(window, sound),
-        meter(*window.peak, *window.Peakd1, [&window](const std::string& message) { window.ReportMeter(message); }) {}
+        meter(*window.peak, *window.Peakd1, [&window](const std::string& message) { window.ReportMeter(message); }),
+        inputs(sound),
+        controls(window) {}
   MainTimeline timeline;
   StripMaker maker;
   SteadyClock clock;
-  NoVideo video;
+  ProgramVideo video;
   MeterPort meter;
+  SoundInputs inputs;
+  TransportBinding controls;
 };
 
 TSonavox::TSonavox(TComponent* owner) : TSonavox(owner, SoundSystem::Default()) {}
@@ -175,6 +277,13 @@ TSonavox::TSonavox(TComponent* owner, SoundSystem& sound) : TForm(owner), sound_
   studio_->Commands().saveProject = [this] { SaveProject(); };
   studio_->Commands().stopTransport = [this] { stop(); };
   studio_->Commands().prepareRec = [this] { prepareRec(); };
+  studio_->Commands().showStatus = [this](const std::string& message) { pnhint->SetPanelText(0, " " + message); };
+  transport_ = std::make_unique<Transport>(
+      Transport::Ports{*studio_, ports_->timeline, ports_->inputs, ports_->controls, ports_->controls});
+  peak->OnProgress = [this](TObject* sender, int64_t bytes, TWSample levels, double seconds) {
+    peakProgress(sender, bytes, levels, seconds);
+  };
+  peak->OnFault = [this](TObject*, const std::string& reason) { transport_->TakeFault(reason); };
   studio_->SetLevelMeter(&ports_->meter);
   studio_->SetPeakDisplay(&ports_->meter);
   FormCreate();
@@ -330,7 +439,7 @@ void TSonavox::BuildRecorderPanel() {
   lbsrc = new TComboBox(this);
   lbsrc->SetName("lbsrc");
   lbsrc->SetParent(svrecorder);
-  lbsrc->SetBounds(10, 130, 270, 22);
+  lbsrc->SetBounds(10, 130, 185, 22);
   lbsrc->SetStyle(csOwnerDrawFixed);
   Peakd1 = new TPeakDisplay(this);
   Peakd1->SetName("Peakd1");
@@ -382,6 +491,105 @@ void TSonavox::BuildTransport() {
   DefaultSkin::ApplyLamp(*ledrec, DefaultSkin::Lamp::Red);
   ledrec->SetBounds(220, 210, 40, 16);
   ledrec->SetCaption("REC");
+  BuildSpeedAndInput();
+}
+
+namespace {
+TAlphaButton* KeyButton(TComponent* owner, TWinControl* parent, TMZDesigner* look, const std::string& name,
+                        TPoint at, const std::string& caption, const std::string& hint) {
+  auto* button = new TAlphaButton(owner);
+  button->SetName(name);
+  button->SetParent(parent);
+  button->SetLeft(at.X);
+  button->SetTop(at.Y);
+  button->SetDsg(look);
+  button->SetCaption(caption);
+  DefaultSkin::ApplyFont(button->Font());
+  button->SetHint(hint);
+  button->SetShowHint(true);
+  return button;
+}
+
+tPotVert* InputFader(TComponent* owner, TWinControl* parent, const std::string& name, int left) {
+  constexpr int kHeight = 64;
+  auto* track = new TImage(owner);
+  track->SetVisible(false);
+  auto* thumb = new TImage(owner);
+  thumb->SetVisible(false);
+  auto* fader = new tPotVert(owner);
+  fader->SetName(name);
+  fader->SetParent(parent);
+  fader->SetBounds(left, 100, 28, kHeight);
+  fader->SetColor(parent->Color());
+  DefaultSkin::SetUpFader(*fader, *track, *thumb, kHeight);
+  fader->setMin(0);
+  fader->setMax(100);
+  fader->setPosition(0);
+  return fader;
+}
+}  // namespace
+
+void TSonavox::BuildSpeedAndInput() {
+  // The speed keys sit under the speed display, the countdown and the three switches in a row
+  // above the transport.
+  auto* small = new TMButtonDesigner(this);
+  DefaultSkin::ApplyLook(*small, DefaultSkin::Look::Small);
+  auto* key = new TMButtonDesigner(this);
+  DefaultSkin::ApplyLook(*key, DefaultSkin::Look::Button);
+  auto* toggle = new TMButtonDesigner(this);
+  DefaultSkin::ApplyLook(*toggle, DefaultSkin::Look::Toggle);
+  btMinus = KeyButton(this, svrecorder, small, "btMinus", Point(200, 84), "-", "Nastavení rychlosti pro záznam");
+  btMinus->SetAutoRepeat(100);
+  btMinus->SetEnabled(false);
+  btMinus->OnClick = [this](TObject* sender) { btMinusClick(sender); };
+  btOrigin = KeyButton(this, svrecorder, small, "btOrigin", Point(222, 84), "1",
+                       "Nastavení základní rychlosti pro záznam ");
+  btOrigin->SetBtStyle(BsCheckButton);
+  btOrigin->setDown(true);
+  btOrigin->OnClick = [this](TObject* sender) { btOriginClick(sender); };
+  btPlus = KeyButton(this, svrecorder, small, "btPlus", Point(244, 84), "+", "Nastavení rychlosti pro záznam");
+  btPlus->SetAutoRepeat(100);
+  btPlus->SetEnabled(false);
+  btPlus->OnClick = [this](TObject* sender) { btPlusClick(sender); };
+
+  mndelay = new TPopupMenu(this);
+  mndelay->SetName("mndelay");
+  const std::pair<const char*, int> delays[] = {{"0", 0}, {"1 s", 1}, {"3 s", 3}, {"5 s", 5}};
+  for (const auto& [caption, seconds] : delays) {
+    auto* item = new TMenuItem(this);
+    item->SetCaption(caption);
+    item->SetTag(seconds);
+    item->SetRadioItem(true);
+    item->SetGroupIndex(1);
+    item->SetAutoCheck(true);
+    item->SetChecked(seconds == 0);
+    item->OnClick = [this](TObject* sender) { btwait0Click(sender); };
+    mndelay->Items()->Add(item);
+  }
+  btwait0 = KeyButton(this, MZP1, key, "btwait0", Point(3, 173), "0", "Pauza před spuštěním záznamu");
+  btwait0->SetDropdownMenu(mndelay);
+  btstartpause = KeyButton(this, MZP1, toggle, "btstartpause", Point(81, 173), "Start ||", "");
+  btautorewind = KeyButton(this, MZP1, toggle, "btautorewind", Point(167, 173), "Auto <<",
+                           "Autorewind - po skončení záznamu přejde na začátek");
+  btLockInput = KeyButton(this, MZP1, toggle, "btLockInput", Point(253, 173), "L = R",
+                          "Zamknutí - spřažení regulátorů vstupní úrovně");
+  for (TAlphaButton* check : {btstartpause, btautorewind, btLockInput}) {
+    check->SetBtStyle(BsCheckButton);
+    check->OnClick = [this](TObject* sender) { btLockInputClick(sender); };
+  }
+
+  tvolL = InputFader(this, svrecorder, "tvolL", 200);
+  tvolR = InputFader(this, svrecorder, "tvolR", 230);
+  for (tPotVert* fader : {tvolL, tvolR}) {
+    fader->OnClick = [this](TObject* sender) { tvolRClick(sender); };
+    fader->OnMouseMove = [this](TObject* sender, TShiftState shift, int x, int y) {
+      tvolLmousemove(sender, shift, x, y);
+    };
+  }
+  lbsrc->OnChange = [this](TObject* sender) { srcselClick(sender); };
+  lbsrc->OnDrawItem = [this](TObject* sender, int index, TRect rect, TOwnerDrawState state) {
+    lbsrcDrawItem(sender, index, rect, state);
+  };
 }
 
 void TSonavox::BuildEditArea() {
@@ -503,8 +711,7 @@ void TSonavox::SetVideoName(const std::string& name) { lbvideo->SetCaption(name)
 void TSonavox::FocusTimeline() { wsc->SetFocus(); }
 
 void TSonavox::FormCreate() {
-  SoundInputs inputs(sound_);
-  studio_->Start(inputs);
+  studio_->Start(ports_->inputs);
   while (msrc->Items()->Count() > 0) delete msrc->Items()->Items(0);
   wsc->setStep(2);
   krt->SetMMTime(0);
@@ -583,122 +790,27 @@ void TSonavox::ReportMeter(const std::string& message) {
   pnhint->SetPanelText(0, " The level meter cannot capture: " + message);
 }
 
-// An armed track does not record yet: play runs the other tracks, and the armed one sits out
-// as it does while recording.
-void TSonavox::btPlayClick(TObject*) {
-  if (!btplay->getdown()) {
-    stop();
-    return;
-  }
-  prepareRec();
-  btToStart->SetEnabled(false);
-  StartSync(false);
+void TSonavox::btwait0Click(TObject* Sender) {
+  if (auto* item = dynamic_cast<TComponent*>(Sender)) transport_->btwait0Click(static_cast<int>(item->Tag()));
+  btwait0->Repaint();
 }
 
-void TSonavox::btpauseClick(TObject*) {
-  if (studio_->Transport().paused) restore();
-  else pause();
+void TSonavox::lbsrcDrawItem(TObject*, int Index, TRect Rect, TOwnerDrawState) {
+  TCanvas& canvas = lbsrc->Canvas();
+  canvas.Brush().SetColor(lbsrc->Color());
+  canvas.FillRect(Rect);
+  canvas.TextOut(Rect.Left + 2, Rect.Top, lbsrc->Items()[Index]);
 }
 
-void TSonavox::btToStartClick(TObject*) { wsc->SetPosition(wsc->issel() ? wsc->SelStart() : 0, true); }
-
-// Everything is held at the cursor, then the tracks start held and are released together.
-void TSonavox::StartSync(bool record) {
-  pause();
-  enablectl(false);
-  krt->SetEnable(false);
-  peak->stop();
-  if (!studio_->ArmedTrack()) record = false;
-  studio_->ForEach([this, record](ITrack& track) {
-    track.setrate(record && !track.RecDown() ? studio_->RecordingSpeed() : 1.0);
-  });
-  studio_->SetTransport({true, record, true});
-  krt->SetMMTime(-1);
-  StartPlay(true, wsc->getMMPos());
-  krt->SetEnable(true);
-  restore();
-}
-
-void TSonavox::stop() {
-  btplay->setDown(false);
-  lbrec->SetVisible(false);
-  btToStart->SetEnabled(true);
-  StopSync();
-  prepareRec();
-  btplay->SetEnabled(true);
-}
-
-void TSonavox::StopSync() {
-  studio_->SetTransport({false, false, true});
-  krt->SetEnable(false);
-  StopPlay();
-  krt->SetMMTime(wsc->getMMPos());
-  krt->SetEnable(true);
-  enablectl(true);
-}
-
-void TSonavox::pause() {
-  TransportState state = studio_->Transport();
-  state.paused = true;
-  studio_->SetTransport(state);
-  btpause->setDown(true);
-  studio_->ForEach([this](ITrack& track) { fepause(track); });
-  peak->Run(false);
-  peak->stopcapture();
-  if (ITrack* armed = studio_->ArmedTrack()) armed->setMMPos(wsc->getMMPos());
-}
-
-void TSonavox::restore() {
-  TransportState state = studio_->Transport();
-  state.paused = false;
-  studio_->SetTransport(state);
-  btpause->setDown(false);
-  peak->startcapture();
-  peak->Run(false);
-  peak->Run(true);
-  // One mixer frame for every track, so that they start in step.
-  SoundBatch together(sound_.GetMixer());
-  studio_->ForEach([this](ITrack& track) { fepause(track); });
-}
-
-void TSonavox::fepause(ITrack& track) {
-  if (studio_->Transport().paused) track.pause();
-  else track.restore();
-}
-
-void TSonavox::StartPlay(bool all, double seconds) {
-  if (all) studio_->ForEach([this, seconds](ITrack& track) { playTrack(true, &track, seconds); });
-  else playTrack(true, studio_->SelectedTrack(), seconds);
-}
-
-void TSonavox::playTrack(bool paused, ITrack* track, double seconds) {
-  if (!track || track->IsPlaying() || track->IsRecording() || !track->prepared()) return;
-  track->SetArmEnabled(false);
-  track->Start(paused, seconds);
-}
-
-void TSonavox::StopPlay() {
-  studio_->ForEach([this](ITrack& track) { stopTrack(track); });
-}
-
-void TSonavox::stopTrack(ITrack& track) {
-  track.SetArmEnabled(true);
-  track.SetStripEnabled(true);
-  track.Stop();
-}
-
-bool TSonavox::prepareRec() {
-  bool armed = false;
-  studio_->ForEach([&armed](ITrack& track) { armed = armed || track.RecDown(); });
-  ledrec->SetLight(armed);
-  btplay->SetImgIndex(armed ? 1 : 0);
-  btplay->setGlyph(*DefaultSkin::GlyphPicture(armed ? DefaultSkin::Glyph::Record : DefaultSkin::Glyph::Play,
-                                              DefaultSkin::Text));
-  return armed;
+void TSonavox::tvolLmousemove(TObject* Sender, TShiftState, int, int) {
+  transport_->tvolLmousemove(Sender == tvolR ? 1 : 0);
 }
 
 void TSonavox::enablectl(bool on) {
   pwedit->SetEnabled(on);
+  btMinus->SetEnabled(on);
+  btPlus->SetEnabled(on);
+  btOrigin->SetEnabled(on);
   pntop->SetEnabled(on);
   btpause->SetEnabled(!on);
   btstop->SetEnabled(!on);

@@ -8,6 +8,7 @@
 #include "platform/ui/ListBox.h"
 #include "studio/core/ProjectCommands.h"
 #include "studio/core/StudioController.h"
+#include "studio/core/Transport.h"
 
 class SoundSystem;
 class TAlphaButton;
@@ -32,6 +33,7 @@ class TTimer;
 class TVWScale;
 class Tbtrack;
 class Tmurvane;
+class tPotVert;
 class tled;
 
 // The studio's main window: the track strips in the mixer panel, the main timeline with the
@@ -45,6 +47,7 @@ public:
   ~TSonavox() override;
 
   StudioController& Studio() { return *studio_; }
+  SoundSystem& Sound() { return sound_; }
   ProjectCommands& Project() { return *project_; }
 
   // The regions and controls, named as in the stored layout.
@@ -91,6 +94,17 @@ public:
   TAlphaButton* btpause = nullptr;
   TAlphaButton* btstop = nullptr;
   tled* ledrec = nullptr;
+  // Speed, countdown and the recording input's levels.
+  TAlphaButton* btMinus = nullptr;
+  TAlphaButton* btOrigin = nullptr;
+  TAlphaButton* btPlus = nullptr;
+  TAlphaButton* btwait0 = nullptr;
+  TPopupMenu* mndelay = nullptr;
+  TAlphaButton* btstartpause = nullptr;
+  TAlphaButton* btautorewind = nullptr;
+  TAlphaButton* btLockInput = nullptr;
+  tPotVert* tvolL = nullptr;
+  tPotVert* tvolR = nullptr;
   TPopupMenu* msrc = nullptr;
   TTimer* mmt = nullptr;
   TTimer* Timer2 = nullptr;
@@ -129,24 +143,30 @@ public:
   void AlphaButton5Click(TObject* Sender) { project_->OpenProjectWithDialog(); }
   void Save1Click(TObject* Sender) { SaveProject(); }
 
-  // The transport. Play runs the tracks from the cursor until stop, the end of the selection
-  // or the last column; recording into the armed track arrives with the recorder.
-  void btPlayClick(TObject* Sender);
-  void btstopClick(TObject* Sender) { stop(); }
-  void btpauseClick(TObject* Sender);
-  void btToStartClick(TObject* Sender);
-  void StartSync(bool record);
-  void StopSync();
-  void stop();
-  // Holds every track where it is; restore releases them together.
-  void pause();
-  void restore();
-  void StartPlay(bool all, double seconds);
-  void StopPlay();
-  // The REC lamp and the play button's image; whether some track is armed.
-  bool prepareRec();
+  // The transport (its logic is Transport()).
+  Transport& transport() { return *transport_; }
+  void btPlayClick(TObject* Sender) { transport_->btPlayClick(); }
+  void btstopClick(TObject* Sender) { transport_->btstopClick(); }
+  void btpauseClick(TObject* Sender) { transport_->btpauseClick(); }
+  void btToStartClick(TObject* Sender) { transport_->btToStartClick(); }
+  void stop() { transport_->stop(); }
+  void pause() { transport_->pause(); }
+  void restore() { transport_->restore(); }
+  bool prepareRec() { return transport_->prepareRec(); }
   // The controls that must not be used while the transport runs are enabled when on.
   void enablectl(bool on);
+  void btOriginClick(TObject* Sender) { transport_->btOriginClick(); }
+  void btPlusClick(TObject* Sender) { transport_->btPlusClick(); }
+  void btMinusClick(TObject* Sender) { transport_->btMinusClick(); }
+  void btwait0Click(TObject* Sender);
+  void srcselClick(TObject* Sender) { transport_->srcselClick(); }
+  void lbsrcDrawItem(TObject* Sender, int Index, TRect Rect, TOwnerDrawState State);
+  void tvolRClick(TObject* Sender) { transport_->tvolRClick(); }
+  void tvolLmousemove(TObject* Sender, TShiftState Shift, int X, int Y);
+  void btLockInputClick(TObject* Sender) { transport_->btLockInputClick(); }
+  void peakProgress(TObject* Sender, int64_t bytes, uint32_t levels, double seconds) {
+    transport_->peakProgress(bytes, levels, seconds);
+  }
 
 private:
   class Ports;
@@ -154,9 +174,7 @@ private:
   void BuildLayout();
   void BuildRecorderPanel();
   void BuildTransport();
-  void playTrack(bool paused, ITrack* track, double seconds);
-  void stopTrack(ITrack& track);
-  void fepause(ITrack& track);
+  void BuildSpeedAndInput();
   // Metering that cannot start is said once in the status line; the studio plays on without.
   void ReportMeter(const std::string& message);
   void BuildEditArea();
@@ -190,6 +208,7 @@ private:
   std::unique_ptr<Ports> ports_;
   std::unique_ptr<StudioController> studio_;
   std::unique_ptr<ProjectCommands> project_;
+  std::unique_ptr<Transport> transport_;
 };
 
 extern TSonavox* Sonavox;

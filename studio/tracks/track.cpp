@@ -190,6 +190,7 @@ void Tbtrack::BuildPan(TBitmap& face) {
   tpan->SetInt(2, -140);
   tpan->SetInt(3, 140);
   tpan->SetInt(4, 90);
+  tpan->SetInt(5, 11);
   tpan->setRange(2);
   tpan->SetInt(1, 0);
 
@@ -217,8 +218,9 @@ void Tbtrack::BuildPan(TBitmap& face) {
 void Tbtrack::BuildSwitches() {
   mz1 = Designer("mz1", skin::Look::Transport);
   mz1->SetImages(1, ImageList2);
-  // Stored with the layout for skin files; no button wears it.
-  mz3 = Designer("mz3", skin::Look::Small);
+  // The wave track's play and record switches wear it.
+  mz3 = Designer("mz3", skin::Look::Transport);
+  mz3->SetImages(1, ImageList2);
   mz88 = Designer("mz88", skin::Look::Small);
   mz89 = Designer("mz89", skin::Look::Small);
 
@@ -408,13 +410,16 @@ void Tbtrack::SetFoc() {
 }
 
 void Tbtrack::updatect() {
-  const bool content = !empty();
-  tvol->SetEnabled(content);
-  const bool changed = mzp->Enabled() != content;
-  if (changed) mzp->SetEnabled(content);
   ind->SetLight(false);
-  ind->SetLColor(1, kAqua);
-  ind->SetLight(PlayDown());
+  ShowControls(!empty(), kAqua, PlayDown());
+}
+
+void Tbtrack::ShowControls(bool enabled, TColor lampColour, bool lampLit) {
+  tvol->SetEnabled(enabled);
+  const bool changed = mzp->Enabled() != enabled;
+  if (changed) mzp->SetEnabled(enabled);
+  ind->SetLColor(1, lampColour);
+  ind->SetLight(lampLit);
   if (changed) {
     mzp->Repaint();
     tpan->Repaint();
@@ -569,3 +574,6 @@ void Tbtrack::btResetPANClick(TObject* Sender) {
   SetPan(step == 0 ? 0 : pan + step, true);
   if (MixRecDown()) wsc->setPan(wsc->Position(), tpan->Position());
 }
+
+uint32_t Tbtrack::getrec(int column) const { return wsc->getrec(column); }
+void Tbtrack::setrec(int column, uint32_t value) { wsc->setrec(column, value); }

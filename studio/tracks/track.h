@@ -74,7 +74,7 @@ public:
   virtual void updateTrack() override {}
   void sync(int column) override;
   virtual bool playing() { return false; }
-  virtual bool prepareRec(double seconds) { return false; }
+  bool prepareRec(double seconds) override { return false; }
   virtual void setrate(double speed) override {}
   void setMMPos(double seconds) override {}
   double getMMPos() override { return 0; }
@@ -90,7 +90,7 @@ public:
   virtual std::string Trackname() { return "TRACK_" + std::to_string(number); }
   virtual void updatect();
   virtual void StartRecord() {}
-  virtual void StopRecord() {}
+  void StopRecord() override {}
   virtual void Start(bool paused, double seconds) override;
   virtual void Stop() override;
   virtual void pause() override { isPlaying = false; }
@@ -150,6 +150,8 @@ public:
   std::optional<TrackAudio> WaveAudio() const override { return std::nullopt; }
   void SetTrackEvent(TrackEventHandler handler) override;
   TWaveScale* Scale() const override { return wsc; }
+  uint32_t getrec(int column) const override;
+  void setrec(int column, uint32_t value) override;
   void SetColumns(int columns) override;
   void ShowStrip(bool visible) override;
   bool IsRecording() const override { return isRecording; }
@@ -218,13 +220,15 @@ protected:
   // The creation handler; the kinds replace it with their own.
   virtual void FormCreate();
   void TrackEvent(int code);
+  // The fader and the controls panel enabled or not; the activity lamp in a colour, lit or not.
+  void ShowControls(bool enabled, TColor lampColour, bool lampLit);
 
   // The handlers bound to the controls; the kinds may extend the two clicks.
   virtual void btPlayClick(TObject* Sender);
   virtual void btrecClick(TObject* Sender);
   void btrecMouseDown(TObject* Sender);
   void captMouseDown(TObject* Sender);
-  void CaptClick(TObject* Sender);
+  virtual void CaptClick(TObject* Sender);
   void MenuPopup(TObject* Sender);
   void tvolmousedown(TObject* Sender);
   void tvolmouseup(TObject* Sender);

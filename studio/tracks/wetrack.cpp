@@ -13,9 +13,11 @@
 #include "audio/WaveScale.h"
 #include "audio/clip/murvane.h"
 #include "audio/clip/svclipbrd.h"
+#include "audio/pack/SoundCaptureStream.h"
 #include "audio/player/waveplayer.h"
 #include "library/ColorPanel.h"
 #include "library/MZDesign.h"
+#include "library/cpot.h"
 #include "library/potvert.h"
 #include "platform/ui/MenuItem.h"
 #include "platform/core/Exception.h"
@@ -62,6 +64,29 @@ Twtrack::Twtrack(TComponent* owner, SoundSystem& system) : Tbtrack(owner) {
   APLayer->SetDXSound(DXSound);
   APLayer->setScale(wsc);
   Open1->OnClick = [this](TObject*) { setTrack(""); };
+  ApplyLayout();
+}
+
+// The background keeps the place the strip gave it: the window layer has no custom alignment.
+void Twtrack::ApplyLayout() {
+  SetColor(0x665E5B);
+  Timer1->SetInterval(200);
+  mzp->SetHint("Editovatelná zvuková stopa");
+  mzp->SetBorderWidth(5);
+  mzp->SetBevelOuter(bvLowered);
+  tvol->SetHint("Hlasitost");
+  tpan->SetHint("Poloha");
+  tpan->SetInt(5, 12);
+  btPlay->SetHint("Zapnout přehrávání");
+  btrec->SetHint("Zapnout jako záznamovou stopu");
+  btPlay->SetDsg(mz3);
+  btrec->SetDsg(mz3);
+  AlphaButton1->SetHint("Posouvat doleva");
+  AlphaButton2->SetHint("Posouvat doprava");
+  btResetPAN->SetHint("Posunout doprostřed");
+  btmixplay->SetHint("Čtení záznamu mixu");
+  btmixrec->SetHint("Záznam nastavení mixu");
+  tled2->SetLColor(1, 0x0026FF);
 }
 
 Twtrack::~Twtrack() = default;
@@ -81,8 +106,6 @@ std::optional<TrackAudio> Twtrack::WaveAudio() const {
 }
 
 TCustomWaveStream* Twtrack::WaveStream() const { return APLayer->prepared() ? &Wave() : nullptr; }
-
-bool Twtrack::active() const { return APLayer->prepared(); }
 
 bool Twtrack::prepared() { return APLayer->prepared(); }
 
@@ -107,7 +130,7 @@ bool Twtrack::prepareRec(double seconds) {
 void Twtrack::setrate(double speed) {
   if (!prepared()) return;
   rate = std::clamp(speed, kMinRate, kMaxRate);
-  APLayer->setfrequency(static_cast<int>(Round(rate * Wave().FormatRecord().samplesPerSec)));
+  APLayer->setfrequency(static_cast<int>(RateAtSpeed(Wave().FormatRecord().samplesPerSec, rate)));
 }
 
 void Twtrack::setMMPos(double seconds) {
@@ -215,13 +238,8 @@ void Twtrack::Report(const std::string& message) const {
 // marks; the peaks are then drawn from the file into them.
 void Twtrack::Load(TCustomIniFile& project, bool /*loadScale*/) {
   const std::string section = Trackname();
-  const std::string fileName = project.ReadString(section, "FNAME", "");
-  const std::string previous = APLayer->Filename;
-  try {
-    APLayer->Close();
-  } catch (const std::exception& error) {
-    Report("The track file " + previous + " could not be finished: " + error.what());
-  }
+  const std::string fileName = Relocated(project.ReadString(section, "FNAME", ""));
+  ClosePlayer();
   wsc->Clear();
   DiscardUndo();
   LoadSection(project, section);
@@ -234,13 +252,58 @@ void Twtrack::Load(TCustomIniFile& project, bool /*loadScale*/) {
   // A missing or refused file leaves the track closed; its name is kept and stored again.
   APLayer->Filename = fileName;
   LoadMixer(project, section);
-  updatect();
+  SetRec(RecDown());
+  SetPlay(PlayDown());
   wsc->lock(false);
   APLayer->UpdateScale();
   Repaint();
 }
 
+void Twtrack::ClosePlayer() {
+  const std::string previous = APLayer->Filename;
+  try {
+    APLayer->Close();
+  } catch (const std::exception& error) {
+    Report("The track file " + previous + " could not be finished: " + error.what());
+  }
+}
+
+std::string Twtrack::Relocated(const std::string& fileName) const {
+  if (fileName.empty() || FileExists(fileName) || projectname.empty()) return fileName;
+  const std::string moved = ChangeFileExt(projectname, "") + "_AUDIO/" + ExtractFileName(fileName);
+  return FileExists(moved) ? moved : fileName;
+}
+
+void Twtrack::ForgetFile() {
+  ClosePlayer();
+  APLayer->Filename.clear();
+  wsc->Clear();
+  DiscardUndo();
+  updatect();
+}
+
+std::string Twtrack::MissingFile() const {
+  const std::string& name = APLayer->Filename;
+  return !APLayer->prepared() && !name.empty() && !FileExists(name) ? name : "";
+}
+
 void Twtrack::Store(TCustomIniFile& project) { StoreSection(project, Trackname(), APLayer->Filename); }
+
+void Twtrack::updatect() {
+  ShowControls(prepared(), RecDown() ? clRed : clLime, RecDown() || PlayDown());
+}
+
+void Twtrack::OnFillBuf() {
+  if (!capStream || !prepared()) return;
+  TCustomWaveStream& wave = Wave();
+  wave.CopyFrom(*capStream, capStream->FilledSize());
+  const int column = static_cast<int>(Round(wave.getMsPos() * wsc->resolution()));
+  if (column == lastCol) return;
+  wsc->SetPos(column);
+  lastCol = column;
+  const TWSample level = wave.LastLevel;
+  wsc->SetWav(column, WSampleLeft(level) / 128, WSampleRight(level) / 128, wsc->getVol(column), wsc->getPan(column));
+}
 
 void Twtrack::StartRecord() {
   if (isRecording) return;
@@ -263,14 +326,19 @@ void Twtrack::Start(bool paused, double seconds) {
   // An armed track records instead.
   if (isRecording || RecDown() || !prepared() || isPlaying || !PlayDown()) return;
   isPlaying = true;
+  btrec->SetEnabled(false);
   setMMPos(seconds);
   APLayer->Start();
+  wt.SetEnabled(true);
   if (paused) pause();
   else restore();
 }
 
 void Twtrack::Stop() {
-  if (prepared() && isPlaying) APLayer->stop();
+  wt.SetEnabled(false);
+  if (!prepared()) return;
+  if (isPlaying) APLayer->stop();
+  btrec->SetEnabled(true);
   isPlaying = false;
   isRecording = false;
 }

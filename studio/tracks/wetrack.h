@@ -10,6 +10,7 @@ struct TWaveFormat;
 
 class SoundSystem;
 class TCustomWaveStream;
+class TSoundCaptureStream;
 class TDXSound;
 class tAudioPlayer;
 
@@ -40,9 +41,10 @@ public:
   TrackKind Kind() const override { return TrackKind::Wave; }
   std::optional<TrackAudio> WaveAudio() const override;
   TCustomWaveStream* WaveStream() const override;
-  // The fader and the controls panel work only while a file is open.
-  bool active() const override;
 
+  // Appends what capStream has captured to the file at its position and draws the level into
+  // the column reached; nothing without a capture source or a file.
+  void OnFillBuf() override;
   void setlooped(bool flag) override;
   bool playing() override;
   // Pads the file with silence up to a second past seconds when seconds lies past its end,
@@ -65,12 +67,20 @@ public:
   void setTrack(const std::string& fileName) override;
   // The track's section: its file, caption, fader, knob and columns. A file that is missing
   // or cannot be opened leaves the track closed with its name kept for the next Store; the
-  // speed goes back to 1.
+  // speed goes back to 1. A file gone from its stored path but found under its name in the
+  // project's audio folder (a moved project) is opened there. The switches' lamps and pictures
+  // show the switches as loaded.
   void Load(TCustomIniFile& project, bool loadScale) override;
   void Store(TCustomIniFile& project) override;
+  void ForgetFile() override;
+  std::string MissingFile() const override;
+  // The fader and the controls panel work only while a file is open, whatever its length;
+  // the activity lamp is red while armed, green while playing.
+  void updatect() override;
   void StartRecord() override;
   // Commits the recording's header and reopens the file where playback was.
   void StopRecord() override;
+  // The record switch stays disabled while the track plays.
   void Start(bool paused, double seconds) override;
   // Leaves the automation write flags as they are: the next Start clears them.
   void Stop() override;
@@ -108,6 +118,8 @@ public:
   TDXSound* DXSound = nullptr;
   tAudioPlayer* APLayer = nullptr;
   double rate = 1.0;
+  // The source OnFillBuf reads; nothing here sets it.
+  TSoundCaptureStream* capStream = nullptr;
 
 protected:
   void FormCreate() override;
@@ -117,11 +129,17 @@ protected:
   CreateStep FormCreateStep() const override { return CreateStep::BeforePlacing; }
 
 private:
+  // The wave track's own hints, skins, border and colours over the strip's.
+  void ApplyLayout();
   std::string DefaultTrackFile();
   TCustomWaveStream& Wave() const;
   // Whether the player holds that file open.
   bool Holds(const std::string& fileName) const;
   void OpenPlayer(const std::string& fileName);
+  // Closes the player's file, reporting a header that could not be finished.
+  void ClosePlayer();
+  // A stored path that is gone, found again by its name in the project's audio folder.
+  std::string Relocated(const std::string& fileName) const;
   void DiscardUndo();
   struct ByteRange {
     int64_t start = 0;

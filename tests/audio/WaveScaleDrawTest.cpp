@@ -247,3 +247,38 @@ TEST_F(WaveScaleDraw, TheSelectionIsABandAndAFullHeightFill) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every pixel of the scale's picture.
+std::vector<TColor> Picture(TWaveScale& scale) {
+  std::vector<TColor> pixels;
+  for (int y = 0; y < scale.Height(); ++y)
+    for (int x = 0; x < scale.Width(); ++x) pixels.push_back(scale.Canvas().Pixels(x, y));
+  return pixels;
+}
+
+}  // namespace
+
+// The position loop repaints the two columns the cursor leaves and reaches: the time labels
+// that reach over them from their neighbours, and the second marks, must come back with them.
+TEST(WaveScaleRedraw, RepaintedColumnsGiveBackTheLabelsAndMarksThatCrossThem) {
+  TWaveScale scale(nullptr);
+  scale.SetBounds(0, 0, 600, 100);
+  scale.setSBH(12);
+  scale.setres(20);
+  scale.SetLen(1000);
+  scale.Repaint();
+  const std::vector<TColor> whole = Picture(scale);
+  // Under the label of column 50 (right-aligned to it), on the second mark of column 200 and
+  // under its "10 s", and across the label of column 100.
+  for (int column : {45, 48, 200, 203, 207, 99, 100}) {
+    scale.drawitems(column - 1, column);
+    const std::vector<TColor> now = Picture(scale);
+    int differ = 0, where = -1;
+    for (size_t i = 0; i < now.size(); ++i)
+      if (now[i] != whole[i]) ++differ, where = where < 0 ? int(i) : where;
+    EXPECT_EQ(differ, 0) << "after repainting columns " << column - 1 << " and " << column << ", first at x "
+                         << where % scale.Width() << " y " << where / scale.Width();
+  }
+}

@@ -295,3 +295,96 @@ TEST(PeakMeter, StoppedFromInsideTheProgressEventOnARealNotificationThreadWithou
 }
 
 } // namespace
+
+namespace {
+
+// A memory stream that fails every write once told to, as a full disk does.
+struct FullDisk : TMemoryStream {
+  bool full = false;
+  int32_t Write(const void* buffer, int32_t count) override
+  {
+    if (full)
+      throw EWriteError("Cannot write \"take.wav\": No space left on device");
+    return TMemoryStream::Write(buffer, count);
+  }
+};
+
+struct FaultRecord {
+  std::vector<std::string> reasons;
+  int progress = 0;
+  void Watch(TPeakMeter& meter)
+  {
+    meter.OnFault = [this](TObject*, const std::string& reason) { reasons.push_back(reason); };
+    meter.OnProgress = [this](TObject*, int64_t, TWSample, double) { ++progress; };
+  }
+};
+
+TEST(PeakMeter, ABlockThatWouldPassTheLargestSizeIsNotWrittenAndEndsTheRecordingWithAReason)
+{
+  CaptureFixture f;
+  TPeakMeter meter(nullptr, f.system());
+  FaultRecord record;
+  record.Watch(meter);
+  MemoryTarget target;
+  meter.MaxTargetBytes = 2000;
+  ASSERT_TRUE(meter.Recording(true, &target.wave));
+  meter.start(true);
+  f.Capture(Ramp(400));  // 1600 bytes
+  f.Capture(Ramp(100));  // 400 more would make 2000: still allowed
+  f.Capture(Ramp(1));    // 4 more would pass it
+  f.Capture(Ramp(100));
+
+  EXPECT_EQ(target.wave.GetSize(), 2000);
+  EXPECT_EQ(record.progress, 2);
+  ASSERT_EQ(record.reasons.size(), 1u);
+  EXPECT_NE(record.reasons[0].find("2000 bytes"), std::string::npos) << record.reasons[0];
+  EXPECT_TRUE(meter.HasCaptureStream()) << "metering goes on";
+}
+
+TEST(PeakMeter, AFailedWriteEndsTheRecordingWithTheStreamsReason)
+{
+  CaptureFixture f;
+  TPeakMeter meter(nullptr, f.system());
+  FaultRecord record;
+  record.Watch(meter);
+  FullDisk disk;
+  TWaveStream wave(&disk);
+  wave.SetPCMFormat(8000, 16, 2);
+  wave.Open(true);
+  ASSERT_TRUE(meter.Recording(true, &wave));
+  meter.start(true);
+  f.Capture(Ramp(400));
+  disk.full = true;
+  f.Capture(Ramp(400));
+  f.Capture(Ramp(400));
+
+  EXPECT_EQ(record.progress, 1);
+  EXPECT_EQ(record.reasons, (std::vector<std::string>{"Cannot write \"take.wav\": No space left on device"}));
+}
+
+TEST(PeakMeter, ATakeInProgressHasItsSizesInTheHeaderAtMostASecondLate)
+{
+  TempDir dir;
+  const std::string name = dir.file("take.wav");
+  WriteFileBytes(name, WavBuilder().Riff().Fmt(8000, 16, 2).Chunk("data", "").str());
+  CaptureFixture f;
+  TPeakMeter meter(nullptr, f.system());
+  TWaveFileStream target(name, fmOpenReadWrite);
+  target.Open(false);
+  ASSERT_TRUE(meter.Recording(true, &target));
+  meter.start(true);
+  const auto headerSays = [&] {
+    const std::string file = ReadFileBytes(name);
+    EXPECT_EQ(U32At(file, 4), U32At(file, 42) + 38) << "RIFF and data sizes agree";
+    return U32At(file, 42);
+  };
+
+  f.Capture(Ramp(400));
+  EXPECT_EQ(headerSays(), 1600u) << "the first block writes the header";
+  std::this_thread::sleep_for(1050ms);
+  f.Capture(Ramp(400));
+  EXPECT_EQ(headerSays(), 3200u);
+  target.Close();
+}
+
+}  // namespace

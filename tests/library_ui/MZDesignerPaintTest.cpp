@@ -77,14 +77,16 @@ TEST_F(SkinTest, AMaskChangeReshapesEveryUserWhereverItSits) {
   EXPECT_EQ(designer->ChangeKind(), 0);
 }
 
-TEST_F(SkinTest, ANewGlyphIsPaintedAtOnce) {
+// Whoever swaps a glyph repaints when it is done: a layout that sets several pictures paints
+// once.
+TEST_F(SkinTest, ANewGlyphPaintsNothingByItself) {
   TBitmap glyph;
   glyph.SetSize(4, 4);
   glyph.Canvas().Brush().SetColor(clRed);
   glyph.Canvas().FillRect({0, 0, 4, 4});
   const int before = button->paints;
   button->setGlyph(glyph);
-  EXPECT_GT(button->paints, before);
+  EXPECT_EQ(button->paints, before);
 }
 
 TEST_F(SkinTest, DesignerWritesRefreshTheForm) {

@@ -55,6 +55,20 @@ TEST(PositionLoop, EachNewColumnIsAppliedOnce) {
   EXPECT_TRUE(rig.log.empty());
 }
 
+// Written automation must have no holes where a tick came late; a seek is no delay.
+TEST(PositionLoop, ColumnsALateTickSkippedAreAppliedInOrderButASeekIsNot) {
+  StudioRig rig;
+  rig.timeline.cursor = 100;
+  rig.studio.SetTransport({true, false, false});
+  rig.studio.mmtTimer();  // column 100
+  rig.clock.now += 0.2;
+  rig.studio.mmtTimer();  // column 104, three skipped
+  rig.clock.now += 3;
+  rig.studio.mmtTimer();  // column 164: a jump
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(rig.Row(i).synced, (std::vector<int>{100, 101, 102, 103, 104, 164})) << i;
+  EXPECT_EQ(rig.timeline.positions, (std::vector<std::pair<int, bool>>{{100, true}, {104, true}, {164, true}}));
+}
+
 TEST(PositionLoop, StopsAtTheSelectionEndOrTheLastColumn) {
   struct Case {
     int selStop;

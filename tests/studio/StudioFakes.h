@@ -6,10 +6,20 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Numbers.h"
 #include "studio/core/StudioController.h"
+
+// Where the fakes that take part in the transport write what they are asked, in order.
+using Journal = std::vector<std::string>;
+inline void Note(Journal* journal, const std::string& entry) {
+  if (journal) journal->push_back(entry);
+}
 
 // Tracks, timeline, list, panel, clock, video and meter that record what the studio asks.
 struct FakeTrack : ITrack {
+  Journal* journal = nullptr;
+  bool hasFile = false;  // prepareRec's answer
+  std::map<int, uint32_t> columns;
   int number = 0;
   TrackKind kind = TrackKind::Wave;
   std::string caption;
@@ -47,11 +57,13 @@ struct FakeTrack : ITrack {
   void ShowStrip(bool) override {}
   void updateTrack() override {}
   bool IsRecording() const override { return false; }
-  void Start(bool, double) override {}
-  void Stop() override {}
-  void pause() override {}
-  void restore() override {}
-  void setrate(double) override {}
+  void Start(bool paused, double seconds) override {
+    Say("Start " + std::string(paused ? "paused " : "") + Num(seconds));
+  }
+  void Stop() override { Say("Stop"); }
+  void pause() override { Say("pause"); }
+  void restore() override { Say("restore"); }
+  void setrate(double speed) override { Say("rate " + Num(speed)); }
   void SetArmEnabled(bool) override {}
   void SetStripEnabled(bool) override {}
   void clipCopy(TWaveScale*) override {}
@@ -59,6 +71,20 @@ struct FakeTrack : ITrack {
   void Clear(TWaveScale*) override {}
   void Undo() override {}
   bool HasUndo() const override { return false; }
+  bool prepareRec(double seconds) override {
+    Say("prepareRec " + Num(seconds));
+    return hasFile;
+  }
+  void StopRecord() override { Say("StopRecord"); }
+  uint32_t getrec(int column) const override { return columns.count(column) ? columns.at(column) : 100; }
+  void setrec(int column, uint32_t value) override { columns[column] = value; }
+  void Say(const std::string& what) { Note(journal, "T" + std::to_string(number) + " " + what); }
+  static std::string Num(double value) {
+    std::string text = std::to_string(value);
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.') text.pop_back();
+    return text;
+  }
   void Send(int code) { handler(this, code); }
 };
 
@@ -93,7 +119,9 @@ struct FakeTimeline : ITimeline {
     positions.emplace_back(column, notify);
   }
   void drawitems(int first, int last) override { drawn.emplace_back(first, last); }
+  int selStart = -1;
   bool issel() const override { return selStop >= 0; }
+  int SelStart() const override { return selStart; }
   int SelStop() const override { return selStop; }
   int getLen() const override { return length; }
   void ShowTrackScale(ITrack* track) override { shown = track; }
@@ -129,16 +157,77 @@ struct FakeClock : ISteadyClock {
   double Now() override { return now; }
 };
 
+// A video that runs only when told: position and rate are set by the test; every call that
+// changes the video is logged.
 struct FakeVideo : IVideo {
   int64_t length = 0, position = 0;
+  bool sound = false, running = false;
+  double rate = 1.0;
+  int volume = 0, balance = 0;
   std::string opened;
-  void open(const std::string& path) override { opened = path; }
+  std::vector<std::string> calls;
+  Journal* journal = nullptr;
+  double rateStep = 0;  // > 0: the rates the video takes are multiples of it
+  void open(const std::string& path) override {
+    opened = path;
+    calls.push_back("open " + path);
+  }
+  void Play() override {
+    running = true;
+    calls.push_back("Play");
+    Note(journal, "video Play");
+  }
+  void pause() override {
+    running = false;
+    calls.push_back("pause");
+    Note(journal, "video pause");
+  }
+  void stop() override {
+    running = false;
+    calls.push_back("stop");
+    Note(journal, "video stop");
+  }
   int64_t getlen() override { return length; }
   int64_t fpos() override { return position; }
+  void setPos(int ms) override {
+    calls.push_back("setPos " + std::to_string(ms));
+    if (running) return;
+    position = ms;
+    Note(journal, "video setPos " + std::to_string(ms));
+  }
+  double setRate(double r) override {
+    calls.push_back("setRate " + std::to_string(r));
+    if (rateStep > 0) r = std::round(r / rateStep) * rateStep;
+    rate = r;
+    Note(journal, "video rate " + FakeTrack::Num(r));
+    return rate;
+  }
+  void setVolume(int v) override { volume = v; }
+  void setPan(int b) override { balance = b; }
+  bool issound() override { return sound; }
 };
 
 struct FakeMeter : ILevelMeter, IPeakDisplay {
   std::vector<std::string> calls;
+  Journal* journal = nullptr;
+  double speed = 1;
+  int baseRate = 44100;
+  bool failCapture = false;
+  void Recording(bool on, ITrack* t) override {
+    Note(journal, std::string("meter Recording ") + (on ? "on " : "off ") + (t ? std::to_string(t->TrackNumber()) : "none"));
+  }
+  void Run(bool on) override { Note(journal, std::string("meter Run ") + (on ? "on" : "off")); }
+  void setSpeed(double s) override {
+    speed = s;
+    Note(journal, "meter speed " + FakeTrack::Num(s));
+  }
+  void startcapture() override {
+    Note(journal, "meter startcapture");
+    if (failCapture) throw std::runtime_error("capture refused");
+  }
+  void stopcapture() override { Note(journal, "meter stopcapture"); }
+  void Drain() override { Note(journal, "meter Drain"); }
+  int CaptureRate() const override { return static_cast<int>(RateAtSpeed(baseRate, speed)); }
   int draws = 0;
   bool failStart = false;
   int Level(int channel) override { return channel == 0 ? 7 : 9; }
@@ -148,9 +237,13 @@ struct FakeMeter : ILevelMeter, IPeakDisplay {
   }
   void start(bool metering) override {
     calls.push_back("start");
+    Note(journal, std::string("meter start ") + (metering ? "run" : "held"));
     if (failStart) throw std::runtime_error("no capture device");
   }
-  void stop() override { calls.push_back("stop"); }
+  void stop() override {
+    calls.push_back("stop");
+    Note(journal, "meter stop");
+  }
   void drawPeak(int left, int right) override {
     ++draws;
     lastLevels = {left, right};
@@ -160,7 +253,18 @@ struct FakeMeter : ILevelMeter, IPeakDisplay {
 
 struct FakeInputs : IMixerInputs {
   std::vector<std::string> names;
-  std::vector<std::string> InputNames() override { return names; }
+  std::map<int, std::pair<uint32_t, uint32_t>> levels;
+  std::vector<std::string> sets;  // "input left right"
+  bool fail = false;
+  std::vector<std::string> InputNames() override {
+    if (fail) throw std::runtime_error("no sound server");
+    return names;
+  }
+  std::pair<uint32_t, uint32_t> GetVolume(int input) override { return levels[input]; }
+  void SetVolume(int input, uint32_t left, uint32_t right) override {
+    levels[input] = {left, right};
+    sets.push_back(std::to_string(input) + " " + std::to_string(left) + " " + std::to_string(right));
+  }
 };
 
 // A started studio over the fakes, with every command logged in order.
@@ -193,6 +297,7 @@ struct StudioRig {
     c.updateTools = [this] { log.push_back("tools"); };
     c.prepareRec = [this] { log.push_back("prepareRec"); };
     c.reportError = [this](const std::string& m) { log.push_back("error: " + m); };
+    c.showStatus = [this](const std::string& m) { log.push_back("status: " + m); };
     return c;
   }
 

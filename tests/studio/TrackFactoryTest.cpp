@@ -17,7 +17,6 @@ TEST(TrackFactory, StartMakesEightWaveTracksAndTheVideoTrackInRows) {
   EXPECT_EQ(rig.Row(8).kind, TrackKind::Video);
   EXPECT_EQ(rig.studio.Track(-1), nullptr);
   EXPECT_EQ(rig.studio.Track(9), nullptr);
-  EXPECT_EQ(rig.studio.RecordingSpeed(), 1.0);
 }
 
 TEST(TrackFactory, RecordingInputsAreCutTo64Characters) {
@@ -26,6 +25,17 @@ TEST(TrackFactory, RecordingInputsAreCutTo64Characters) {
   EXPECT_EQ(rig.panel.inputs[0], "Line in");
   EXPECT_EQ(rig.panel.inputs[1], std::string(64, 'x'));
   EXPECT_EQ(rig.panel.inputs[2], "Monitor of output");
+}
+
+TEST(TrackFactory, InputsThatCannotBeListedLeaveTheListEmptyAndAreToldOnce) {
+  StudioRig rig;
+  rig.log.clear();
+  FakeInputs failing;
+  failing.fail = true;
+  rig.studio.Start(failing);
+  EXPECT_TRUE(rig.panel.inputs.empty());
+  EXPECT_EQ(rig.studio.TrackCount(), 9);
+  EXPECT_EQ(rig.log, (std::vector<std::string>{"status: The recording inputs cannot be listed: no sound server"}));
 }
 
 TEST(TrackFactory, MixdownTrackGetsTheNextNumberAndNoRow) {

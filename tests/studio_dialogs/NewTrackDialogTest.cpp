@@ -5,6 +5,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -158,6 +161,26 @@ TEST_F(NewTrackDialogTest, OkCreatesAnEmptyWavInTheChosenFormat) {
     ExpectEmptyWav(ReadFileBytes(name), c.rate, c.bits, c.channels);
     EXPECT_TRUE(dialog->ComboBox2->Enabled()) << "the lists are free for the next file";
   }
+}
+
+// A relative name is made in the temporary folder: that file is the one asked about and the
+// one answered.
+TEST_F(NewTrackDialogTest, ARelativeNameIsResolvedOnceCheckedMadeAndAnswered) {
+  const std::string relative = "sv-relative-" + std::to_string(::getpid()) + ".wav";
+  const std::string resolved = (std::filesystem::temp_directory_path() / relative).string();
+  struct Remove {
+    std::string path;
+    ~Remove() { std::filesystem::remove(path); }
+  } cleanup{resolved};
+  EXPECT_EQ(Run(relative, [&] { Press(dialog->btOK); }), resolved);
+  ExpectEmptyWav(ReadFileBytes(resolved), 8000, 8, 1);
+  EXPECT_TRUE(messages.empty());
+
+  WriteFileBytes(resolved, WavWithAudio());
+  answer = IDNO;
+  EXPECT_EQ(Run(relative, [&] { Press(dialog->btOK), Press(dialog->btNextMark); }), "");
+  ASSERT_EQ(messages.size(), 1u) << "the replace question is asked about the file that would be made";
+  EXPECT_EQ(ReadFileBytes(resolved), WavWithAudio());
 }
 
 TEST_F(NewTrackDialogTest, CancelAndTheCloseBoxCreateNothingAndLeaveAFileAlone) {

@@ -1,3 +1,4 @@
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -84,7 +85,10 @@ protected:
     projectname.clear();
   }
 
-  void StartStudio() { window = std::make_unique<TSonavox>(nullptr, f.sound().system()); }
+  void StartStudio() {
+    window = std::make_unique<TSonavox>(nullptr, f.sound().system());
+    window->Show();
+  }
   void QuitStudio() {
     bool canClose = false;
     window->FormCloseQuery(window.get(), canClose);
@@ -98,9 +102,14 @@ protected:
     f.Run(1);
     window->mmtTimer(nullptr);
   }
-  static void Press(TMZControl* button) {
-    if (button->Style() == BsCheckButton) button->setDown(!button->getdown());
-    button->Click();
+  // A left click over the middle of a control, as the window system delivers it to the window
+  // that holds the control: a disabled control, or one on a disabled panel, takes nothing.
+  static void Press(TControl* control) {
+    auto* windowed = dynamic_cast<TWinControl*>(control);
+    TWinControl* host = windowed ? windowed : control->Parent();
+    QPoint at(control->Width() / 2, control->Height() / 2);
+    if (!windowed) at += QPoint(control->Left(), control->Top());
+    QTest::mouseClick(host->Widget(), Qt::LeftButton, Qt::NoModifier, at);
   }
 
   PlayFixture f;
@@ -147,14 +156,26 @@ TEST_F(StudioEndToEnd, ASoundProjectIsMadePlayedSavedAndFoundAgain) {
   EXPECT_EQ(Track(2).CaptionText(), "Komentář");
   EXPECT_EQ(Track(2).APLayer->Filename, audio + "/TRACK_3.wav");
 
-  // Arming track 3 gives the level meter its file and lights REC; disarming puts it out.
+  // The file just made holds no audio yet, and its track can be armed all the same: a click on
+  // its record button gives the level meter its file and lights REC and the red activity lamp;
+  // a second click disarms it and puts them out.
+  EXPECT_TRUE(Track(2).active());
   Press(Track(2).btrec);
   EXPECT_EQ(window->Studio().ArmedTrack(), window->Studio().Track(2));
   EXPECT_EQ(window->peak->Target(), Track(2).WaveStream());
   EXPECT_TRUE(window->peak->HasCaptureStream());
   EXPECT_TRUE(window->ledrec->Light());
+  EXPECT_TRUE(Track(2).lrec->Light());
+  EXPECT_TRUE(Track(2).ind->Light());
+  EXPECT_EQ(Track(2).ind->LightColor(), clRed);
   Press(Track(2).btrec);
   EXPECT_FALSE(window->ledrec->Light());
+  EXPECT_FALSE(Track(2).ind->Light());
+  // Track 4 has no file: its controls take no click.
+  EXPECT_FALSE(Track(3).active());
+  Press(Track(3).btrec);
+  EXPECT_FALSE(Track(3).RecDown());
+  EXPECT_EQ(window->Studio().ArmedTrack(), nullptr);
 
   // Captions, faders, knobs, automation, and marks on the main timeline.
   Track(0).SetCaptionText("Zpěv");

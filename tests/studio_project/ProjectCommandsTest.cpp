@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/ui/FileDialog.h"
+#include "platform/ui/ScrollBar.h"
+#include "platform/core/Paths.h"
 #include "studio/core/ProjectFile.h"
 #include "tests/studio_project/ProjectRig.h"
 #include "tests/support/TempDir.h"
@@ -50,21 +52,29 @@ TEST_F(ProjectCommandsTest, ANewProjectCancelledOrAlreadyThere) {
   EXPECT_EQ(rig.project.LengthMs(), 4000);
 }
 
-TEST_F(ProjectCommandsTest, ANewProjectSavesTheOpenOneFirstAndTakesItsTracks) {
+// The new project takes the tracks' names and mixer settings, but not their files: a take
+// recorded in it would overwrite the old project's audio.
+TEST_F(ProjectCommandsTest, ANewProjectSavesTheOpenOneFirstAndTakesItsTracksWithoutTheirFiles) {
   ProjectRig rig;
   std::string first = dir.file("first.svj"), second = dir.file("second.svj");
   NewProject(rig, first, 10000);
   rig.Strip(0).file = dir.file("first_AUDIO/TRACK_1.wav");
   rig.Strip(0).SetCaptionText("Lektor");
+  rig.Strip(0).SetVol(30, true);
+  rig.Strip(0).SetPan(-50, true);
 
   NewProject(rig, second, 20000);
   TProjectFile old(first), made(second);
   EXPECT_EQ(old.ReadString("TRACK_1", "CAPTION", ""), "Lektor") << "the old project kept its last state";
+  EXPECT_EQ(old.ReadString("TRACK_1", "FNAME", ""), dir.file("first_AUDIO/TRACK_1.wav"));
   EXPECT_EQ(old.ReadInteger("SETTINGS", "MMLENGTH", 0), 10000);
-  EXPECT_EQ(made.ReadString("TRACK_1", "FNAME", ""), dir.file("first_AUDIO/TRACK_1.wav"));
+  EXPECT_EQ(made.ReadString("TRACK_1", "FNAME", "?"), "");
   EXPECT_EQ(made.ReadString("TRACK_1", "CAPTION", ""), "Lektor");
+  EXPECT_EQ(made.ReadInteger("TRACK_1", "VOLUME", 0), 30);
+  EXPECT_EQ(made.ReadInteger("TRACK_1", "PAN", 0), -70);
   EXPECT_EQ(made.ReadInteger("SETTINGS", "MMLENGTH", 0), 20000);
   EXPECT_EQ(projectname, second);
+  EXPECT_EQ(rig.Strip(0).file, "");
 }
 
 TEST_F(ProjectCommandsTest, ANewProjectThatCannotBeWrittenLeavesTheOpenOne) {
@@ -79,7 +89,9 @@ TEST_F(ProjectCommandsTest, ANewProjectThatCannotBeWrittenLeavesTheOpenOne) {
   EXPECT_EQ(rig.window.caption, "Sonavox:" + first);
 }
 
-TEST_F(ProjectCommandsTest, OpeningAnotherProjectStopsWhenTheOpenOneCannotBeSaved) {
+// A project that cannot be saved does not trap the user: No stays in it, Yes goes on and its
+// unsaved changes are lost.
+TEST_F(ProjectCommandsTest, WhenTheOpenProjectCannotBeSavedTheUserChoosesToStayOrGoOn) {
   ProjectRig rig;
   std::string other = dir.file("other.svj"), first = dir.file("first.svj");
   NewProject(rig, other, 5000);
@@ -87,11 +99,63 @@ TEST_F(ProjectCommandsTest, OpeningAnotherProjectStopsWhenTheOpenOneCannotBeSave
   rig.Strip(0).SetCaptionText("two\nlines");  // refused by the project file
   messages.clear();
 
+  boxAnswer = IDNO;
   rig.project.OpenProject(other, false);
-  EXPECT_EQ(messages.size(), 1u);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("Go on without saving?"), std::string::npos) << messages[0];
   EXPECT_EQ(projectname, first) << "the unsaved project stays open";
   EXPECT_EQ(rig.Strip(0).CaptionText(), "two\nlines");
   EXPECT_EQ(rig.project.LengthMs(), 10000);
+
+  NewProject(rig, dir.file("third.svj"), 7000);
+  EXPECT_EQ(messages.size(), 2u);
+  EXPECT_EQ(projectname, first) << "nor does a new project go on";
+  EXPECT_FALSE(FileExists(dir.file("third.svj")));
+
+  boxAnswer = IDYES;
+  rig.project.OpenProject(other, false);
+  EXPECT_EQ(messages.size(), 3u);
+  EXPECT_EQ(projectname, other);
+  EXPECT_EQ(rig.project.LengthMs(), 5000);
+  EXPECT_NE(rig.Strip(0).CaptionText(), "two\nlines");
+  EXPECT_EQ(TProjectFile(first).ReadInteger("SETTINGS", "MMLENGTH", 0), 10000);
+}
+
+// After a switch every row shows its track as loaded: released switches, the new names, and
+// a timeline whose scroll bar reaches the whole project before anything moves.
+TEST_F(ProjectCommandsTest, OpeningShowsTheLoadedTracksInTheListAndTheWholeLengthInTheScrollBar) {
+  ProjectRig rig;
+  std::string longer = dir.file("long.svj");
+  {
+    TProjectFile file(longer);
+    file.WriteInteger("SETTINGS", "MMLENGTH", 600000);
+    file.WriteString("TRACK_2", "CAPTION", "Hudba");
+    file.UpdateFile();
+  }
+  rig.Strip(1).SetPlayDown(true);
+  rig.list.SetRowChecked(1, true);
+  const int repaints = rig.list.repaints;
+  rig.project.OpenProject(longer, false);
+  EXPECT_FALSE(rig.list.RowChecked(1));
+  EXPECT_GT(rig.list.repaints, repaints);
+  EXPECT_EQ(rig.Strip(1).CaptionText(), "Hudba");
+  EXPECT_EQ(rig.scale.getLen(), 12001);
+  EXPECT_GE(rig.scale.ScrollBar()->Max(), 12001 - rig.scale.vitems());
+}
+
+TEST_F(ProjectCommandsTest, FilesMissingAfterOpeningAreToldOnceForAllTracks) {
+  ProjectRig rig;
+  NewProject(rig, dir.file("moved.svj"), 5000);
+  messages.clear();
+  rig.Strip(1).missing = "/gone/TRACK_2.wav";
+  rig.Strip(4).missing = "/gone/TRACK_5.wav";
+  rig.project.OpenProject(dir.file("moved.svj"), false);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "These track files are missing:\n/gone/TRACK_2.wav\n/gone/TRACK_5.wav");
+
+  rig.Strip(1).missing = rig.Strip(4).missing = "";
+  rig.project.OpenProject(dir.file("moved.svj"), false);
+  EXPECT_EQ(messages.size(), 1u);
 }
 
 TEST_F(ProjectCommandsTest, OpeningDisarmsTheArmedTrackBeforeTheTracksLoad) {

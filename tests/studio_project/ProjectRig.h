@@ -39,6 +39,9 @@ public:
     Note("reset " + std::to_string(number));
     Tbtrack::reset();
   }
+  void ForgetFile() override { file.clear(); }
+  std::string MissingFile() const override { return missing; }
+  std::string missing;
   void SetRec(bool on) override {
     if (!on && RecDown()) Note("disarm " + std::to_string(number));
     btrec->setDown(on);
@@ -146,7 +149,7 @@ protected:
     };
     Application->MessageBoxHook = [this](const std::string& text, const std::string&, uint32_t) {
       messages.push_back(text);
-      return IDOK;
+      return boxAnswer;
     };
   }
   void TearDown() override {
@@ -164,6 +167,7 @@ protected:
 
   TempDir dir;
   TFileDialogAnswer answer;
+  int boxAnswer = IDOK;
   std::vector<TFileDialogRequest> requests;
   std::vector<std::string> messages;
 

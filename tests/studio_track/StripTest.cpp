@@ -120,6 +120,7 @@ TEST_F(StripTest, ANewStripIsIdleCentredAtFullVolumeWithItsControls) {
   EXPECT_EQ(strip->tpan->Position(), 0);
   EXPECT_EQ(strip->tpan->min(), -140);
   EXPECT_EQ(strip->tpan->max(), 140);
+  EXPECT_EQ(strip->tpan->Radius(), 11);
   EXPECT_EQ(strip->lno->Caption(), "3");
   EXPECT_EQ(strip->Color(), clNavy);
   EXPECT_FALSE(strip->wsc->Visible());
@@ -378,40 +379,13 @@ TEST_F(StripTest, SyncLeavesEverythingWithTransportSwitchesUpOrWithoutContent) {
   for (int c = 0; c < 10; ++c) EXPECT_EQ(bare->wsc->getrec(c), empty[c]) << "a strip without content";
 }
 
-// The bare strip's Stop clears the write flags; the wave and audio tracks' Stop leaves them, and
-// the main window also calls sync on cursor moves while stopped. What such a Stop leaves behind
-// keeps writing at every column the cursor visits until the next Start.
-class LatchingStrip : public ProbeStrip {
-public:
-  using ProbeStrip::ProbeStrip;
-  void Stop() override {
-    wt.SetEnabled(false);
-    isPlaying = isRecording = false;
-  }
-};
-
-TEST(StripAutomation, WriteFlagsLeftByStopWriteOnCursorMovesUntilTheNextStart) {
+// The wave track's Stop leaves them (tested with the wave track).
+TEST(StripAutomation, TheBareStripsStopClearsTheWriteFlags) {
   TPanel panel(nullptr);
   auto* bare = Tbtrack::Create<ProbeStrip>(&panel, nullptr, clBlack, 1);
   bare->volWrite = bare->panWrite = true;
   bare->Stop();
-  EXPECT_FALSE(bare->volWrite || bare->panWrite) << "the bare strip's Stop clears them";
-
-  auto* track = Tbtrack::Create<LatchingStrip>(&panel, nullptr, clBlack, 2);
-  track->wsc->SetLen(9);
-  track->SetPlay(true);
-  track->btmixrec->setDown(true);
-  track->SetVol(20, true);
-  PressFader(track->tvol);
-  ReleaseFader(track->tvol);
-  track->Stop();
-  ASSERT_TRUE(track->volWrite) << "latched";
-  for (int c : {7, 2, 5}) track->sync(c);
-  for (int c = 0; c < 10; ++c) EXPECT_EQ(track->wsc->getVol(c), c == 7 || c == 2 || c == 5 ? 80 : 100) << c;
-
-  track->Start(false, 0);
-  track->sync(0);
-  EXPECT_EQ(track->wsc->getVol(0), 100) << "Start ends the latch";
+  EXPECT_FALSE(bare->volWrite || bare->panWrite);
 }
 
 TEST_F(StripTest, ResetClearsTheScaleAndReleasesTheSwitchesButKeepsLampsAndMode) {

@@ -102,6 +102,16 @@ TEST_F(Playback, AnArmedTrackIsLeftAloneAndStopKeepsTheWriteFlags) {
   EXPECT_FALSE(track.playing());
   EXPECT_TRUE(track.volWrite);
   EXPECT_TRUE(track.panWrite);
+
+  // So the main window's cursor moves while stopped go on writing until the next Start.
+  track.SetPlay(true);
+  track.SetVol(20, true);
+  track.wsc->SetLen(9);
+  for (int c : {7, 2, 5}) track.sync(c);
+  for (int c = 0; c < 10; ++c) EXPECT_EQ(track.wsc->getVol(c), c == 7 || c == 2 || c == 5 ? 80 : 100) << c;
+  track.Start(false, 0);
+  track.sync(0);
+  EXPECT_EQ(track.wsc->getVol(0), 100) << "Start ends the latch";
 }
 
 TEST_F(Playback, VolumeNeverAmplifiesAndPanIsTheValueTimesItsSize) {

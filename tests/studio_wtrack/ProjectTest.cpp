@@ -1,4 +1,9 @@
 #include "WaveTrackFixture.h"
+
+#include <filesystem>
+
+#include "library/ColorPanel.h"
+#include "library/MZDesign.h"
 #include "library/cpot.h"
 #include "library/potvert.h"
 #include "audio/WaveScale.h"
@@ -74,6 +79,74 @@ TEST_F(Project, AMissingFileLeavesTheTrackClosedAndItsNameIsStoredAgain) {
   TMemIniFile saved(dir.file("saved.svj"));
   track.Store(saved);
   EXPECT_EQ(saved.ReadString("TRACK_1", "FNAME", ""), dir.file("gone.wav"));
+}
+
+TEST_F(Project, MissingMixerKeysKeepTheControlsWhereTheyAreAndTheSoundFollowsThem) {
+  Twtrack& track = TrackWith(2, "voice.wav", RampWav(800));
+  track.SetVol(60, true);
+  track.SetPan(-30, true);
+  TMemIniFile project(dir.file("film.svj"));
+  project.WriteString("TRACK_2", "FNAME", dir.file("voice.wav"));
+  project.WriteString("TRACK_2", "VOLUME", "loud");
+  track.Load(project, true);
+  ASSERT_TRUE(track.prepared());
+  EXPECT_EQ(track.tvol->Position(), 60);
+  EXPECT_EQ(track.tpan->Position(), -42);
+  EXPECT_EQ(track.APLayer->volume(), -6000);
+  EXPECT_EQ(track.APLayer->pan(), -900);
+}
+
+// A project moved to another folder with its audio folder finds its files there again by their
+// names; a file found nowhere is named as missing.
+TEST_F(Project, AFileGoneFromItsStoredPathIsFoundInTheProjectsAudioFolder) {
+  std::filesystem::create_directory(dir.file("film_AUDIO"));
+  const std::string moved = WriteWav("film_AUDIO/TRACK_1.wav", RampWav(800));
+  TMemIniFile project(dir.file("film.svj"));
+  project.WriteString("TRACK_1", "FNAME", "/old/place/film_AUDIO/TRACK_1.wav");
+  project.WriteString("TRACK_2", "FNAME", "/old/place/film_AUDIO/TRACK_2.wav");
+  Twtrack& found = MakeTrack(1);
+  found.Load(project, true);
+  EXPECT_TRUE(found.prepared());
+  EXPECT_EQ(found.APLayer->Filename, moved);
+  EXPECT_EQ(found.MissingFile(), "");
+
+  Twtrack& lost = MakeTrack(2);
+  lost.Load(project, true);
+  EXPECT_FALSE(lost.prepared());
+  EXPECT_EQ(lost.MissingFile(), "/old/place/film_AUDIO/TRACK_2.wav");
+  EXPECT_TRUE(messages.empty());
+}
+
+// The switches were released before the load: their lamps and pictures say so too.
+TEST_F(Project, AfterLoadingTheSwitchesLampsShowTheSwitchesAsLoaded) {
+  Twtrack& track = TrackWith(1, "voice.wav", RampWav(800));
+  track.SetPlay(true);
+  track.reset();
+  TMemIniFile project(dir.file("film.svj"));
+  project.WriteString("TRACK_1", "FNAME", dir.file("voice.wav"));
+  track.Load(project, true);
+  EXPECT_FALSE(track.lOn->Light());
+  EXPECT_FALSE(track.lrec->Light());
+  EXPECT_FALSE(track.ind->Light());
+  EXPECT_EQ(track.btPlay->ImageIndex(), Tbtrack::PlayImage);
+  EXPECT_EQ(track.mode, 0);
+
+  track.SetRec(true);
+  track.reset();
+  track.Load(project, true);
+  EXPECT_FALSE(track.lrec->Light());
+  EXPECT_EQ(track.btrec->ImageIndex(), Tbtrack::RecImage);
+}
+
+TEST_F(Project, ATrackForgetsItsFileForANewProject) {
+  Twtrack& track = TrackWith(1, "voice.wav", RampWav(800));
+  track.SetCaptionText("Voice");
+  track.ForgetFile();
+  EXPECT_FALSE(track.prepared());
+  EXPECT_EQ(track.APLayer->Filename, "");
+  EXPECT_EQ(track.wsc->getLen(), 0);
+  EXPECT_EQ(track.CaptionText(), "Voice");
+  EXPECT_FALSE(track.active());
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 #include "WaveTrackFixture.h"
+#include "audio/WaveScale.h"
+#include "audio/pack/SoundCaptureStream.h"
 
 namespace {
 
@@ -86,6 +88,37 @@ TEST_F(Record, ACommittedRecordingHasATrueHeaderAndPlaysOnWithTheControlsSetting
   const std::string data = DataOf(ReadFileBytes(dir.file("take.wav")));
   EXPECT_EQ(data.size(), 35000u);
   EXPECT_EQ(data.substr(32000, 1000), Pattern(1000));
+}
+
+// The capture is appended at the file's position; each new column the file reaches gets the
+// block's level, divided by 128, under its own automation.
+TEST_F(Record, OnFillBufAppendsTheCaptureAndDrawsItsLevelIntoTheColumnReached) {
+  answer = Ok;
+  Twtrack& track = MakeTrack(1);
+  track.setTrack("");
+  ASSERT_TRUE(track.prepared());
+  f.sound().device().SelectInput(VirtualDevice::kSignal);
+  f.sound().device().SetSignal([](uint64_t) { return std::array<int16_t, 2>{1280, 1280}; });
+  TSoundCaptureStream capture(f.sound().system());
+  capture.SetOnFilledBuffer([&](TSoundCaptureStream&) { track.OnFillBuf(); });
+  TWaveFormat format;
+  MakePCMWaveFormatEx(format, 8000, 16, 1);
+  capture.Start(format);
+  f.Run(1);
+  EXPECT_EQ(track.WaveAudio()->bytes, 0) << "no capture source: nothing is read";
+  EXPECT_EQ(capture.FilledSize(), 800);
+
+  track.wsc->SetLen(10);
+  track.wsc->setVol(3, 60);
+  track.wsc->setPan(3, -20);
+  track.capStream = &capture;
+  track.StartRecord();
+  f.Run(3);
+  EXPECT_EQ(track.WaveAudio()->bytes, 2 * 4 * 400);
+  EXPECT_EQ(track.lastCol, 4);
+  EXPECT_EQ(track.wsc->Position(), 4);
+  EXPECT_EQ(track.wsc->getrec(3), 60u | uint32_t(uint8_t(-20)) << 8 | 10u << 16 | 10u << 24);
+  EXPECT_EQ(track.wsc->getrec(4), 100u | 10u << 16 | 10u << 24);
 }
 
 }  // namespace

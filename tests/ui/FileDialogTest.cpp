@@ -15,6 +15,7 @@ TEST(FileDialogFilter, SplitsNamesAndPatterns) {
                                        {"Other video files", {"*.mpeg", "*.mpg"}},
                                        {"All...", {"*.*"}}}));
   EXPECT_EQ(ParseFilter("WMT Files|*.asf; *.wma; |Dangling"), (std::vector<TFilterEntry>{{"WMT Files", {"*.asf", "*.wma"}}}));
+  EXPECT_EQ(ParseFilter("MIDI Files|*.mid, *.midi, *.rmi"), (std::vector<TFilterEntry>{{"MIDI Files", {"*.mid", "*.midi", "*.rmi"}}}));
   EXPECT_TRUE(ParseFilter("").empty());
   EXPECT_EQ(QtNameFilters(ParseFilter("Sonavox project (*.svj)|*.svj|All|*.*;*.wav")),
             (std::vector<std::string>{"Sonavox project (*.svj) (*.svj)", "All (* *.wav)"}));

@@ -1,0 +1,173 @@
+// The video through the media layer: accurate seeks to frames named in a file, the video's
+// position against the mixer's clock over a long play, and the load of a playing video with
+// eight wave tracks. Inputs come from bench/compare:
+//   SV_BENCH_INPUT      the video
+//   SV_BENCH_POSITIONS  seek targets in milliseconds, one a line (BM_AccurateSeek)
+//   SV_BENCH_SECONDS    how long to play (BM_Drift, BM_PlaybackLoad; default 600 and 10)
+//   SV_BENCH_DIR        a folder for the wave tracks' files (BM_PlaybackLoad)
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "audio/Wave.h"
+#include "platform/core/FileStream.h"
+#include "library/MZDesign.h"
+#include "platform/core/Paths.h"
+#include "platform/sound/SoundSystem.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Panel.h"
+#include "platform/video/MediaGraph.h"
+#include "platform/video/VideoWindow.h"
+#include "studio/forms/udispl.h"
+#include "studio/forms/usonavox.h"
+#include "studio/tracks/wetrack.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string Env(const char* name, const char* fallback = "") {
+  const char* value = std::getenv(name);
+  return value && *value ? value : fallback;
+}
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
+double ProcessCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+void RunEvents(double seconds) {
+  const auto until = Clock::now() + std::chrono::duration<double>(seconds);
+  while (Clock::now() < until) {
+    Application->ProcessMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+// Each seek is timed from the call until its frame is ready to paint.
+void BM_AccurateSeek(benchmark::State& state) {
+  std::vector<int64_t> targets;
+  std::ifstream positions(Env("SV_BENCH_POSITIONS"));
+  for (int64_t ms; positions >> ms;) targets.push_back(ms);
+  MediaGraph graph(SoundSystem::Default(), MediaGraph::Kind::Video);
+  std::string error;
+  if (targets.empty() || !graph.Render(Env("SV_BENCH_INPUT"), error)) {
+    state.SkipWithError(targets.empty() ? "no positions" : error.c_str());
+    return;
+  }
+  std::vector<double> times;
+  for (auto _ : state) {
+    times.clear();
+    for (int64_t ms : targets) {
+      const auto start = Clock::now();
+      graph.Seek(ms * 1000000, false);
+      times.push_back(Ms(Clock::now() - start));
+    }
+  }
+  std::sort(times.begin(), times.end());
+  state.counters["median_ms"] = times[times.size() / 2];
+  state.counters["worst_ms"] = times.back();
+  state.counters["seeks"] = static_cast<double>(times.size());
+}
+BENCHMARK(BM_AccurateSeek)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The video's position against the frames the mixer rendered since the start, sampled every
+// second of a real-time play on the virtual device.
+void BM_Drift(benchmark::State& state) {
+  SoundSystem& sound = SoundSystem::Default();
+  MediaGraph graph(sound, MediaGraph::Kind::Video);
+  std::string error;
+  if (!graph.Render(Env("SV_BENCH_INPUT"), error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  const double seconds = std::atof(Env("SV_BENCH_SECONDS", "600").c_str());
+  Mixer& mixer = sound.GetMixer();
+  double worst = 0, offset = 0;
+  for (auto _ : state) {
+    graph.Run();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const double video0 = graph.Position() / 1e9,
+                 mixer0 = static_cast<double>(mixer.FramesRendered()) / mixer.Rate();
+    for (int i = 1; i <= static_cast<int>(seconds); ++i) {
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+      const double video = graph.Position() / 1e9 - video0;
+      const double mixed = static_cast<double>(mixer.FramesRendered()) / mixer.Rate() - mixer0;
+      offset = video - mixed;
+      worst = std::max(worst, std::abs(offset));
+    }
+    graph.Pause();
+  }
+  state.counters["worst_ms"] = worst * 1000;
+  state.counters["end_ms"] = offset * 1000;
+}
+BENCHMARK(BM_Drift)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The studio plays the video docked with eight wave tracks: the process's CPU time and the
+// user-interface thread's, each per second of play.
+void BM_PlaybackLoad(benchmark::State& state) {
+  TSonavox window(nullptr);
+  Tvdisplay display(nullptr, SoundSystem::Default(), window.dpanel);
+  window.Show();
+  display.open(Env("SV_BENCH_INPUT"));
+  if (display.getlen() <= 0) {
+    state.SkipWithError("the video did not open");
+    return;
+  }
+  const std::string dir = Env("SV_BENCH_DIR", "/tmp");
+  projectname = dir + "/load.svj";
+  // A file for each track: each holds its own open for writing.
+  const std::vector<char> second(44100 * 4, 5);
+  for (int row = 0; row < 8; ++row) {
+    const std::string wave = dir + "/load" + std::to_string(row) + ".wav";
+    {
+      TWaveFileStream file(wave, fmCreate);
+      file.SetPCMFormat(44100, 16, 2);
+      file.Open(true);
+      for (int i = 0; i < 30; ++i) file.WriteBuffer(second.data(), static_cast<int32_t>(second.size()));
+      file.Close();
+    }
+    auto& track = dynamic_cast<Twtrack&>(*window.Studio().Track(row));
+    track.setTrack(wave);
+    track.SetPlay(true);
+  }
+  const double seconds = std::atof(Env("SV_BENCH_SECONDS", "10").c_str());
+  double process = 0, ui = 0;
+  for (auto _ : state) {
+    window.Studio().SetTransport({true, false, false});
+    for (int row = 0; row < 8; ++row) window.Studio().Track(row)->Start(false, 0);
+    display.Play();
+    const double process0 = ProcessCpuSeconds(), ui0 = ThreadCpuSeconds();
+    RunEvents(seconds);
+    process = (ProcessCpuSeconds() - process0) / seconds;
+    ui = (ThreadCpuSeconds() - ui0) / seconds;
+    display.stop();
+    for (int row = 0; row < 8; ++row) window.Studio().Track(row)->Stop();
+    window.Studio().SetTransport({false, false, true});
+  }
+  state.counters["cpu_ms_per_s"] = process * 1000;
+  state.counters["ui_ms_per_s"] = ui * 1000;
+  state.counters["frames_painted"] = static_cast<double>(display.vwin->FramesPainted());
+  projectname.clear();
+}
+BENCHMARK(BM_PlaybackLoad)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace

@@ -1,0 +1,78 @@
+#pragma once
+#include <QImage>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+class SoundSystem;
+
+// One media file played through GStreamer: the picture into frames that a window paints, the
+// sound into the sound system's mixer beside the tracks, so that picture, sound and tracks run
+// on the mixer's clock. All calls come from the user-interface thread; only the frame listener
+// is called on a streaming thread.
+//
+// Each operation does nothing, or answers 0, while no file is rendered. Times are nanoseconds.
+class MediaGraph {
+ public:
+  enum class Kind { Video, AudioOnly };
+
+  MediaGraph(SoundSystem& sound, Kind kind);
+  ~MediaGraph();
+  MediaGraph(const MediaGraph&) = delete;
+  MediaGraph& operator=(const MediaGraph&) = delete;
+
+  // Renders the file and cues it paused at its start (the first picture is ready). False when
+  // it cannot be played; error then says which file and what is missing.
+  bool Render(const std::string& path, std::string& error);
+  // Drops the file: no picture, no sound, nothing rendered.
+  void Clear();
+  bool Rendered() const { return pipeline_ != nullptr; }
+  bool HasAudio() const;
+  bool HasVideo() const;
+
+  void Run();
+  void Pause();
+  int64_t Duration() const;
+  int64_t Position() const;
+  // Seeks and waits until the new position is cued. Accurate seeks land on the frame at ns;
+  // key-frame seeks on the key frame before it. The rate in force stays.
+  void Seek(int64_t ns, bool keyFrame);
+  // A rate above 0; answers the rate the pipeline took (the one in force when it refused).
+  double SetRate(double rate);
+  double Rate() const { return rate_; }
+  // Hundredths of a decibel, as the mixer's buffers take them: volume 0 full .. -10000 silent,
+  // never louder than the file; pan above 0 lowers the left side, below 0 the right.
+  void SetVolume(int millibels);
+  void SetPan(int pan);
+  int Volume() const { return volume_; }
+  int Pan() const { return pan_; }
+
+  // The picture's size with its pixel aspect applied (width scaled); 0 x 0 without a picture.
+  int DisplayWidth() const { return displayWidth_; }
+  int DisplayHeight() const { return displayHeight_; }
+  // The newest frame (RGB32, sharing the decoder's memory); a null image before the first.
+  QImage LatestFrame() const;
+  // Called on a streaming thread whenever a new frame arrived; keep it short.
+  void SetFrameListener(std::function<void()> listener);
+
+ private:
+  struct Shared;
+  bool Build();
+  void TakeVideoSize();
+  bool WaitCued();
+
+  SoundSystem& sound_;
+  const Kind kind_;
+  struct _GstElement* pipeline_ = nullptr;
+  struct _GstElement* audioSink_ = nullptr;
+  struct _GstElement* videoSink_ = nullptr;
+  std::shared_ptr<Shared> shared_;
+  int64_t duration_ = 0;
+  double rate_ = 1.0;
+  int volume_ = 0;
+  int pan_ = 0;
+  int displayWidth_ = 0;
+  int displayHeight_ = 0;
+};
