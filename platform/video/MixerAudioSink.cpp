@@ -38,7 +38,7 @@ struct SinkState {
   int volume = 0;
   int pan = 0;
 
-  uint64_t Played() const { return buffer->PlayedBytes() / frameBytes; }
+  uint64_t Played() const { return buffer->PlayProgress().played / frameBytes; }
   uint64_t Queued() const {
     uint64_t played = Played();
     return written > played ? written - played : 0;

@@ -5,11 +5,13 @@
 #include <cstring>
 
 #include "platform/ui/Application.h"
+#include "library/STOREPROP.h"
 #include "platform/ui/Panel.h"
 #include "platform/sound/Notifier.h"
 #include "platform/sound/SoundSystem.h"
 #include "studio/forms/lendlg.h"
 #include "studio/forms/newdlg.h"
+#include "studio/forms/uaboutSV.h"
 #include "studio/forms/udispl.h"
 #include "studio/forms/usonavox.h"
 #include "studio/forms/usync.h"
@@ -63,7 +65,11 @@ int main(int argc, char** argv) {
   // The countdown box and the clip box take their places here, in this order, as they are
   // built.
   application.CreateForm(mmldlg);
-  // Then the about box, and the main window's caption dictionary.
+  application.CreateForm(aboutsv);
+  // Started with STORE, the main window's texts are written to its dictionary first; the
+  // dictionary, when there is one, then replaces them.
+  storeCapts(Sonavox, "");
+  LoadCapts(Sonavox, "");
   application.Run();
   return 0;
 }
