@@ -34,7 +34,9 @@ TEST(FitVideo, KeepsTheAspectCentred) {
   for (const Case& c : cases) {
     TRect fitted;
     EXPECT_EQ(Tvdisplay::FitVideo(c.video, c.width, c.height, fitted), c.fits);
-    if (c.fits) EXPECT_EQ(fitted, c.fitted) << c.video.Right << "x" << c.video.Bottom;
+    if (c.fits) {
+      EXPECT_EQ(fitted, c.fitted) << c.video.Right << "x" << c.video.Bottom;
+    }
   }
 }
 

@@ -22,8 +22,6 @@ std::string EncoderOf(VideoCoding coding) {
       return "theoraenc";
     case VideoCoding::AviMjpeg:
       return "jpegenc";
-    case VideoCoding::MatroskaH264:
-      return "x264enc";
   }
   return {};
 }
@@ -71,10 +69,6 @@ void MakeCountedVideo(const std::string& fileName, const VideoSpec& spec) {
       break;
     case VideoCoding::AviMjpeg:
       args.insert(args.end(), {"!", "avimux", "name=m"});
-      break;
-    case VideoCoding::MatroskaH264:
-      args.insert(args.end(), {"key-int-max=" + gop, "!", "h264parse", "!", "matroskamux", "name=m"});
-      audioEncoder = "vorbisenc";
       break;
   }
   args.insert(args.end(), {"!", "filesink", "location=" + fileName});

@@ -6,9 +6,8 @@
 // Small videos made at test time with the installed GStreamer tools. Every frame shows its own
 // number in black and white stripes.
 enum class VideoCoding {
-  OggTheora,  // long groups of pictures: one key frame every 10 s
+  OggTheora,  // long groups of pictures: key frames seconds apart
   AviMjpeg,   // every frame a key frame
-  MatroskaH264,
 };
 
 struct VideoSpec {
