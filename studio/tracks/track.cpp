@@ -249,6 +249,9 @@ void Tbtrack::BuildSwitches() {
   Timer1 = new TTimer(this);
   Timer1->SetName("Timer1");
   Timer1->SetInterval(250);
+  // Nothing lights the automation lamps, so their blink timer would wake the program for
+  // nothing.
+  Timer1->SetEnabled(false);
 
   btmixplay = Button("btmixplay", mz89, 36, 178);
   btmixplay->SetBtStyle(BsCheckButton);
