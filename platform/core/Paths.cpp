@@ -3,8 +3,10 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
+#include "platform/core/AsciiCase.h"
 #include "platform/core/Exception.h"
 
 std::string GetExePath() {
@@ -40,4 +42,48 @@ bool FileExists(const std::string& fileName) {
 bool DirectoryExists(const std::string& name) {
   struct stat info {};
   return ::stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+namespace {
+
+bool Exists(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+// The first entry of folder, in byte order, whose name equals name without case.
+std::optional<std::string> FindEntryIgnoringCase(const std::string& folder, const std::string& name) {
+  std::error_code error;
+  std::filesystem::directory_iterator entries(folder.empty() ? "." : folder, error);
+  std::optional<std::string> found;
+  for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+    std::string entry = entries->path().filename().string();
+    if (SameTextAscii(entry, name) && (!found || entry < *found)) found = entry;
+  }
+  return found;
+}
+
+}  // namespace
+
+std::string FindPathIgnoringCase(const std::string& path) {
+  std::string resolved = path.starts_with('/') ? "/" : "";
+  size_t start = resolved.size();
+  bool matching = true;
+  while (start < path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    std::string component = path.substr(start, end - start);
+    if (matching && !component.empty() && component != "." && component != ".." &&
+        !Exists(resolved + component)) {
+      std::optional<std::string> entry = FindEntryIgnoringCase(resolved, component);
+      if (entry)
+        component = *entry;
+      else
+        matching = false;
+    }
+    resolved += component;
+    if (end < path.size()) resolved += '/';
+    start = end + 1;
+  }
+  return resolved;
 }

@@ -23,3 +23,10 @@ std::string ChangeFileExt(const std::string& fileName, const std::string& extens
 bool FileExists(const std::string& fileName);
 // True for an existing folder (links followed).
 bool DirectoryExists(const std::string& name);
+
+// The path as it exists on disk when its components are matched without regard to the case
+// of ASCII letters: each component is taken as given when it exists, else the first entry of
+// its folder, in byte order, that equals it without case. From the first component with no
+// match on, the rest stays as given, so the result also names files still to be made. A
+// trailing '/' is kept.
+std::string FindPathIgnoringCase(const std::string& path);

@@ -5,9 +5,11 @@
 #include <cstring>
 
 #include "platform/ui/Application.h"
+#include "library/STOREPROP.h"
 #include "platform/sound/Notifier.h"
 #include "studio/forms/lendlg.h"
 #include "studio/forms/newdlg.h"
+#include "studio/forms/uaboutSV.h"
 #include "studio/forms/usonavox.h"
 #include "studio/forms/usync.h"
 #include "studio/tracks/wetrack.h"
@@ -56,7 +58,11 @@ int main(int argc, char** argv) {
   // The video window, the spare video strip, the countdown box and the clip box take their
   // places here, in this order, as they are built.
   application.CreateForm(mmldlg);
-  // Then the about box, and the main window's caption dictionary.
+  application.CreateForm(aboutsv);
+  // Started with STORE, the main window's texts are written to its dictionary first; the
+  // dictionary, when there is one, then replaces them.
+  storeCapts(Sonavox, "");
+  LoadCapts(Sonavox, "");
   application.Run();
   return 0;
 }

@@ -5,9 +5,12 @@
 
 #include "audio/VWScale.h"
 #include "audio/Wave.h"
+#include "audio/clip/murvane.h"
+#include "audio/pack/DXSound.h"
 #include "audio/recorder/wavrecorder.h"
 #include "library/ColorPanel.h"
 #include "library/DefaultSkin.h"
+#include "library/Infilter.h"
 #include "library/KRNewTimer.h"
 #include "library/MZDesign.h"
 #include "library/Unit2l.h"
@@ -30,6 +33,7 @@
 #include "platform/ui/Timer.h"
 #include "studio/forms/MainTimeline.h"
 #include "studio/forms/lendlg.h"
+#include "studio/forms/uaboutSV.h"
 #include "studio/tracks/wAtrack.h"
 #include "studio/tracks/wetrack.h"
 #include "studio/tracks/wvtrack.h"
@@ -211,11 +215,18 @@ void TSonavox::BuildLayout() {
   pmix->SetBevelOuter(bvNone);
   pmix->SetBounds(0, 0, 9 * 72, 256);
 
-  pntop = new TPanel(this);
+  pntop = new TInFilter(this);
   pntop->SetName("pntop");
   pntop->SetParent(this);
+  pntop->SetMode(MdNone);
+  pntop->setflat(true);
+  pntop->SetColor(0x242430);
+  pntop->SetIntensity(0);
+  pntop->SetBorderWidth(0);
+  pntop->SetBorderIntensity(0);
   pntop->SetAlign(alTop);
   pntop->SetHeight(42);
+  pntop->DragTarget = this;
   BuildProjectMenu();
   BuildProjectDialogs();
 
@@ -250,6 +261,16 @@ void TSonavox::BuildLayout() {
   krt->SetName("krt");
   peak = new TPeakMeter(this, sound_);
   peak->SetName("peak");
+  dxs = new TDXSound(this, sound_);
+  dxs->SetName("dxs");
+  dxs->Initialize();
+  murvane = new Tmurvane(this);
+  murvane->SetName("murvane");
+  murvane->SetDXSound(dxs);
+  murvane->clipbrd = true;
+  editclip = new Tmurvane(this);
+  editclip->SetName("editclip");
+  editclip->SetDXSound(dxs);
   msrc = new TPopupMenu(this);
   msrc->SetName("msrc");
 }
@@ -505,6 +526,10 @@ void TSonavox::FormDestroy() {
 
 void TSonavox::ApplicationEvents1Hint(TObject*) {
   pnhint->SetPanelText(0, " " + Application->Hint());
+}
+
+void TSonavox::AboutSonavox1Click(TObject*) {
+  if (aboutsv) aboutsv->Show();
 }
 
 void TSonavox::tapeDrawItem(TObject*, int Index, TRect Rect, TOwnerDrawState) {

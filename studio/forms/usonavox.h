@@ -13,7 +13,9 @@ class SoundSystem;
 class TAlphaButton;
 class TCheckListBox;
 class TComboBox;
+class TDXSound;
 class TImageList;
+class TInFilter;
 class TKRNewTimer;
 class TLabel;
 class TMenuItem;
@@ -47,7 +49,8 @@ public:
 
   // The regions and controls, named as in the stored layout.
   TStatusBar* pnhint = nullptr;
-  TPanel* pntop = nullptr;
+  // The top bar: the shaded panel, showing only its picture strip.
+  TInFilter* pntop = nullptr;
   TAlphaButton* AlphaButton2 = nullptr;
   TLabel* lbvideo = nullptr;
   TPopupMenu* prjmenu = nullptr;
@@ -95,8 +98,13 @@ public:
   // The level meter on the recording input.
   TPeakMeter* peak = nullptr;
   TImageList* itape = nullptr;
-  // The tracks' copy and paste clip; arrives with the wave clipboard.
+  // The sound device of the clips' auditions.
+  TDXSound* dxs = nullptr;
+  // The tracks' clip, mirrored on the system clipboard: its empty tells whether the clipboard
+  // holds audio to paste.
   Tmurvane* murvane = nullptr;
+  // The plug-ins' edit buffer, not mirrored.
+  Tmurvane* editclip = nullptr;
 
   void FormCreate();
   void FormCloseQuery(TObject* Sender, bool& CanClose);
@@ -107,6 +115,8 @@ public:
   void tapeClick(TObject* Sender) { studio_->tapeClick(); }
   void tapeClickCheck(TObject* Sender) { studio_->tapeClickCheck(); }
   void ApplicationEvents1Hint(TObject* Sender);
+  // Shows the about box without waiting for it.
+  void AboutSonavox1Click(TObject* Sender);
 
   // The project commands.
   void OpenProject(const std::string& path, bool fromVideo) { project_->OpenProject(path, fromVideo); }

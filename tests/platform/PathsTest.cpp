@@ -48,4 +48,27 @@ TEST(Paths, ExistenceByKind) {
   EXPECT_FALSE(DirectoryExists(dir.file("absent")));
 }
 
+TEST(Paths, FindPathIgnoringCaseMatchesEachExistingComponent) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.file("App/BIN/Config"));
+  WriteFileBytes(dir.file("App/BIN/Config/Install.log"), "x");
+  std::filesystem::create_directories(dir.file("Two/doc"));
+  std::filesystem::create_directories(dir.file("Two/DOC"));
+  std::filesystem::create_directories(dir.file("Two/Doc"));
+  std::string root = dir.path() + "/";
+  struct Case {
+    std::string asked, found;
+  } cases[] = {
+      {"App/BIN/Config/Install.log", "App/BIN/Config/Install.log"},
+      {"app/bin/config/install.log", "App/BIN/Config/Install.log"},
+      {"APP/Bin/config/", "App/BIN/Config/"},
+      {"app/bin/config/new/File.txt", "App/BIN/Config/new/File.txt"},
+      {"app/absent/bin", "App/absent/bin"},
+      {"Two/doc", "Two/doc"},
+      {"Two/dOc", "Two/DOC"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FindPathIgnoringCase(root + c.asked), root + c.found) << c.asked;
+  EXPECT_EQ(FindPathIgnoringCase("/"), "/");
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "library/Infilter.h"
 #include "library/MZDesign.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ComboBox.h"

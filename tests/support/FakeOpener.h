@@ -1,0 +1,23 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/TempDir.h"
+
+// A stand-in for the desktop's opener (xdg-open), first on PATH while a test runs, that keeps
+// the arguments it was started with.
+class FakeOpener : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // The arguments of the opener's first start, waiting up to 5 s for it; nothing when it did
+  // not start in that time.
+  std::vector<std::string> ArgumentsReceived();
+
+  TempDir dir;
+
+ private:
+  std::string oldPath_;
+};
