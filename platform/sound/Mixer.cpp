@@ -15,7 +15,7 @@ void Mixer::Render(int16_t* stereo, size_t frames) {
   std::lock_guard lock(mutex_);
   framesRendered_ += frames;
   // A device with nothing to play renders silence a hundred times a second: no sums for it.
-  if (std::none_of(voices_.begin(), voices_.end(), [](const auto& voice) { return voice->sounding; })) {
+  if (!SoundingLocked()) {
     std::fill_n(stereo, frames * 2, int16_t{0});
     return;
   }
@@ -28,6 +28,15 @@ void Mixer::Render(int16_t* stereo, size_t frames) {
     stereo[i] = ClipToInt16(accumulator_[i] * left);
     stereo[i + 1] = ClipToInt16(accumulator_[i + 1] * right);
   }
+}
+
+bool Mixer::Sounding() const {
+  std::lock_guard lock(mutex_);
+  return SoundingLocked();
+}
+
+bool Mixer::SoundingLocked() const {
+  return std::any_of(voices_.begin(), voices_.end(), [](const auto& voice) { return voice->sounding; });
 }
 
 void Mixer::SetOutputVolume(uint32_t leftRight) {
