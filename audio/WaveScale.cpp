@@ -354,8 +354,34 @@ int TWaveScale::vitems() const { return ClientWidth() / DrawStep(); }
 
 void TWaveScale::setFirst(int v) {
   v = std::min(v, getLen() - vitems() + resolution_);
-  first_ = std::max(v, 0);
+  v = std::max(v, 0);
+  const int shift = v - first_;
+  if (shift != 0 && pictureValid_ && std::abs(shift) < vitems() / 2) {
+    ScrollView(v);
+    return;
+  }
+  first_ = v;
   Repaint();
+}
+
+// A following cursor scrolls the view every few seconds: the picture moves, and only the
+// columns it uncovers are drawn, with those whose labels reach into them. A whole repaint of a
+// wide timeline would stall the position loop.
+void TWaveScale::ScrollView(int first) {
+  HideOverlay();
+  TCanvas& canvas = Canvas();
+  const int st = DrawStep(), width = ClientWidth(), height = ColumnHeight();
+  const int dx = (first - first_) * st;
+  if (dx > 0) canvas.CopyRect({0, 0, width - dx, height}, canvas, {dx, 0, width, height});
+  else canvas.CopyRect({-dx, 0, width, height}, canvas, {0, 0, width + dx, height});
+  first_ = first;
+  const int reach = LabelReach();
+  // The edge column the old picture cut off is drawn again with the uncovered ones.
+  const int uncoveredFrom = dx > 0 ? (width - dx) / st - 1 - reach : 0;
+  const int uncoveredTo = dx > 0 ? width / st + 1 : -dx / st + 1 + reach;
+  RepaintColumns(first_ + std::max(uncoveredFrom, 0), first_ + uncoveredTo);
+  ShowOverlay();
+  Fire(OnPaint, this, ClientRect(), &Canvas());
 }
 
 void TWaveScale::updateSb() {
@@ -529,10 +555,12 @@ void TWaveScale::DrawStr(int x, int y, const std::string& text, TColor color) {
 void TWaveScale::Paint() {
   // The erase before the paint took the overlay with it.
   cursor_.on = band_.on = selection_.on = false;
+  pictureValid_ = false;
   if (!Visible()) return;
   d_ = Height() - sb_->Height() - 6 - TopIndent;
   Canvas().Font().Assign(Font());
   if (getLen() <= first_) return;
+  pictureValid_ = true;
   int a = first_;
   while (DrawItem(a) <= 0) ++a;
   // The per-second lines and their labels come after all columns: a column's background
@@ -601,31 +629,40 @@ int TWaveScale::DrawItem(int a) {
   return 0;
 }
 
-// The columns are drawn clipped to themselves: a label one of them draws must not be drawn
-// twice over the neighbours that already show it.
 void TWaveScale::drawitems(int first, int last) {
   HideOverlay();
-  if (first <= last) {
-    TCanvas& canvas = Canvas();
-    canvas.Font().Assign(Font());
-    const TPoint origin = canvas.Origin();
-    const TRect saved = canvas.ClipRect().Offset(origin.X, origin.Y);
-    const TRect range{X(first), 0, X(last + 1), ColumnHeight()};
-    canvas.SetDeviceClip(range.Offset(origin.X, origin.Y).Intersect(saved));
-    for (int a = first; a <= last; ++a) DrawItem(a);
-    RedrawCrossingLabels(first, last);
-    canvas.SetDeviceClip(saved);
-  }
+  RepaintColumns(first, last);
   ShowOverlay();
 }
 
+// The columns are drawn clipped to themselves: a label one of them draws must not be drawn
+// twice over the neighbours that already show it.
+void TWaveScale::RepaintColumns(int first, int last) {
+  if (first > last) return;
+  TCanvas& canvas = Canvas();
+  canvas.Font().Assign(Font());
+  const TPoint origin = canvas.Origin();
+  const TRect saved = canvas.ClipRect().Offset(origin.X, origin.Y);
+  const TRect range{X(first), 0, X(last + 1), ColumnHeight()};
+  canvas.SetDeviceClip(range.Offset(origin.X, origin.Y).Intersect(saved));
+  for (int a = first; a <= last; ++a)
+    if (DrawItem(a) > 0) break;
+  RedrawCrossingLabels(first, last);
+  canvas.SetDeviceClip(saved);
+}
+
+// A label is narrower than the columns of a second.
+int TWaveScale::LabelReach() { return resolution_ + Canvas().TextWidth("00:00 ") / DrawStep() + 1; }
+
 // The columns' backgrounds cut into the labels that reach over them from their neighbours,
-// and took the second marks: these are drawn again.
+// and took the second marks: these are drawn again, as far as a whole paint draws them (from
+// the first visible column to the one past the right edge).
 void TWaveScale::RedrawCrossingLabels(int first, int last) {
   TCanvas& canvas = Canvas();
-  // A label is narrower than the columns of a second on either side.
-  const int reach = resolution_ + canvas.TextWidth("00:00 ") / DrawStep() + 1;
-  for (int a = std::max(first - reach, 0); a <= std::min(last + reach, getLen() - 1); ++a) {
+  const int reach = LabelReach();
+  const int from = std::max({first - reach, first_, 0});
+  const int to = std::min(last + reach, getLen() - 1);
+  for (int a = from; a <= to && X(a) <= ClientWidth() + DrawStep(); ++a) {
     if (a % resolution_ != 0) continue;
     if (a % 50 == 0 && (a < first || a > last)) {
       const std::string text = ScaleTimeText(static_cast<double>(a) / resolution_).substr(0, 5);

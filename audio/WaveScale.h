@@ -270,6 +270,9 @@ private:
   void Fill(const TRect& rect, TColor color);
   void DrawSecondMarks(int first, int last);
   void RedrawCrossingLabels(int first, int last);
+  void RepaintColumns(int first, int last);
+  int LabelReach();
+  void ScrollView(int first);
   void ShowCursor();
   void HideCursor();
   void ShowSel();
@@ -288,6 +291,8 @@ private:
   int pending_ = 0;  // 0 none, 1 first end, 2 second end, 3 both ends to the cursor
   bool selLocked_ = false;
   int first_ = 0;
+  // The canvas holds a whole paint, which a scroll may move.
+  bool pictureValid_ = false;
   int resolution_ = 10;
   int step_ = 2;
   int sbHeight_ = 0;

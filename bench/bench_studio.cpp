@@ -2,6 +2,8 @@
 // and real (bare) strips with automation read on.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -57,6 +59,12 @@ struct ManualClock : ISteadyClock {
   double Now() override { return now; }
 };
 
+double ThreadCpuMicroseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return now.tv_sec * 1e6 + now.tv_nsec / 1e3;
+}
+
 std::unique_ptr<CountingScale> MakeTimeline() {
   auto scale = std::make_unique<CountingScale>(nullptr);
   scale->SetBounds(0, 0, kWidth, 200);
@@ -78,22 +86,28 @@ void BM_PositionLoopTick(benchmark::State& state) {
   studio.Start(quiet);
   studio.SetVideo(&quiet);
   studio.selectTrack(studio.Track(0));
-  std::vector<double> ticks;
+  std::vector<double> ticks, cpuTicks;
   for (auto _ : state) {
     ticks.clear();
+    cpuTicks.clear();
     studio.SetTransport({});
     scale->SetPos(kColumns / 2);
     studio.SetTransport({true, false, false});
     for (int i = 0; i < 1000; ++i) {
       clock.now += 0.05;
       auto start = std::chrono::steady_clock::now();
+      const double cpuStart = ThreadCpuMicroseconds();
       studio.mmtTimer();
+      cpuTicks.push_back(ThreadCpuMicroseconds() - cpuStart);
       ticks.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
     }
   }
   std::sort(ticks.begin(), ticks.end());
+  std::sort(cpuTicks.begin(), cpuTicks.end());
   state.counters["median_us"] = ticks[ticks.size() / 2];
   state.counters["worst_us"] = ticks.back();
+  // The thread's own time leaves out the time other programs on the machine took from it.
+  state.counters["worst_cpu_us"] = cpuTicks.back();
 }
 BENCHMARK(BM_PositionLoopTick)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,10 @@
 #include "library/Unit2l.h"
 
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <numbers>
 
 #include "platform/core/Paths.h"
@@ -24,8 +28,27 @@ double Direction(double a, double b, double zeroStandIn) {
 
 std::string SettingsFileName(const std::string& exePath) { return ChangeFileExt(exePath, ".ini"); }
 
+std::string SettingsFilePath(const std::string& exePath, const std::string& userFolder) {
+  const std::string beside = SettingsFileName(exePath);
+  const std::string own = userFolder + "/" + ExtractFileName(beside);
+  if (FileExists(own)) return own;
+  const bool writable = access(ExtractFilePath(beside).c_str(), W_OK) == 0 &&
+                        (!FileExists(beside) || access(beside.c_str(), W_OK) == 0);
+  if (writable || userFolder.empty()) return beside;
+  std::error_code error;
+  std::filesystem::create_directories(userFolder, error);
+  if (FileExists(beside)) std::filesystem::copy_file(beside, own, error);
+  return own;
+}
+
+std::string UserConfigFolder() {
+  if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config) return config;
+  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.config";
+  return "";
+}
+
 std::unique_ptr<TIniFile> appini() {
-  return std::make_unique<TIniFile>(SettingsFileName(GetExePath()));
+  return std::make_unique<TIniFile>(SettingsFilePath(GetExePath(), UserConfigFolder()));
 }
 
 double Rabsdist(double x1, double y1, double x2, double y2) {

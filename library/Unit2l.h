@@ -6,12 +6,19 @@
 
 // Free helpers shared by the component library and the studio.
 
-// The program's settings file: the running executable's path with the extension ".ini",
-// read and written key by key. Writing fails where the executable's folder is read-only;
-// the write then raises, and callers for whom the setting is not vital catch it.
+// The program's settings file (SettingsFilePath of the running executable), read and written
+// key by key. A write that fails raises, and callers for whom the setting is not vital catch
+// it.
 std::unique_ptr<TIniFile> appini();
-// The settings file's name for a given executable path.
+// The settings file's name for a given executable path: beside it, with the extension ".ini".
 std::string SettingsFileName(const std::string& exePath);
+// Where the settings are read and written: beside the program, unless the user's
+// configuration folder holds a file of that name, or the program's folder cannot be written
+// (an installed program): then that file in the user's folder, made as a copy of the one
+// beside the program when there is one.
+std::string SettingsFilePath(const std::string& exePath, const std::string& userFolder);
+// $XDG_CONFIG_HOME, else $HOME/.config.
+std::string UserConfigFolder();
 
 // The distance between (x1, y1) and (x2, y2).
 double Rabsdist(double x1, double y1, double x2, double y2);

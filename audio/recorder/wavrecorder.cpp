@@ -444,12 +444,18 @@ void TPeakDisplay::drawPeak(int first, int second)
 {
   columns_[0].level = first;
   columns_[1].level = second;
+  bool changed = false;
   for (TPeakColumn& column : columns_) {
     MoveHold(column, column.level);
-    column.levelLeds = LedsFor(column.level);
-    column.holdLeds = LedsFor(column.hold);
+    const int levelLeds = LedsFor(column.level), holdLeds = LedsFor(column.hold);
+    changed = changed || levelLeds != column.levelLeds || holdLeds != column.holdLeds;
+    column.levelLeds = levelLeds;
+    column.holdLeds = holdLeds;
   }
-  DrawLeds();
+  // The studio hands over the levels fifty times a second, mostly the same ones while idle:
+  // the LEDs are drawn again only when one of them changes.
+  if (changed)
+    DrawLeds();
 }
 
 void TPeakDisplay::MoveHold(TPeakColumn& column, int level)

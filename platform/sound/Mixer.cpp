@@ -13,6 +13,12 @@ uint64_t Mixer::FramesRendered() const {
 
 void Mixer::Render(int16_t* stereo, size_t frames) {
   std::lock_guard lock(mutex_);
+  framesRendered_ += frames;
+  // A device with nothing to play renders silence a hundred times a second: no sums for it.
+  if (!SoundingLocked()) {
+    std::fill_n(stereo, frames * 2, int16_t{0});
+    return;
+  }
   accumulator_.assign(frames * 2, 0.0f);
   for (const auto& voice : voices_)
     if (voice->sounding) voice->MixInto(accumulator_.data(), frames, rate_);
@@ -22,7 +28,15 @@ void Mixer::Render(int16_t* stereo, size_t frames) {
     stereo[i] = ClipToInt16(accumulator_[i] * left);
     stereo[i + 1] = ClipToInt16(accumulator_[i + 1] * right);
   }
-  framesRendered_ += frames;
+}
+
+bool Mixer::Sounding() const {
+  std::lock_guard lock(mutex_);
+  return SoundingLocked();
+}
+
+bool Mixer::SoundingLocked() const {
+  return std::any_of(voices_.begin(), voices_.end(), [](const auto& voice) { return voice->sounding; });
 }
 
 void Mixer::SetOutputVolume(uint32_t leftRight) {

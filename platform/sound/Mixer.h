@@ -18,6 +18,8 @@ class Mixer {
   // Frames rendered so far: the mixer's clock.
   uint64_t FramesRendered() const;
   void Render(int16_t* stereo, size_t frames);
+  // Whether any play buffer sounds.
+  bool Sounding() const;
 
   // The output's own volume as a pair of 16-bit channel volumes (left in the low word, 0xFFFF
   // full): the wave output's device volume. It scales the mix only, never the system's sink.
@@ -35,6 +37,8 @@ class Mixer {
   void Remove(const PlayVoice* voice);
 
  private:
+  bool SoundingLocked() const;
+
   const uint32_t rate_;
   mutable std::mutex mutex_;
   std::vector<std::shared_ptr<PlayVoice>> voices_;

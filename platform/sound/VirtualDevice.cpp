@@ -37,7 +37,9 @@ void VirtualDevice::RunClock() {
   const auto start = steady_clock::now();
   uint64_t stepped = 0;
   while (!stopClock_) {
-    std::this_thread::sleep_for(milliseconds(10));
+    // With nothing to play or capture the clock runs on in coarser steps: an idle program
+    // should not wake a hundred times a second.
+    std::this_thread::sleep_for(milliseconds(Busy() ? 10 : 40));
     const auto elapsed = duration_cast<microseconds>(steady_clock::now() - start).count();
     const uint64_t due = uint64_t(elapsed) * rate_ / 1000000;
     // After a stall (a suspended machine) the time lost is dropped, not mixed in one huge step.
@@ -46,13 +48,19 @@ void VirtualDevice::RunClock() {
   }
 }
 
+bool VirtualDevice::Busy() const {
+  std::lock_guard lock(mutex_);
+  return captureDemand_ > 0 || (mixer_ && mixer_->Sounding());
+}
+
 void VirtualDevice::Step(size_t frames) {
   std::lock_guard lock(mutex_);
   if (!mixer_ || frames == 0) return;
   mix_.resize(frames * 2);
   mixer_->Render(mix_.data(), frames);
   if (clock_ == Clock::Manual) output_.insert(output_.end(), mix_.begin(), mix_.end());
-  CaptureFrom(mix_, frames);
+  if (captureDemand_ > 0) CaptureFrom(mix_, frames);
+  AdvanceInputs(frames);
   frame_ += frames;
 }
 
@@ -70,9 +78,13 @@ void VirtualDevice::CaptureFrom(const std::vector<int16_t>& mix, size_t frames) 
     captured_[2 * i] = ClipToInt16(float(frame[0]) * float(level.left) / InputLevel::kNormal);
     captured_[2 * i + 1] = ClipToInt16(float(frame[1]) * float(level.right) / InputLevel::kNormal);
   }
+  hub_->Deliver(captured_.data(), frames);
+}
+
+// The selected input runs on in real time, captured or not.
+void VirtualDevice::AdvanceInputs(size_t frames) {
   if (selected_ == kSignal) signalFrame_ += frames;
   if (selected_ == kPcm) pcmFrame_ += frames;
-  hub_->Deliver(captured_.data(), frames);
 }
 
 uint64_t VirtualDevice::Frame() const {

@@ -36,7 +36,8 @@ class VirtualDevice : public AudioBackend {
   uint32_t OutputRate() const override { return rate_; }
   void Attach(std::shared_ptr<Mixer> mixer, std::shared_ptr<CaptureHub> hub) override;
   void Detach() override;
-  void SetCaptureDemand(uint32_t) override {}
+  // While no buffer captures, the inputs run on without being measured and handed over.
+  void SetCaptureDemand(uint32_t rate) override { captureDemand_ = rate; }
   std::vector<RecordingInput> Inputs() override;
   int SelectedInput() const override;
   void SelectInput(int index) override;
@@ -45,6 +46,8 @@ class VirtualDevice : public AudioBackend {
 
  private:
   void CaptureFrom(const std::vector<int16_t>& mix, size_t frames);
+  void AdvanceInputs(size_t frames);
+  bool Busy() const;
   void RunClock();
   static void CheckInput(int index);
 
@@ -64,5 +67,6 @@ class VirtualDevice : public AudioBackend {
   std::vector<int16_t> pcm_;  // interleaved stereo at the device's rate
   size_t pcmFrame_ = 0;
   std::atomic<bool> stopClock_ = false;
+  std::atomic<uint32_t> captureDemand_ = 0;
   std::thread clockThread_;
 };

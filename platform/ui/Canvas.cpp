@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/ui/Bitmap.h"
 
@@ -376,9 +377,34 @@ void TCanvas::DrawMasked(int x, int y, const TBitmap& image, const TBitmap& mask
 void TCanvas::CopyRect(const TRect& dest, const TCanvas& source, const TRect& sourceRect) {
   if (!source.image_ || sourceRect.IsEmpty()) return;
   TRect s = sourceRect.Offset(source.origin_.X, source.origin_.Y);
+  if (&source == this && dest.Width() == s.Width() && dest.Height() == s.Height() &&
+      s.Intersect(ImageRect(image_)) == s) {
+    MoveWithin(dest, s);
+    return;
+  }
   // A copy, so source and destination may overlap in one image.
   QImage copy = source.image_->copy(s.Left, s.Top, s.Width(), s.Height());
   Stretch(dest, copy, {0, 0, s.Width(), s.Height()}, {});
+}
+
+// A scroll moves a large part of a window's picture: rows are moved in place, each read before
+// it is written over, without a copy of the picture or a painter.
+void TCanvas::MoveWithin(const TRect& dest, const TRect& deviceSource) {
+  Painter painter(*this);
+  if (!painter.CanDraw()) return;
+  const TRect target = dest.Offset(origin_.X, origin_.Y).Intersect(painter.Clip());
+  if (target.IsEmpty()) return;
+  const int sx = deviceSource.Left + target.Left - (dest.Left + origin_.X);
+  const int sy = deviceSource.Top + target.Top - (dest.Top + origin_.Y);
+  const int bytes = image_->depth() / 8;
+  const size_t rowBytes = static_cast<size_t>(target.Width()) * bytes;
+  const bool upwards = target.Top <= sy;
+  for (int i = 0; i < target.Height(); ++i) {
+    const int row = upwards ? i : target.Height() - 1 - i;
+    std::memmove(image_->scanLine(target.Top + row) + target.Left * bytes,
+                 image_->constScanLine(sy + row) + sx * bytes, rowBytes);
+  }
+  painter.Touch(target);
 }
 
 void TCanvas::Stretch(const TRect& dest, const QImage& source, const TRect& sourceRect,

@@ -93,6 +93,8 @@ private:
     const QImage* mask = nullptr;
   };
   void Stretch(const TRect& dest, const QImage& source, const TRect& sourceRect, const Skip& skip);
+  // Unscaled within this canvas; the source in image pixels, inside the image.
+  void MoveWithin(const TRect& dest, const TRect& deviceSource);
   TRect Clip() const;
 
   QImage* image_ = nullptr;

@@ -267,7 +267,7 @@ TSonavox::TSonavox(TComponent* owner, SoundSystem& sound) : TForm(owner), sound_
   ports_ = std::make_unique<Ports>(*this, sound_);
   studio_ = std::make_unique<StudioController>(
       StudioController::Ports{ports_->maker, ports_->timeline, *this, *this, ports_->clock},
-      StudioCommands{}, SettingsFileName(GetExePath()));
+      StudioCommands{}, SettingsFilePath(GetExePath(), UserConfigFolder()));
   studio_->Commands().reportError = [](const std::string& message) {
     if (Application) Application->MessageBox(message, "Sonavox", MB_OK | MB_ICONERROR);
   };

@@ -124,11 +124,12 @@ void Tbtrack::BuildCaption() {
   ColorPanel2->SetHeight(kCaptionHeight);
   ColorPanel2->SetBorderWidth(2);
   skin::ApplyColorPanel(*ColorPanel2);
-  ind = Lamp(ColorPanel2, "ind", 0, 0, kStripWidth, 3);
+  // Tall enough for its lit colour to show inside the lamp's bevel.
+  ind = Lamp(ColorPanel2, "ind", 0, 0, kStripWidth, 6);
   ind->SetAlign(alTop);
   ind->SetLColor(1, kSpringGreen);
   ind->SetLColor(2, kDarkGreen);
-  capt = Lamp(ColorPanel2, "capt", 0, 3, kStripWidth, kCaptionHeight - 3);
+  capt = Lamp(ColorPanel2, "capt", 0, 6, kStripWidth, kCaptionHeight - 6);
   capt->SetAlign(alClient);
   capt->SetCaption("TRACK 1");
   capt->SetLColor(1, clYellow);
@@ -249,6 +250,9 @@ void Tbtrack::BuildSwitches() {
   Timer1 = new TTimer(this);
   Timer1->SetName("Timer1");
   Timer1->SetInterval(250);
+  // Nothing lights the automation lamps, so their blink timer would wake the program for
+  // nothing.
+  Timer1->SetEnabled(false);
 
   btmixplay = Button("btmixplay", mz89, 36, 178);
   btmixplay->SetBtStyle(BsCheckButton);

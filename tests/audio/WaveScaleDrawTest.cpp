@@ -282,3 +282,36 @@ TEST(WaveScaleRedraw, RepaintedColumnsGiveBackTheLabelsAndMarksThatCrossThem) {
                          << where % scale.Width() << " y " << where / scale.Width();
   }
 }
+
+// A cursor that leaves the view scrolls it: the picture moves and only what it uncovers is
+// drawn, and the result is the picture a whole paint gives.
+TEST(WaveScaleRedraw, AScrolledViewLooksAsIfPaintedWhole) {
+  CountingScale scale(nullptr);
+  scale.SetBounds(0, 0, 601, 100);
+  scale.setSBH(12);
+  scale.setres(20);
+  scale.setStep(2);
+  scale.SetLen(3000);
+  for (int c = 0; c < 3000; ++c) scale.setrec(c, Peaks(c % 150, (c * 7) % 200));
+  scale.Repaint();
+  // Past the right edge twice, back past the left edge twice, then a jump.
+  const struct {
+    int position;
+    bool scrolls;
+  } moves[] = {{300, true}, {360, true}, {100, true}, {30, true}, {1000, false}};
+  for (auto [position, scrolls] : moves) {
+    scale.drawn = 0;
+    scale.SetPos(position);
+    EXPECT_EQ(scale.drawn < 200, scrolls) << position << ": " << scale.drawn << " columns drawn";
+    const int first = scale.First();
+    const std::vector<TColor> scrolled = Picture(scale);
+    scale.Repaint();
+    ASSERT_EQ(scale.First(), first);
+    const std::vector<TColor> whole = Picture(scale);
+    int differ = 0, where = -1;
+    for (size_t i = 0; i < whole.size(); ++i)
+      if (scrolled[i] != whole[i]) ++differ, where = where < 0 ? int(i) : where;
+    EXPECT_EQ(differ, 0) << "cursor at " << position << ", view from " << first << ", first at x "
+                         << where % scale.Width() << " y " << where / scale.Width();
+  }
+}

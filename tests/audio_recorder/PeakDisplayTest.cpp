@@ -129,6 +129,20 @@ TEST_F(PeakDisplayLayout, TheFirstColumnIsOnTheRightAndCountsOfKLightKMinusOneLe
   ExpectColumn(2, "H---------");
 }
 
+// Idle, the same levels come fifty times a second: the LEDs are drawn only when one changes.
+// A pixel painted over inside the lowest LED shows whether they were drawn again.
+TEST_F(PeakDisplayLayout, LevelsThatLightTheSameLedsDrawNothing)
+{
+  display->drawPeak(127, 10);
+  auto mark = [this] { form.Canvas().SetPixels(5 + 24, 3 + 54 - 5 - 2 + 1, clBlue); };
+  mark();
+  display->drawPeak(127, 10);
+  display->drawPeak(126, 10); // the hold keeps the same LEDs lit
+  EXPECT_EQ(Pixel(24, 54 - 5 - 2 + 1), clBlue) << "not drawn again";
+  display->drawPeak(0, 10);
+  EXPECT_EQ(Pixel(24, 54 - 5 - 2 + 1), kHold) << "drawn again";
+}
+
 TEST_F(PeakDisplayLayout, UnlitLedsTakeTheParentsColourWhileParentColorIsSet)
 {
   form.SetColor(RGB(1, 2, 3));

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <numbers>
 
 #include "library/Unit2l.h"
 #include "platform/core/Paths.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -38,7 +42,32 @@ TEST(Unit2l, SettingsFileSitsBesideTheProgram) {
                {"/apps/program.exe", "/apps/program.ini"},
                {"/opt/app.v2/sonavox", "/opt/app.v2/sonavox.ini"}};
   for (const Case& c : cases) EXPECT_EQ(SettingsFileName(c.exe), c.ini);
-  EXPECT_EQ(appini()->FileName(), GetExePath() + ".ini");
+}
+
+// An installed program cannot write beside itself: it reads its settings there once, and from
+// then on reads and writes the same file in the user's configuration folder.
+TEST(Unit2l, SettingsGoToTheUsersFolderWhereTheProgramsFolderCannotBeWritten) {
+  TempDir dir;
+  const std::string user = dir.file("config");
+  EXPECT_EQ(SettingsFilePath(dir.file("program"), user), dir.file("program.ini"));
+  EXPECT_FALSE(DirectoryExists(user)) << "nothing is made for a program that can write beside itself";
+
+  WriteFileBytes(dir.file("not-a-folder"), "");
+  EXPECT_EQ(SettingsFilePath(dir.file("not-a-folder/program"), user), user + "/program.ini");
+  EXPECT_TRUE(DirectoryExists(user));
+
+  WriteFileBytes(user + "/program.ini", "[SETTINGS]\r\nLASTPROJECT=x\r\n");
+  EXPECT_EQ(SettingsFilePath(dir.file("program"), user), user + "/program.ini") << "the user's copy wins from then on";
+
+  // Only a user the permissions apply to can see a folder that can be read but not written.
+  if (geteuid() == 0) return;
+  const std::string installed = dir.file("installed");
+  std::filesystem::create_directory(installed);
+  WriteFileBytes(installed + "/tool.ini", "[SETTINGS]\r\nA=1\r\n");
+  std::filesystem::permissions(installed, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  EXPECT_EQ(SettingsFilePath(installed + "/tool", user), user + "/tool.ini");
+  EXPECT_EQ(ReadFileBytes(user + "/tool.ini"), "[SETTINGS]\r\nA=1\r\n");
+  std::filesystem::permissions(installed, std::filesystem::perms::owner_all);
 }
 
 }  // namespace

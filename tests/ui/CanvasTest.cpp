@@ -146,6 +146,33 @@ TEST(CanvasCopy, CopyRectReadsTheSourceWholeBeforeWriting) {
   for (int x = 2; x < 10; ++x) EXPECT_EQ(image.pixel(x, 1), original.pixel(x - 2, 1)) << x;
 }
 
+// A scroll moves the picture within its own canvas in place: every direction, both pixel
+// formats, within the clip, and nothing outside the destination changes.
+TEST(CanvasCopy, AShiftWithinOneCanvasMovesEveryPixelOnceInEveryDirection) {
+  const struct {
+    int dx, dy;
+  } shifts[] = {{3, 0}, {-3, 0}, {0, 2}, {0, -2}, {2, 1}, {-2, -1}};
+  for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_BGR888})
+    for (auto [dx, dy] : shifts) {
+      SCOPED_TRACE(std::to_string(dx) + "," + std::to_string(dy) + (format == QImage::Format_RGB32 ? " rgb32" : " bgr"));
+      QImage image = Noise(12, 8, format);
+      const QImage original = image.copy();
+      TCanvas canvas;
+      canvas.SetImage(&image);
+      canvas.SetOrigin({1, 1});
+      canvas.SetDeviceClip(Rect(0, 0, 11, 8));  // the last column is outside the clip
+      const TRect source = Rect(std::max(-dx, 0), std::max(-dy, 0), 10 - std::max(dx, 0), 6 - std::max(dy, 0));
+      canvas.CopyRect(source.Offset(dx, dy), canvas, source);
+      for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 12; ++x) {
+          const int cx = x - 1, cy = y - 1;  // canvas coordinates
+          const bool moved = x < 11 && source.Offset(dx, dy).Contains(cx, cy);
+          const QRgb expected = moved ? original.pixel(x - dx, y - dy) : original.pixel(x, y);
+          ASSERT_EQ(image.pixel(x, y), expected) << x << "," << y;
+        }
+    }
+}
+
 TEST(CanvasCopy, StretchDrawTakesTheNearestPixelAndDrawSkipsTheTransparentColour) {
   TBitmap bitmap(2, 2);
   bitmap.Canvas().SetPixels(0, 0, clRed);
