@@ -1,35 +1,17 @@
 #include <QApplication>
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 #include "platform/ui/Application.h"
 #include "library/STOREPROP.h"
 #include "platform/sound/Notifier.h"
 #include "studio/forms/lendlg.h"
-#include "studio/forms/newdlg.h"
+#include "studio/tracks/newdlg.h"
+#include "studio/tracks/wclipbox.h"
 #include "studio/forms/uaboutSV.h"
 #include "studio/forms/usonavox.h"
 #include "studio/forms/usync.h"
 #include "studio/tracks/wetrack.h"
-
-namespace {
-
-bool Set(const char* name) {
-  const char* value = std::getenv(name);
-  return value && *value;
-}
-
-// Qt aborts when it cannot reach a display; say so plainly instead.
-bool DisplayReachable() {
-  const char* platform = std::getenv("QT_QPA_PLATFORM");
-  if (platform && (std::strncmp(platform, "offscreen", 9) == 0 || std::strncmp(platform, "vnc", 3) == 0))
-    return true;
-  return Set("DISPLAY") || Set("WAYLAND_DISPLAY");
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (!DisplayReachable()) {
@@ -55,8 +37,9 @@ int main(int argc, char** argv) {
   application.CreateForm(Sonavox);
   application.CreateForm(nwdlg);
   dmsync = new Tdmsync(&application);
-  // The video window, the spare video strip, the countdown box and the clip box take their
-  // places here, in this order, as they are built.
+  // The video window, the spare video strip and the countdown box take their places here, in
+  // this order, as they are built.
+  application.CreateForm(wcbox);
   application.CreateForm(mmldlg);
   application.CreateForm(aboutsv);
   // Started with STORE, the main window's texts are written to its dictionary first; the

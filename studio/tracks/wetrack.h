@@ -115,14 +115,16 @@ protected:
   void btrecClick(TObject* Sender) override;
   // The wave track's creation handler runs inside the window's creation, before placing.
   CreateStep FormCreateStep() const override { return CreateStep::BeforePlacing; }
+  // Opens the file in the player afresh, with the fader, knob and speed the track shows.
+  void OpenPlayer(const std::string& fileName);
+  // The undo copy belongs to the file it was taken from.
+  void DiscardUndo();
 
 private:
   std::string DefaultTrackFile();
   TCustomWaveStream& Wave() const;
   // Whether the player holds that file open.
   bool Holds(const std::string& fileName) const;
-  void OpenPlayer(const std::string& fileName);
-  void DiscardUndo();
   struct ByteRange {
     int64_t start = 0;
     int64_t end = 0;
