@@ -7,22 +7,17 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QProcess>
 #include <QSocketNotifier>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "bench/PasteFromPeer.h"
 #include "audio/WaveScale.h"
-#include "audio/clip/svclipbrd.h"
 #include "audio/player/waveplayer.h"
 #include "library/MZDesign.h"
-#include "platform/core/MemoryStream.h"
 #include "platform/sound/SoundSystem.h"
 #include "platform/sound/VirtualDevice.h"
 #include "platform/ui/Application.h"
@@ -41,10 +36,6 @@ long PeakKb() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return usage.ru_maxrss;
-}
-
-double Seconds(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
 void AnswerOpenWith(const std::string& file) {
@@ -88,36 +79,7 @@ int EditorCopies(int& argc, char** argv, const char* file) {
 
 void BM_PasteFiveMinutesCopiedInTheWaveEditor(benchmark::State& state) {
   if (!Input()) return state.SkipWithError("SV_BENCH_INPUT names no file");
-  if (QGuiApplication::platformName() != "xcb")
-    return state.SkipWithError("SV_BENCH_DISPLAY names no X server");
-  TWaveFormat target;
-  MakePCMWaveFormatEx(target, 44100, 16, 2);
-  int64_t pasted = 0;
-  double transfer = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    QProcess editor;
-    editor.start(QString::fromStdString(std::filesystem::read_symlink("/proc/self/exe").string()),
-                 {"--editor-copies", Input()});
-    QElapsedTimer clock;
-    clock.start();
-    while (!editor.canReadLine() && clock.elapsed() < 60000) editor.waitForReadyRead(100);
-    if (editor.readLine().trimmed() != "copied") return state.SkipWithError("the wave editor did not copy");
-    state.ResumeTiming();
-    const auto start = std::chrono::steady_clock::now();
-    getdestsize(&target);
-    transfer += Seconds(start);
-    TMemoryStream out;
-    PasteWave(&target, out);
-    pasted = out.GetSize();
-    state.PauseTiming();
-    editor.closeWriteChannel();
-    editor.waitForFinished(10000);
-    state.ResumeTiming();
-  }
-  if (pasted < kFiveMinutesOfBytes - 4) state.SkipWithError("the paste came short");
-  state.counters["MB"] = static_cast<double>(pasted) / 1e6;
-  state.counters["transfer_s"] = transfer / static_cast<double>(state.iterations());
+  PasteCopiedByAnotherProgram(state, {"--editor-copies", Input()}, kFiveMinutesOfBytes);
 }
 BENCHMARK(BM_PasteFiveMinutesCopiedInTheWaveEditor)
     ->Unit(benchmark::kMillisecond)

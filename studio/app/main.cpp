@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
+#include "audio/pack/SoundErrors.h"
 #include "platform/ui/Application.h"
 #include "library/STOREPROP.h"
-#include "platform/sound/Notifier.h"
 #include "studio/forms/lendlg.h"
 #include "studio/tracks/newdlg.h"
 #include "studio/tracks/wclipbox.h"
@@ -24,15 +24,7 @@ int main(int argc, char** argv) {
   QApplication qt(argc, argv);
   TApplication application;
   application.SetTitle("Sonavox");
-  // A failed refill or a lost stretch of capture reaches the user like any other error; the
-  // sound threads hand it over on this thread.
-  SetNotificationErrorHandler([](std::exception_ptr error) {
-    try {
-      std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-      Application->HandleException(e);
-    }
-  });
+  ReportSoundErrorsThroughApplication();
   Twtrack::NewRecording = AskNewRecording;
   application.CreateForm(Sonavox);
   application.CreateForm(nwdlg);

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "platform/sound/Notifier.h"
+#include "audio/pack/SoundErrors.h"
 #include "platform/ui/Application.h"
 #include "studio/tracks/newdlg.h"
 #include "studio/tracks/wclipbox.h"
@@ -25,15 +25,7 @@ int main(int argc, char** argv) {
   QApplication::setWindowIcon(QIcon(QPixmap(sampla_xpm)));
   TApplication application;
   application.SetTitle("Sampla");
-  // A failed refill reaches the user like any other error; the sound thread hands it over on
-  // this thread.
-  SetNotificationErrorHandler([](std::exception_ptr error) {
-    try {
-      std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-      Application->HandleException(e);
-    }
-  });
+  ReportSoundErrorsThroughApplication();
   // The dialog is made when a new file name first asks for it.
   Twtrack::NewRecording = AskNewRecording;
   Twcbox* box = CreateWaveEditorWindow(application);
