@@ -1,10 +1,12 @@
 #include "audio/WaveScale.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 
 #include "platform/core/IniFile.h"
-#include "platform/core/MemoryStream.h"
 #include "platform/core/Numbers.h"
 #include "platform/core/StringList.h"
 #include "platform/ui/Keyboard.h"
@@ -13,36 +15,59 @@
 
 void TWaveColumns::SetLen(int n) {
   if (locked_) return;
-  columns_.resize(static_cast<size_t>(std::max(n, 0)) + 1);
+  // Column n always starts new, also on a list that was longer.
+  const auto kept = static_cast<size_t>(std::max(n, 0));
+  if (values_.size() > kept) Truncate(kept);
+  values_.resize(kept + 1, kNewColumnValue);
+}
+
+void TWaveColumns::Truncate(size_t count) {
+  values_.resize(count);
+  marks_.erase(marks_.lower_bound(static_cast<int>(count)), marks_.end());
 }
 
 void TWaveColumns::Clear() {
   if (!locked_) Drop();
 }
 
+void TWaveColumns::Drop() {
+  values_.clear();
+  marks_.clear();
+}
+
+TWaveColumn TWaveColumns::operator[](int i) const {
+  auto mark = marks_.find(i);
+  return {mark == marks_.end() ? std::string() : mark->second, values_[static_cast<size_t>(i)]};
+}
+
+void TWaveColumns::Append(uint32_t value, const std::string& mark) {
+  values_.push_back(value);
+  if (!mark.empty()) marks_[Count() - 1] = mark;
+}
+
 int TWaveColumns::Clamp(int i) const { return std::max(std::min(i, Count() - 1), 0); }
 
 int TWaveColumns::getVol(int i) const {
-  if (columns_.empty()) return 100;
-  return static_cast<int>((*this)[Clamp(i)].value & 0xFF);
+  if (values_.empty()) return 100;
+  return static_cast<int>(values_[static_cast<size_t>(Clamp(i))] & 0xFF);
 }
 
 int TWaveColumns::getPan(int i) const {
-  if (columns_.empty()) return -99999;
+  if (values_.empty()) return -99999;
   return static_cast<int8_t>((getrec(Clamp(i)) >> 8) & 0xFF);
 }
 
 void TWaveColumns::setVol(int i, int v) {
-  if (columns_.empty() || i < 0) return;
+  if (values_.empty() || i < 0) return;
   if (v > 255 || v < 0) v = 255;
-  uint32_t& value = columns_[static_cast<size_t>(Clamp(i))].value;
+  uint32_t& value = values_[static_cast<size_t>(Clamp(i))];
   value = (value & ~0xFFu) | static_cast<uint32_t>(v);
 }
 
 void TWaveColumns::setPan(int i, int v) {
-  if (columns_.empty() || i < 0) return;
+  if (values_.empty() || i < 0) return;
   v = std::clamp(v, -127, 127);
-  uint32_t& value = columns_[static_cast<size_t>(Clamp(i))].value;
+  uint32_t& value = values_[static_cast<size_t>(Clamp(i))];
   value = (value & ~0xFF00u) | (static_cast<uint32_t>(v & 0xFF) << 8);
 }
 
@@ -51,44 +76,54 @@ void TWaveColumns::SetWav(int i, int left, int right, int vol, int pan) {
   uint32_t value = static_cast<uint32_t>(vol & 0xFF) | static_cast<uint32_t>(pan & 0xFF) << 8 |
                    static_cast<uint32_t>(std::min(left, 255) & 0xFF) << 16 |
                    static_cast<uint32_t>(std::min(right, 255) & 0xFF) << 24;
-  if (i < Count()) columns_[static_cast<size_t>(i)] = {"", value};
-  else columns_.push_back({"", value});
+  if (i >= Count()) {
+    Append(value, "");
+    return;
+  }
+  values_[static_cast<size_t>(i)] = value;
+  marks_.erase(i);
 }
 
 void TWaveColumns::setrec(int i, uint32_t value) {
   i -= offset;
-  if (i >= 0 && i < Count()) columns_[static_cast<size_t>(i)].value = value;
+  if (i >= 0 && i < Count()) values_[static_cast<size_t>(i)] = value;
 }
 
 uint32_t TWaveColumns::getrec(int i) const {
   i -= offset;
-  return i >= 0 && i < Count() ? (*this)[i].value : 0;
+  return i >= 0 && i < Count() ? values_[static_cast<size_t>(i)] : 0;
 }
 
-int TWaveColumns::getMark(int i) const { return i >= 0 && i < Count() && !(*this)[i].mark.empty() ? 101 : 0; }
+int TWaveColumns::getMark(int i) const { return marks_.count(i) ? 101 : 0; }
 
 void TWaveColumns::SetMark(int i, const std::string& text) {
   if (locked_ || i < 0) return;
-  if (i < Count()) columns_[static_cast<size_t>(i)].mark = text;
-  else columns_.push_back({text, kNewColumnValue});
+  if (i >= Count())
+    Append(kNewColumnValue, text);
+  else if (text.empty())
+    marks_.erase(i);
+  else
+    marks_[i] = text;
 }
 
 bool TWaveColumns::AddMark(const std::string& text) {
   if (locked_) return false;
-  columns_.push_back({text, kNewColumnValue});
+  Append(kNewColumnValue, text);
   return true;
 }
 
 int TWaveColumns::PrevMark(int from) const {
-  int i = from - 1;
-  while (i >= 1 && getMark(i) <= 99) --i;
-  return i;
+  // The nearest mark from from - 1 down to 1; below 1 the walk stops wherever it stands.
+  if (from - 1 < 1) return from - 1;
+  auto after = marks_.upper_bound(from - 1);
+  if (after == marks_.begin()) return 0;
+  const int mark = std::prev(after)->first;
+  return mark >= 1 ? mark : 0;
 }
 
 int TWaveColumns::NextMark(int from) const {
-  int i = from + 1;
-  while (i < Count() && getMark(i) <= 99) ++i;
-  return i;
+  auto mark = marks_.upper_bound(from);
+  return mark == marks_.end() ? Count() : mark->first;
 }
 
 void TWaveColumns::Interpolate(int a, int b, bool vol, bool pan) {
@@ -103,48 +138,70 @@ void TWaveColumns::Interpolate(int a, int b, bool vol, bool pan) {
 }
 
 namespace {
-void WriteBinary(TCustomIniFile& ini, const std::string& section, const std::string& key,
-                 const std::string& bytes) {
-  TMemoryStream stream;
-  stream.WriteBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
-  stream.SetPosition(0);
-  ini.WriteBinaryStream(section, key, stream);
+
+void AppendLineBreaks(std::string& text, int count) {
+  size_t at = text.size();
+  text.resize(at + 2 * static_cast<size_t>(count));
+  for (; count > 0; --count, at += 2) {
+    text[at] = '\r';
+    text[at + 1] = '\n';
+  }
 }
 
-std::string ReadBinary(TCustomIniFile& ini, const std::string& section, const std::string& key) {
-  TMemoryStream stream;
-  int32_t size = ini.ReadBinaryStream(section, key, stream);
-  return std::string(static_cast<const char*>(stream.Memory()), static_cast<size_t>(size));
+// The values as little-endian bytes, in column order.
+std::string LittleEndian(const std::vector<uint32_t>& values) {
+  std::string bytes(values.size() * 4, '\0');
+  if constexpr (std::endian::native == std::endian::little) {
+    if (!values.empty()) std::memcpy(bytes.data(), values.data(), bytes.size());
+  } else {
+    char* out = bytes.data();
+    for (uint32_t value : values)
+      for (int shift = 0; shift < 32; shift += 8) *out++ = static_cast<char>(value >> shift);
+  }
+  return bytes;
 }
+
 }  // namespace
 
+// A long timeline has values of megabytes and few marks: both ways, bytes are copied in whole
+// runs, not column by column.
 void TWaveColumns::Store(TCustomIniFile& ini, const std::string& section) const {
   ini.WriteInteger(section, "VWCOUNT", Count());
-  TStringList marks;
-  std::string values;
-  values.reserve(columns_.size() * 4);
-  for (const TWaveColumn& column : columns_) {
-    marks.Add(column.mark);
-    for (int shift = 0; shift < 32; shift += 8) values.push_back(static_cast<char>(column.value >> shift));
+  // The string list's text form: one line a column, every line ended by CR LF.
+  std::string marks;
+  size_t length = 2 * values_.size();
+  for (const auto& [column, text] : marks_) length += text.size();
+  marks.reserve(length);
+  int next = 0;  // the first column whose line is not ended yet
+  for (const auto& [column, text] : marks_) {
+    AppendLineBreaks(marks, column - next);
+    marks += text;
+    next = column;
   }
-  WriteBinary(ini, section, "VWFLAGS", marks.Text());
-  WriteBinary(ini, section, "VWVALUES", values);
+  AppendLineBreaks(marks, Count() - next);
+  ini.WriteBinary(section, "VWFLAGS", marks);
+  ini.WriteBinary(section, "VWVALUES", LittleEndian(values_));
 }
 
 int TWaveColumns::Load(TCustomIniFile& ini, const std::string& section) {
   int stored = ini.ReadInteger(section, "VWCOUNT", 0);
-  std::string flags = ReadBinary(ini, section, "VWFLAGS");
+  std::string flags = ini.ReadBinary(section, "VWFLAGS");
   if (!flags.empty()) {
-    TStringList marks;
-    marks.SetText(flags);
-    columns_.clear();
-    for (int i = 0; i < marks.Count(); ++i) columns_.push_back({marks[i], 0});
+    Drop();
+    values_.reserve(flags.size() / 2 + 1);  // a line a column, mostly CR LF alone
+    TStringList::ForEachLine(flags, [this](std::string_view mark) {
+      if (!mark.empty()) marks_.emplace_hint(marks_.end(), Count(), mark);
+      values_.push_back(0);
+    });
   }
-  std::string values = ReadBinary(ini, section, "VWVALUES");
-  int whole = std::min(Count(), static_cast<int>(values.size() / 4));
-  for (int i = 0; i < whole; ++i) {
-    const auto* p = reinterpret_cast<const uint8_t*>(values.data()) + 4 * i;
-    columns_[static_cast<size_t>(i)].value = p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
+  const std::string values = ini.ReadBinary(section, "VWVALUES");
+  const size_t whole = std::min(values_.size(), values.size() / 4);
+  if constexpr (std::endian::native == std::endian::little) {
+    if (whole > 0) std::memcpy(values_.data(), values.data(), whole * 4);
+  } else {
+    const auto* p = reinterpret_cast<const uint8_t*>(values.data());
+    for (size_t i = 0; i < whole; ++i, p += 4)
+      values_[i] = p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
   }
   return Count() == stored ? 0 : -1;
 }
@@ -226,7 +283,10 @@ void TWaveScale::SetLen(int n) {
 void TWaveScale::AddMark(const std::string& text) {
   if (!columns_.AddMark(text)) return;
   sb_->SetMax(getLen());
-  if (!selLocked_) sel_ = {0, 0};
+  if (selLocked_) return;
+  HideOverlay();
+  sel_ = {0, 0};
+  ShowOverlay();
 }
 
 void TWaveScale::Interpolate(int a, int b, bool vol, bool pan) {

@@ -877,9 +877,10 @@ void TMZPanel::MouseMove(TShiftState shift, int x, int y) {
   std::weak_ptr<void> alive = Lifetime();
   TPanel::MouseMove(shift, x, y);
   if (alive.expired() || !form_ || anchor_.X <= 0) return;
+  // The window moves by what the mouse moved over its client area; its place is its frame's.
   TPoint p = form_->ScreenToClient(ClientToScreen({x, y}));
-  TPoint corner = form_->ClientToScreen({p.X - anchor_.X, p.Y - anchor_.Y});
-  form_->SetBounds(corner.X, corner.Y, form_->Width(), form_->Height());
+  form_->SetBounds(form_->Left() + p.X - anchor_.X, form_->Top() + p.Y - anchor_.Y, form_->Width(),
+                   form_->Height());
 }
 
 void TMZPanel::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {

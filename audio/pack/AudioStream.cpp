@@ -53,6 +53,8 @@ int64_t TAudioStream::DataSize() const {
   return waveStream_ ? std::max<int64_t>(waveStream_->GetSize(), 0) : 0;
 }
 
+uint8_t TAudioStream::Silence() const { return buffer_->Format().bitsPerSample == 8 ? 128 : 0; }
+
 uint32_t TAudioStream::BlockAlign() const { return buffer_ ? buffer_->Format().blockAlign : 1; }
 
 void TAudioStream::SetPosition(int64_t position) {
@@ -65,7 +67,7 @@ void TAudioStream::SetPosition(int64_t position) {
   FillRing(0, buffer_->Size());
   buffer_->SetCurrentPosition(0);
   lastCursor_ = 0;
-  lastPlayed_ = buffer_->PlayedBytes();
+  lastPlayed_ = buffer_->PlayProgress().played;
   // A paused stream is filled but stays silent until it is released.
   if (!paused_) buffer_->Play(true);
   EnsureNotifier();
@@ -87,8 +89,7 @@ void TAudioStream::FillRing(uint32_t offset, uint32_t count) {
     done += uint32_t(got);
     writePosition_ += got;
   }
-  const uint8_t silence = buffer_->Format().bitsPerSample == 8 ? 128 : 0;
-  std::memset(chunk_.data() + done, silence, count - done);
+  std::memset(chunk_.data() + done, Silence(), count - done);
   writePosition_ += count - done;
   buffer_->Write(offset, chunk_.data(), count);
 }
@@ -141,6 +142,20 @@ void TAudioStream::Stop() {
 }
 
 bool TAudioStream::Update() {
+  try {
+    return Refill();
+  } catch (...) {
+    // The failure ends the refills: without them the ring would play its last second over and
+    // over until stop. It plays silence instead, as after the end of the data.
+    if (buffer_) {
+      chunk_.assign(buffer_->Size(), Silence());
+      buffer_->Write(0, chunk_.data(), buffer_->Size());
+    }
+    throw;
+  }
+}
+
+bool TAudioStream::Refill() {
   if (!playing_) return false;
   const int64_t size = DataSize();
   if (looped_ && size == 0) {
@@ -150,8 +165,7 @@ bool TAudioStream::Update() {
   }
   if (!looped_ && position_ >= size) return false;
   const uint32_t ringSize = buffer_->Size();
-  const uint32_t cursor = buffer_->PlayCursor();
-  const uint64_t playedTotal = buffer_->PlayedBytes();
+  const auto [cursor, playedTotal] = buffer_->PlayProgress();
   const int64_t played = int64_t(playedTotal - lastPlayed_);
   if (played == 0) return true;
   lastPlayed_ = playedTotal;

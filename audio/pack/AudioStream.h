@@ -62,7 +62,8 @@ class TAudioStream {
   // refill is queued.
   void Stop();
 
-  // One refill from where the play cursor has got to; answers whether refills go on.
+  // One refill from where the play cursor has got to; answers whether refills go on. After a
+  // failed refill, raised again, the buffer plays silence.
   bool Update();
 
   // Hundredths of a decibel, 0 to -10000; 0 without a buffer.
@@ -78,6 +79,8 @@ class TAudioStream {
 
  private:
   void Begin(bool paused);
+  bool Refill();
+  uint8_t Silence() const;
   int64_t DataSize() const;
   uint32_t BlockAlign() const;
   void FillRing(uint32_t offset, uint32_t count);
@@ -98,6 +101,6 @@ class TAudioStream {
   // of an unlooped play, where silence is written).
   int64_t writePosition_ = 0;
   uint32_t lastCursor_ = 0;
-  uint64_t lastPlayed_ = 0;  // the buffer's PlayedBytes at the last refill
+  uint64_t lastPlayed_ = 0;  // the bytes the buffer had played at the last refill
   std::vector<uint8_t> chunk_;
 };

@@ -102,12 +102,14 @@ bool TSoundCaptureStream::Notify() {
 }
 
 // A lost stretch of a recording must not pass unnoticed; it is told once and capture goes on.
+// The report waits for the event loop, so the block at hand is read first and a report on the
+// screen holds nothing up; a loss while an earlier report is open is told when it has closed.
 void TSoundCaptureStream::ReportNewOverrun() {
   const uint64_t lost = OverrunBytes();
   if (lost == reportedOverrun_) return;
   const uint64_t bytes = lost - reportedOverrun_;
-  reportedOverrun_ = lost;
-  ReportNotificationError(
-      std::make_exception_ptr(ESoundError("Sound Capture Buffer overrun: " + std::to_string(bytes) +
-                                          " captured bytes were lost before they were read")));
+  if (PostNotificationError(
+          std::make_exception_ptr(ESoundError("Sound Capture Buffer overrun: " + std::to_string(bytes) +
+                                              " captured bytes were lost before they were read"))))
+    reportedOverrun_ = lost;
 }

@@ -51,7 +51,7 @@ class TSoundCaptureStream : public TCustomWaveStream2 {
   int32_t GetFilledSize() override;
   int32_t FilledSize() { return GetFilledSize(); }
   // Bytes lost since Start because the buffer was full before they were read. Each new loss
-  // is also reported, once, through the notification error handler.
+  // is also reported, once, through the notification error handler, from the event loop.
   uint64_t OverrunBytes() const;
 
  protected:

@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/core/Exception.h"
@@ -73,6 +74,18 @@ size_t OneCharacter(const std::string& text, size_t i) {
   return length == 0 ? 1 : length;
 }
 
+// Where the run of ASCII bytes from i ends: the common case, as a project's megabytes of
+// timelines are ASCII, taken 32 bytes a step.
+size_t AsciiRunEnd(const std::string& text, size_t i) {
+  for (; i + 32 <= text.size(); i += 32) {
+    uint64_t words[4];
+    std::memcpy(words, text.data() + i, sizeof words);
+    if ((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080u) break;
+  }
+  while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+  return i;
+}
+
 }  // namespace
 
 std::string Cp1250ToUtf8(const std::string& text) {
@@ -84,11 +97,7 @@ std::string Utf8ToCp1250(const std::string& text) {
 }
 
 bool IsValidUtf8(const std::string& text) {
-  for (size_t i = 0; i < text.size();) {
-    if (static_cast<unsigned char>(text[i]) < 0x80) {  // the common case, without the call
-      ++i;
-      continue;
-    }
+  for (size_t i = AsciiRunEnd(text, 0); i < text.size(); i = AsciiRunEnd(text, i)) {
     size_t length = Utf8SequenceLength(text, i);
     if (length == 0) return false;
     i += length;

@@ -30,34 +30,8 @@ struct FileDescriptor {
 std::string ResolveLink(const std::string& fileName) {
   struct stat info {};
   if (::lstat(fileName.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return fileName;
-  std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(fileName.c_str(), nullptr),
-                                                       &std::free);
+  std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(fileName.c_str(), nullptr), &std::free);
   return resolved ? std::string(resolved.get()) : fileName;
-}
-
-void WriteAll(int fd, const std::string& contents, const std::string& fileName) {
-  const char* data = contents.data();
-  size_t left = contents.size();
-  while (left > 0) {
-    ssize_t written = ::write(fd, data, left);
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0) throw EWriteError("Cannot write " + fileName + ": " + Reason(errno));
-    data += written;
-    left -= static_cast<size_t>(written);
-  }
-}
-
-// A fresh file beside the target, made with O_EXCL so a stale or foreign file is never reused;
-// the umask applies as it would to the target itself.
-int CreateTemporaryBeside(const std::string& target, std::string& temporaryName) {
-  static std::atomic<unsigned> counter{0};
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    temporaryName = target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    int fd = ::open(temporaryName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  errno = EEXIST;
-  return -1;
 }
 
 }  // namespace
@@ -69,29 +43,37 @@ bool ReadFileContents(const std::string& fileName, std::string& contents) {
     if (errno == ENOENT) return false;
     throw EFOpenError("Cannot open " + fileName + ": " + Reason(errno));
   }
+  // Read straight into the string, in steps of the file's size and one byte (the byte sees the
+  // end), or of 64 KiB for what has no size, so a project of megabytes is copied once.
   struct stat info {};
-  if (::fstat(file.fd, &info) == 0 && S_ISREG(info.st_mode)) contents.reserve(info.st_size);
-  char buffer[65536];
+  const bool sized = ::fstat(file.fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
+  const size_t step = sized ? static_cast<size_t>(info.st_size) + 1 : 65536;
+  size_t filled = 0;
   for (;;) {
-    ssize_t got = ::read(file.fd, buffer, sizeof buffer);
+    if (filled == contents.size()) contents.resize(filled + step);
+    ssize_t got = ::read(file.fd, contents.data() + filled, contents.size() - filled);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) throw EFOpenError("Cannot read " + fileName + ": " + Reason(errno));
-    if (got == 0) return true;
-    contents.append(buffer, static_cast<size_t>(got));
+    if (got < 0) {
+      contents.clear();
+      throw EFOpenError("Cannot read " + fileName + ": " + Reason(errno));
+    }
+    if (got == 0) break;
+    filled += static_cast<size_t>(got);
   }
+  contents.resize(filled);
+  return true;
 }
 
 void WriteFileAtomically(const std::string& fileName, const std::string& contents) {
   const std::string target = ResolveLink(fileName);
   std::string temporaryName;
-  FileDescriptor temporary{CreateTemporaryBeside(target, temporaryName)};
+  FileDescriptor temporary{CreateTemporaryBeside(target, temporaryName, 0666)};
   if (temporary.fd < 0) throw EFCreateError("Cannot write " + fileName + ": " + Reason(errno));
   try {
     struct stat existing {};
     if (::stat(target.c_str(), &existing) == 0) ::fchmod(temporary.fd, existing.st_mode & 07777);
-    WriteAll(temporary.fd, contents, fileName);
-    if (::fsync(temporary.fd) != 0)
-      throw EWriteError("Cannot write " + fileName + ": " + Reason(errno));
+    WriteAllBytes(temporary.fd, contents.data(), contents.size(), fileName);
+    if (::fsync(temporary.fd) != 0) throw EWriteError("Cannot write " + fileName + ": " + Reason(errno));
     int fd = temporary.fd;
     temporary.fd = -1;
     if (::close(fd) != 0) throw EWriteError("Cannot write " + fileName + ": " + Reason(errno));
@@ -100,6 +82,27 @@ void WriteFileAtomically(const std::string& fileName, const std::string& content
   } catch (...) {
     ::unlink(temporaryName.c_str());
     throw;
+  }
+}
+
+int CreateTemporaryBeside(const std::string& target, std::string& temporaryName, unsigned mode) {
+  static std::atomic<unsigned> counter{0};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temporaryName = target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    int fd = ::open(temporaryName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+void WriteAllBytes(int fd, const char* data, size_t size, const std::string& fileName) {
+  while (size > 0) {
+    ssize_t written = ::write(fd, data, size);
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) throw EWriteError("Cannot write " + fileName + ": " + Reason(errno));
+    data += written;
+    size -= static_cast<size_t>(written);
   }
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 
 class TStream;
@@ -15,6 +16,13 @@ bool ReadFileContents(const std::string& fileName, std::string& contents);
 // its permission bits. Failures raise EFCreateError or EWriteError naming the file and the
 // reason, and leave the old file and no temporary file behind.
 void WriteFileAtomically(const std::string& fileName, const std::string& contents);
+
+// Makes a fresh file beside target, named target + ".tmp" + a unique part, with O_EXCL so a
+// stale or foreign file (or a link) is never reused; mode less the umask. Answers the open
+// descriptor (write-only) and its name, or -1 with errno set.
+int CreateTemporaryBeside(const std::string& target, std::string& temporaryName, unsigned mode);
+// Writes size bytes to the descriptor; failures raise EWriteError naming fileName.
+void WriteAllBytes(int fd, const char* data, size_t size, const std::string& fileName);
 
 // The bytes from the stream's position to its end; the position ends at the end.
 std::string ReadStreamToEnd(TStream& stream);

@@ -71,11 +71,17 @@ bool TIniDocument::ValueExists(std::string_view section, std::string_view key) c
 
 bool TIniDocument::Find(std::string_view section, std::string_view key,
                         std::string& value) const {
+  std::string_view text;
+  if (!Find(section, key, text)) return false;
+  value.assign(text);
+  return true;
+}
+
+bool TIniDocument::Find(std::string_view section, std::string_view key, std::string_view& value) const {
   int line = FindKey(FindSection(section), key);
   if (line < 0) return false;
-  std::string_view name, text;
-  ParseEntry(lines_[line], name, text);
-  value.assign(text);
+  std::string_view name;
+  ParseEntry(lines_[line], name, value);
   return true;
 }
 

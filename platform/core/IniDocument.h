@@ -20,6 +20,8 @@ public:
   bool ValueExists(std::string_view section, std::string_view key) const;
   // False when the key is absent.
   bool Find(std::string_view section, std::string_view key, std::string& value) const;
+  // The value where it stands, without a copy: valid until the document changes.
+  bool Find(std::string_view section, std::string_view key, std::string_view& value) const;
   // Replaces the value of the key in place, or adds the key at the end of the section, or
   // adds the section at the end of the document.
   void Write(std::string_view section, std::string_view key, std::string_view value);

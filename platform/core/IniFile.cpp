@@ -1,7 +1,12 @@
 #include "platform/core/IniFile.h"
 
 #include <charconv>
+#include <cstring>
 #include <string_view>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "platform/core/Contents.h"
 #include "platform/core/Exception.h"
@@ -45,32 +50,101 @@ bool ParseInteger(std::string_view text, int32_t& result) {
   return true;
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
+// Long timelines make values of megabytes: both directions go through tables, one look-up a
+// byte, with no branch but the end of the digits.
+struct HexTables {
+  // Indexed by two digits as they stand in memory (the first in the low byte): the byte they
+  // spell, or -1 when either is no hexadecimal digit.
+  int16_t pairValue[65536];
+  char pairText[256][2];
+  HexTables() {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    auto digit = [](int c) {
+      return c >= '0' && c <= '9'   ? c - '0'
+             : c >= 'A' && c <= 'F' ? c - 'A' + 10
+             : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                    : -1;
+    };
+    for (int first = 0; first < 256; ++first)
+      for (int second = 0; second < 256; ++second) {
+        const int high = digit(first), low = digit(second);
+        pairValue[first | second << 8] = static_cast<int16_t>(high < 0 || low < 0 ? -1 : high << 4 | low);
+      }
+    for (int byte = 0; byte < 256; ++byte) {
+      pairText[byte][0] = kDigits[byte >> 4];
+      pairText[byte][1] = kDigits[byte & 0x0F];
+    }
+  }
+};
+
+const HexTables& Hex() {
+  static const HexTables tables;
+  return tables;
 }
 
+#ifdef __SSE2__
+// Sixteen digits into eight bytes; false, with nothing written, when any is no digit.
+bool DecodeSixteen(const char* in, char* out) {
+  const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+  const __m128i digit =
+      _mm_and_si128(_mm_cmpgt_epi8(c, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(c, _mm_set1_epi8('9' + 1)));
+  const __m128i lower = _mm_or_si128(c, _mm_set1_epi8(0x20));
+  const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(lower, _mm_set1_epi8('a' - 1)),
+                                       _mm_cmplt_epi8(lower, _mm_set1_epi8('f' + 1)));
+  if (_mm_movemask_epi8(_mm_or_si128(digit, letter)) != 0xFFFF) return false;
+  const __m128i value = _mm_or_si128(_mm_and_si128(digit, _mm_sub_epi8(c, _mm_set1_epi8('0'))),
+                                     _mm_and_si128(letter, _mm_sub_epi8(lower, _mm_set1_epi8('a' - 10))));
+  // Each 16-bit lane holds a pair: the first digit in its low byte.
+  const __m128i high = _mm_slli_epi16(_mm_and_si128(value, _mm_set1_epi16(0x00FF)), 4);
+  const __m128i bytes = _mm_or_si128(high, _mm_srli_epi16(value, 8));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(bytes, bytes));
+  return true;
+}
+
+// Sixteen bytes into thirty-two upper-case digits.
+void EncodeSixteen(const unsigned char* in, char* out) {
+  const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+  const __m128i nibble = _mm_set1_epi8(0x0F);
+  const __m128i high = _mm_and_si128(_mm_srli_epi16(b, 4), nibble);
+  const __m128i low = _mm_and_si128(b, nibble);
+  auto digits = [](__m128i n) {
+    const __m128i letters = _mm_and_si128(_mm_cmpgt_epi8(n, _mm_set1_epi8(9)), _mm_set1_epi8('A' - '0' - 10));
+    return _mm_add_epi8(_mm_add_epi8(n, _mm_set1_epi8('0')), letters);
+  };
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), digits(_mm_unpacklo_epi8(high, low)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), digits(_mm_unpackhi_epi8(high, low)));
+}
+#endif
+
 std::string HexToBytes(std::string_view text) {
-  std::string bytes;
-  bytes.reserve(text.size() / 2);
-  for (size_t i = 0; i + 1 < text.size(); i += 2) {
-    int high = HexDigit(text[i]), low = HexDigit(text[i + 1]);
-    if (high < 0 || low < 0) break;
-    bytes.push_back(static_cast<char>(high * 16 + low));
+  const int16_t* pairValue = Hex().pairValue;
+  std::string bytes(text.size() / 2, '\0');
+  const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+  size_t n = 0;
+#ifdef __SSE2__
+  // Whole runs of sixteen digits at once; the run that holds a non-digit goes pair by pair.
+  for (; n + 8 <= bytes.size() && DecodeSixteen(reinterpret_cast<const char*>(in), bytes.data() + n); n += 8)
+    in += 16;
+#endif
+  for (; n < bytes.size(); ++n, in += 2) {
+    const int value = pairValue[in[0] | in[1] << 8];
+    if (value < 0) break;
+    bytes[n] = static_cast<char>(value);
   }
+  bytes.resize(n);
   return bytes;
 }
 
 std::string BytesToHex(std::string_view bytes) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
+  const auto& pairText = Hex().pairText;
   std::string text(bytes.size() * 2, '\0');
+  const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto* end = in + bytes.size();
   char* out = text.data();
-  for (unsigned char byte : bytes) {
-    *out++ = kDigits[byte >> 4];
-    *out++ = kDigits[byte & 0x0F];
-  }
+#ifdef __SSE2__
+  for (; end - in >= 16; in += 16, out += 32) EncodeSixteen(in, out);
+#endif
+  for (; in < end; ++in, out += 2) std::memcpy(out, pairText[*in], 2);
   return text;
 }
 
@@ -156,9 +230,18 @@ void TCustomIniFile::WriteBool(const std::string& section, const std::string& ke
   WriteString(section, key, value ? "1" : "0");
 }
 
+std::string TCustomIniFile::ReadBinary(const std::string& section, const std::string& key) {
+  std::string_view text;
+  return Current().Find(section, key, text) ? HexToBytes(text) : std::string();
+}
+
+void TCustomIniFile::WriteBinary(const std::string& section, const std::string& key, std::string_view bytes) {
+  WriteString(section, key, BytesToHex(bytes));
+}
+
 int32_t TCustomIniFile::ReadBinaryStream(const std::string& section, const std::string& key,
                                          TStream& value) {
-  std::string bytes = HexToBytes(ReadString(section, key, ""));
+  std::string bytes = ReadBinary(section, key);
   if (bytes.empty()) return 0;
   int64_t start = value.GetPosition();
   value.WriteBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
@@ -171,7 +254,7 @@ void TCustomIniFile::WriteBinaryStream(const std::string& section, const std::st
   int64_t start = value.GetPosition();
   std::string bytes = ReadStreamToEnd(value);
   value.SetPosition(start);
-  WriteString(section, key, BytesToHex(bytes));
+  WriteBinary(section, key, bytes);
 }
 
 bool TCustomIniFile::SectionExists(const std::string& section) {

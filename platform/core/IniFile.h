@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "platform/core/IniDocument.h"
@@ -44,6 +45,10 @@ public:
   // Writes the bytes from the stream's position to its end as upper-case hexadecimal pairs;
   // the stream's position stays where it was.
   void WriteBinaryStream(const std::string& section, const std::string& key, TStream& value);
+  // The same binary form without a stream: the bytes decoded as ReadBinaryStream does, and
+  // the bytes written as WriteBinaryStream writes them.
+  std::string ReadBinary(const std::string& section, const std::string& key);
+  void WriteBinary(const std::string& section, const std::string& key, std::string_view bytes);
 
   bool SectionExists(const std::string& section);
   bool ValueExists(const std::string& section, const std::string& key);

@@ -53,28 +53,9 @@ std::string TStringList::Text() const {
   return text;
 }
 
-namespace {
-// One pass over the bytes: find_first_of tests each byte against the set in turn, which is
-// many times slower on the megabyte lines of a long project's timelines.
-size_t LineBreakFrom(const std::string& text, size_t from) {
-  for (size_t i = from; i < text.size(); ++i)
-    if (text[i] == '\r' || text[i] == '\n') return i;
-  return std::string::npos;
-}
-}  // namespace
-
 void TStringList::SetText(const std::string& text) {
   lines_.clear();
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = LineBreakFrom(text, start);
-    if (end == std::string::npos) {
-      lines_.push_back(text.substr(start));
-      return;
-    }
-    lines_.push_back(text.substr(start, end - start));
-    start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
-  }
+  ForEachLine(text, [this](std::string_view line) { lines_.emplace_back(line); });
 }
 
 void TStringList::LoadFromFile(const std::string& fileName) {

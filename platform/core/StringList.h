@@ -1,5 +1,8 @@
 #pragma once
+#include <algorithm>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TStream;
@@ -25,6 +28,10 @@ public:
 
   std::string Text() const;
   void SetText(const std::string& text);
+  // Hands each line of text, split as SetText splits it, to line (a string_view into text),
+  // in order: for readers of long texts that keep few of the lines.
+  template <typename Line>
+  static void ForEachLine(std::string_view text, Line&& line);
 
   // A missing or unreadable file raises EFOpenError.
   void LoadFromFile(const std::string& fileName);
@@ -40,3 +47,42 @@ private:
 
   std::vector<std::string> lines_;
 };
+
+namespace string_list_detail {
+// Where c next stands at or after from, npos when nowhere. memchr runs at memory speed on the
+// megabyte lines of a long project's timelines; the short lines of a timeline's marks end
+// before a call would pay.
+inline size_t Next(std::string_view text, char c, size_t from) {
+  for (const size_t near = std::min(from + 16, text.size()); from < near; ++from)
+    if (text[from] == c) return from;
+  if (from == text.size()) return std::string_view::npos;
+  const void* at = std::memchr(text.data() + from, c, text.size() - from);
+  return at ? static_cast<size_t>(static_cast<const char*>(at) - text.data()) : std::string_view::npos;
+}
+}  // namespace string_list_detail
+
+template <typename Line>
+void TStringList::ForEachLine(std::string_view text, Line&& line) {
+  using string_list_detail::Next;
+  // The next CR and the next LF, each looked for again only once passed, so that a text with
+  // only one kind of break is not searched to its end for the other at every line.
+  size_t cr = Next(text, '\r', 0), lf = Next(text, '\n', 0);
+  size_t start = 0;
+  while (start < text.size()) {
+    // An empty line ended by CR LF, the most common line of a timeline's marks, at once.
+    if (text[start] == '\r' && start + 1 < text.size() && text[start + 1] == '\n') {
+      line(text.substr(start, 0));
+      start += 2;
+      continue;
+    }
+    if (cr < start) cr = Next(text, '\r', start);
+    if (lf < start) lf = Next(text, '\n', start);
+    const size_t end = std::min(cr, lf);
+    if (end == std::string_view::npos) {
+      line(text.substr(start));
+      return;
+    }
+    line(text.substr(start, end - start));
+    start = end + (end == cr && lf == end + 1 ? 2 : 1);
+  }
+}

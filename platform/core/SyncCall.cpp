@@ -20,6 +20,7 @@ struct SyncQueue {
   std::mutex mutex;
   std::condition_variable changed;
   std::deque<std::shared_ptr<PendingCall>> calls;
+  std::deque<std::function<void()>> posted;
   std::function<void()> wakeHook;
   std::thread::id uiThread = std::this_thread::get_id();
 };
@@ -82,6 +83,34 @@ void Synchronize(const std::function<void()>& call) {
   std::unique_lock lock(q.mutex);
   q.changed.wait(lock, [&] { return pending->done; });
   if (pending->error) std::rethrow_exception(pending->error);
+}
+
+void PostCall(std::function<void()> call) {
+  SyncQueue& q = Queue();
+  std::function<void()> hook;
+  {
+    std::lock_guard lock(q.mutex);
+    q.posted.push_back(std::move(call));
+    hook = q.wakeHook;
+  }
+  if (hook) hook();
+}
+
+bool RunPostedCalls() {
+  if (!IsUiThread()) return false;
+  SyncQueue& q = Queue();
+  bool ran = false;
+  for (;;) {
+    std::function<void()> next;
+    {
+      std::lock_guard lock(q.mutex);
+      if (q.posted.empty()) return ran;
+      next = std::move(q.posted.front());
+      q.posted.pop_front();
+    }
+    ran = true;
+    next();
+  }
 }
 
 bool DrainSyncCalls() {

@@ -12,7 +12,15 @@ void Synchronize(const std::function<void()>& call);
 // Runs every call queued so far (UI thread only). Returns whether any ran.
 bool DrainSyncCalls();
 
-// Called, on the queuing thread, whenever a call is queued: the application loop posts itself
+// Queues call for the UI thread's event loop and returns at once, from any thread, the UI
+// thread included: the call runs later, never inside the caller. Only RunPostedCalls runs it,
+// not a wait for a worker, so that a stop never finds itself inside such a call.
+void PostCall(std::function<void()> call);
+// Runs every call posted so far (UI thread only; the event loop calls it). An exception from a
+// call passes on; the calls after it stay queued.
+bool RunPostedCalls();
+
+// Called, on the queuing thread, whenever a call is queued or posted: the application loop posts itself
 // an event there that drains the queue.
 void SetSyncCallWakeHook(std::function<void()> hook);
 

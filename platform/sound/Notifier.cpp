@@ -1,8 +1,10 @@
 #include "platform/sound/Notifier.h"
 
+#include "platform/core/SyncCall.h"
 #include "platform/sound/ThreadNotifier.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 
@@ -11,6 +13,7 @@ namespace {
 std::mutex hooksMutex;
 NotifierFactory factoryInForce;
 std::function<void(std::exception_ptr)> errorHandler;
+std::atomic<bool> postedErrorOpen = false;
 
 }  // namespace
 
@@ -56,4 +59,15 @@ void ReportNotificationError(std::exception_ptr error) {
   } catch (...) {
     std::fprintf(stderr, "notification callback failed\n");
   }
+}
+
+bool PostNotificationError(std::exception_ptr error) {
+  if (postedErrorOpen.exchange(true)) return false;
+  PostCall([error] {
+    struct Close {
+      ~Close() { postedErrorOpen = false; }
+    } close;
+    ReportNotificationError(error);
+  });
+  return true;
 }

@@ -41,3 +41,8 @@ void SetNotifierFactory(NotifierFactory factory);
 // standard error.
 void SetNotificationErrorHandler(std::function<void(std::exception_ptr)> handler);
 void ReportNotificationError(std::exception_ptr error);
+// Hands the error to the same handler from the event loop, after the caller has returned, so
+// that a capture which must go on is not held while the error is told. One such report waits
+// or shows at a time: while one does, another is not taken (false) and the caller tells its
+// news again later.
+bool PostNotificationError(std::exception_ptr error);

@@ -61,14 +61,12 @@ bool PlayBuffer::Looping() const {
   return voice_->looping;
 }
 
-uint32_t PlayBuffer::PlayCursor() const {
-  std::lock_guard lock(mixer_->Mutex());
-  return uint32_t(size_t(voice_->position) * voice_->format.blockAlign);
-}
+uint32_t PlayBuffer::PlayCursor() const { return PlayProgress().cursor; }
 
-uint64_t PlayBuffer::PlayedBytes() const {
+PlayBuffer::Progress PlayBuffer::PlayProgress() const {
   std::lock_guard lock(mixer_->Mutex());
-  return uint64_t(voice_->played) * voice_->format.blockAlign;
+  const uint32_t blockAlign = voice_->format.blockAlign;
+  return {uint32_t(size_t(voice_->position) * blockAlign), uint64_t(voice_->played) * blockAlign};
 }
 
 void PlayBuffer::SetCurrentPosition(uint32_t offset) {

@@ -31,9 +31,15 @@ class PlayBuffer {
   bool Looping() const;
   // The byte offset of the frame being played.
   uint32_t PlayCursor() const;
-  // Bytes played since the buffer was made, every wrap of the ring counted: what a refill needs
-  // to know how far play got when it came later than one trip round the ring.
-  uint64_t PlayedBytes() const;
+  // Where play has got to, both read at one instant: a period rendered between two separate
+  // reads would put the cursor and the count apart.
+  struct Progress {
+    uint32_t cursor;  // as PlayCursor
+    // Bytes played since the buffer was made, every wrap of the ring counted: what a refill
+    // needs to know how far play got when it came later than one trip round the ring.
+    uint64_t played;
+  };
+  Progress PlayProgress() const;
   // Rounds down to a whole frame; raises ERangeError outside the buffer.
   void SetCurrentPosition(uint32_t offset);
 

@@ -74,7 +74,13 @@ TApplication::TApplication()
   hintTimer_->setSingleShot(true);
   QObject::connect(hintTimer_, &QTimer::timeout, [this] { RunGuarded([this] { ActivateHint(); }); });
   SetSyncCallWakeHook([] {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [] { DrainSyncCalls(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [] {
+          DrainSyncCalls();
+          RunGuarded([] { RunPostedCalls(); });
+        },
+        Qt::QueuedConnection);
   });
 }
 

@@ -38,7 +38,7 @@ void TControl::BoundsChanged(const TRect& old) {
 void TControl::Resize() { Fire(OnResize, this); }
 
 TPoint TControl::ClientToScreen(TPoint p) const {
-  TPoint origin = parent_ ? parent_->ClientToScreen({left_, top_}) : TPoint{left_, top_};
+  TPoint origin = parent_ ? parent_->ClientToScreen({left_, top_}) : ScreenOrigin();
   return {origin.X + p.X, origin.Y + p.Y};
 }
 

@@ -139,7 +139,10 @@ protected:
   // After the size changed; fires OnResize.
   virtual void Resize();
   // The bounds are stored; a windowed control moves its widget, a windowless one repaints.
+  // Runs before Resize, so that a resize handler finds the control whole at its new size.
   virtual void BoundsChanged(const TRect& old);
+  // Where the client area's origin lies on the screen for a control without a parent.
+  virtual TPoint ScreenOrigin() const { return {left_, top_}; }
   virtual void VisibleChanged();
   virtual void EnabledChanged() {}
   virtual void FontChanged() { Invalidate(); }

@@ -20,7 +20,7 @@ protected:
     RunGuarded([&] { form_->FrameResized(width(), height()); });
   }
   void moveEvent(QMoveEvent*) override {
-    RunGuarded([&] { form_->FrameMoved(geometry().x(), geometry().y()); });
+    RunGuarded([&] { form_->FollowWindow(pos().x(), pos().y()); });
   }
   void closeEvent(QCloseEvent* e) override {
     bool close = true;
@@ -76,7 +76,7 @@ void TForm::MakeFrame() {
   Widget()->setParent(frame_);
   Widget()->show();
   ApplyWindowFlags();
-  PlaceInFrame();
+  PlaceWidget();
   if (shown) frame_->show();
 }
 
@@ -87,33 +87,26 @@ void TForm::RebuildMenu() {
   for (QMenu* old : bar_->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) old->deleteLater();
   if (menu_) menu_->BuildBar(*bar_);
   bar_->setVisible(menu_ != nullptr);
-  PlaceInFrame();
+  PlaceWidget();
 }
 
 int TForm::BarHeight() const { return bar_ && menu_ ? bar_->sizeHint().height() : 0; }
 
-void TForm::PlaceInFrame() {
-  if (Window() != frame_) return;
+void TForm::PlaceWidget() {
+  if (Window() != frame_) {
+    TCustomControl::PlaceWidget();
+    return;
+  }
   int bar = BarHeight();
   bar_->setGeometry(0, 0, Width(), bar);
   Widget()->setGeometry(0, bar, Width(), Height());
-  frame_->setGeometry(Left(), Top() - bar, Width(), Height() + bar);
-}
-
-void TForm::SetBounds(int left, int top, int width, int height) {
-  TCustomControl::SetBounds(left, top, width, height);
-  PlaceInFrame();
+  frame_->move(Left(), Top());
+  frame_->resize(Width(), Height() + bar);
 }
 
 void TForm::FrameResized(int width, int height) {
   int clientHeight = height - BarHeight();
   if (width != Width() || clientHeight != Height()) SetBounds(Left(), Top(), width, clientHeight);
-}
-
-void TForm::FrameMoved(int left, int top) {
-  // The user moved the window; only the client area's place is stored.
-  int clientTop = top + BarHeight();
-  if (left != Left() || clientTop != Top()) TControl::SetBounds(left, clientTop, Width(), Height());
 }
 
 void TForm::SetBorderStyle(TFormBorderStyle style) {
@@ -155,7 +148,8 @@ void TForm::VisibleChanged() {
   }
   if (Visible()) {
     if (w == frame_) RebuildMenu();
-    else w->setGeometry(Left(), Top(), Width(), Height());
+    else
+      PlaceWidget();
     if (borderStyle_ == bsSingle || borderStyle_ == bsDialog || borderStyle_ == bsToolWindow)
       w->setFixedSize(Width(), Height() + BarHeight());
     w->show();

@@ -20,8 +20,10 @@ class FormFrame;
 class TMainMenu;
 
 // A window of the program. Hidden until shown; without a parent it is a top-level window whose
-// Left and Top are screen coordinates of its client area. Border style and always-on-top are
-// window flags, which Qt can only change by hiding the window: set them before showing.
+// Left and Top are the screen place of its frame, as the platform places windows (the window
+// system's border and title bar lie inside them), while Width and Height are those of its
+// client area. Border style and always-on-top are window flags, which Qt can only change by
+// hiding the window: set them before showing.
 //
 // A main menu puts a bar above the client area: the form's Width and Height stay those of the
 // client area, which its aligned controls fill, and the window grows by the bar's height (the
@@ -55,7 +57,6 @@ public:
   void RebuildMenu();
   // The window on the desktop: the client area's own widget, or the frame holding the bar.
   QWidget* Window() const;
-  void SetBounds(int left, int top, int width, int height) override;
 
   TNotifyEvent OnShow;
   TNotifyEvent OnHide;
@@ -68,15 +69,15 @@ protected:
   void CaptionChanged() override;
   bool CloseQuery() override;
   bool PreviewsKeys() const override { return keyPreview_; }
+  // With a main menu the frame holding the bar is the window that stands by its frame.
+  void PlaceWidget() override;
 
-private:
+ private:
   friend class FormFrame;
   void ApplyWindowFlags();
   void MakeFrame();
-  void PlaceInFrame();
   int BarHeight() const;
   void FrameResized(int width, int height);
-  void FrameMoved(int left, int top);
   bool FrameClosing() { return CloseQuery(); }
   TFormBorderStyle borderStyle_ = bsSizeable;
   TFormStyle formStyle_ = fsNormal;

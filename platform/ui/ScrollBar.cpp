@@ -134,8 +134,8 @@ void TScrollBar::KeyDown(uint16_t& key, TShiftState shift) {
   }
 }
 
-void TScrollBar::SetBounds(int left, int top, int width, int height) {
-  TWinControl::SetBounds(left, top, width, height);
+void TScrollBar::BoundsChanged(const TRect& old) {
+  TWinControl::BoundsChanged(old);
   slider_->setGeometry(0, 0, Width(), Height());
 }
 

@@ -46,7 +46,6 @@ public:
   // The colour the groove is drawn in now: Color, or what OnGetColor answered.
   TColor GrooveColor() const { return grooveColor_; }
 
-  void SetBounds(int left, int top, int width, int height) override;
   // Both ask OnGetColor again.
   void Invalidate() override;
   void KeyDown(uint16_t& key, TShiftState shift) override;
@@ -55,7 +54,10 @@ public:
   TScrollEvent OnScroll;
   TScrollColorEvent OnGetColor;
 
-private:
+ protected:
+  void BoundsChanged(const TRect& old) override;
+
+ private:
   friend class SliderWidget;
   int LastPosition() const;
   void Scroll(TScrollCode code, int position);

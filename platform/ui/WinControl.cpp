@@ -30,9 +30,9 @@ protected:
   void resizeEvent(QResizeEvent*) override {
     RunGuarded([&] { control_->WidgetResized(width(), height()); });
   }
-  // geometry(), not pos(): a window's pos() includes its frame, its bounds do not.
+  // pos(): a window's place is its frame's, as its bounds are.
   void moveEvent(QMoveEvent*) override {
-    RunGuarded([&] { control_->WidgetMoved(geometry().x(), geometry().y()); });
+    RunGuarded([&] { control_->WidgetMoved(pos().x(), pos().y()); });
   }
   void mousePressEvent(QMouseEvent* e) override { Mouse(e); }
   void mouseDoubleClickEvent(QMouseEvent* e) override { Mouse(e); }
@@ -181,14 +181,36 @@ void TWinControl::FontChanged() {
   Invalidate();
 }
 
-void TWinControl::SetBounds(int left, int top, int width, int height) {
-  bool resized = std::max(0, width) != Width() || std::max(0, height) != Height();
-  TControl::SetBounds(left, top, width, height);
-  widget_->setGeometry(Left(), Top(), Width(), Height());
-  if (resized) {
+void TWinControl::BoundsChanged(const TRect& old) {
+  if (!followingWindow_) PlaceWidget();
+  if (old.Width() != Width() || old.Height() != Height()) {
     ResizeBuffer();
     AlignControls();
   }
+}
+
+void TWinControl::PlaceWidget() {
+  if (widget_->parentWidget()) {
+    widget_->setGeometry(Left(), Top(), Width(), Height());
+    return;
+  }
+  widget_->move(Left(), Top());
+  widget_->resize(Width(), Height());
+}
+
+TPoint TWinControl::ScreenOrigin() const {
+  QPoint origin = widget_->mapToGlobal(QPoint(0, 0));
+  return {origin.x(), origin.y()};
+}
+
+void TWinControl::FollowWindow(int left, int top) {
+  if (left == Left() && top == Top()) return;
+  followingWindow_ = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{followingWindow_};
+  SetBounds(left, top, Width(), Height());
 }
 
 void TWinControl::ResizeBuffer() {
@@ -322,7 +344,7 @@ void TWinControl::WidgetResized(int width, int height) {
 
 void TWinControl::WidgetMoved(int left, int top) {
   // Only a top-level window moves by itself (the user drags it).
-  if (!widget_->parentWidget() && (left != Left() || top != Top())) TControl::SetBounds(left, top, Width(), Height());
+  if (!widget_->parentWidget()) FollowWindow(left, top);
 }
 
 TControl* TWinControl::ControlAt(int x, int y) {

@@ -33,7 +33,6 @@ public:
   QImage* BackBuffer() { return &buffer_; }
 
   void SetParent(TWinControl* parent) override;
-  void SetBounds(int left, int top, int width, int height) override;
 
   void Invalidate() override;
   void Update() override;
@@ -67,8 +66,17 @@ protected:
   // Draws the control itself on Canvas; the base draws nothing.
   virtual void Paint() {}
   void Loaded() override;
-  // The widget moves itself; the parent's buffer below it needs no repaint.
-  void BoundsChanged(const TRect& old) override {}
+  // The widget moves itself, so the parent's buffer below it needs no repaint; the back buffer
+  // and the aligned children follow a new size.
+  void BoundsChanged(const TRect& old) override;
+  // Puts the widget where the bounds say. A window (a widget without a parent) stands where its
+  // frame does, as the platform places windows: the window system's border and title lie
+  // inside Left and Top, and Width and Height are the client area's.
+  virtual void PlaceWidget();
+  // A window's client area, wherever the window system has put it.
+  TPoint ScreenOrigin() const override;
+  // Takes the place the window system gave the window, without moving it again.
+  void FollowWindow(int left, int top);
   void VisibleChanged() override;
   void EnabledChanged() override;
   void FontChanged() override;
@@ -109,6 +117,7 @@ private:
   TRect paintClip_;
   bool inWidgetPaint_ = false;
   bool aligning_ = false;
+  bool followingWindow_ = false;
   bool tabStop_ = false;
   TControl* captured_ = nullptr;
   TControl* hovered_ = nullptr;

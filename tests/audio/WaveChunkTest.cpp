@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <stdexcept>
 #include <string>
 
 #include "audio/Wave.h"
@@ -23,6 +23,27 @@ std::string Contents(TMemoryStream& stream) {
 // inner stream, or an opened stream with a format and a size.
 constexpr const char* kOpens = "";
 constexpr const char* kShortRead = "short read";
+
+// A file that refuses more reads and seeks than a budget, so a walk over chunks that goes on
+// and on fails at once instead of spinning.
+class BudgetedFile : public TMemoryStream {
+public:
+  int32_t Read(void* buffer, int32_t count) override {
+    Spend();
+    return TMemoryStream::Read(buffer, count);
+  }
+  using TMemoryStream::Seek;
+  int32_t Seek(int32_t offset, uint16_t origin) override {
+    Spend();
+    return TMemoryStream::Seek(offset, origin);
+  }
+  int calls = 0;
+
+private:
+  void Spend() {
+    if (++calls > 100) throw std::runtime_error("the walk over the chunks went on");
+  }
+};
 
 std::string OpenError(TWaveStream& wave) {
   try {
@@ -77,13 +98,12 @@ TEST(WaveChunks, HostileFilesOpenOrFailFast) {
        kFormatIsInvalid},
   };
   for (const Case& c : cases) {
-    TMemoryStream inner;
+    BudgetedFile inner;
     inner.WriteBuffer(c.file.data(), static_cast<int32_t>(c.file.size()));
     inner.SetPosition(0);
+    inner.calls = 0;
     TWaveStream wave(&inner);
-    auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(OpenError(wave), c.error) << c.what;
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1)) << c.what;
     if (c.error != kOpens) continue;
     EXPECT_EQ(wave.GetSize(), c.size) << c.what;
     EXPECT_EQ(wave.FormatRecord().samplesPerSec, c.rate) << c.what;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "audio/WaveScale.h"
@@ -23,6 +24,25 @@ TEST(WaveColumns, SetLenLeavesOneColumnMoreThanAsked) {
   TWaveColumns columns = Columns(3);
   EXPECT_EQ(columns[2].value, 100u);  // a new column: volume 100, nothing else
   EXPECT_EQ(columns[2].mark, "");
+}
+
+// Whatever the old length, the columns before n stay and column n starts new.
+TEST(WaveColumns, SetLenRenewsTheLastColumnAndKeepsTheOnesBefore) {
+  for (int count : {3, 4, 6}) {
+    TWaveColumns columns = Columns(count);
+    for (int i = 0; i < count; ++i) {
+      columns.setrec(i, 0x01020300u + uint32_t(i));
+      columns.SetMark(i, "255");
+    }
+    columns.SetLen(3);
+    ASSERT_EQ(columns.Count(), 4) << count;
+    for (int i = 0; i < std::min(count, 3); ++i) {
+      EXPECT_EQ(columns[i].value, 0x01020300u + uint32_t(i)) << count << " columns, column " << i;
+      EXPECT_EQ(columns[i].mark, "255") << count << " columns, column " << i;
+    }
+    EXPECT_EQ(columns[3].value, 100u) << count;
+    EXPECT_EQ(columns[3].mark, "") << count;
+  }
 }
 
 TEST(WaveColumns, AutomationWritersClampAndTouchOnlyTheirByte) {
@@ -92,6 +112,8 @@ TEST(WaveColumns, MarksAndTheirSearch) {
   EXPECT_EQ(columns.PrevMark(0), -1);
   EXPECT_EQ(columns.PrevMark(7), 0);  // no earlier mark but the one at 0
   EXPECT_EQ(columns.NextMark(3), 10);
+  EXPECT_EQ(TWaveColumns().NextMark(0), 0) << "the count of an empty list";
+  EXPECT_EQ(columns.NextMark(20), 10) << "from past the end: still the count";
   columns.SetMark(2, " ");  // any text is a mark
   columns.SetMark(6, "255");
   EXPECT_EQ(columns.getMark(2), 101);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <stdexcept>
 #include <vector>
 
 #include "audio/Wave.h"
@@ -22,6 +22,20 @@ public:
     if (GetSize() + count > (1 << 20)) throw std::runtime_error("conversion did not stop");
     return TMemoryStream::Write(buffer, count);
   }
+};
+
+// A source that refuses more reads than a budget, so a conversion that keeps reading a source
+// which has run dry fails at once instead of spinning.
+class BudgetedSource : public TMemoryStream {
+public:
+  explicit BudgetedSource(int reads) : reads_(reads) {}
+  int32_t Read(void* buffer, int32_t count) override {
+    if (--reads_ < 0) throw std::runtime_error("conversion kept reading");
+    return TMemoryStream::Read(buffer, count);
+  }
+
+private:
+  int reads_;
 };
 
 std::vector<TWSample> Frames(TStream& stream, const TWaveFormat& format) {
@@ -113,13 +127,12 @@ TEST(WaveConvert, GuardsEndAtOnce) {
       {"negative count", Pcm(44100, 16, 2), Pcm(44100, 16, 2), 10, -4, 0},
   };
   for (const Case& c : cases) {
-    TMemoryStream input;
+    // A read a frame and one that finds the end, with as much again to spare.
+    BudgetedSource input(2 * (c.sourceFrames + 1));
     for (TWSample frame : Ramp(c.sourceFrames)) WriteSample(input, c.from, frame);
     input.SetPosition(0);
     CappedStream output;
-    auto started = std::chrono::steady_clock::now();
-    WaveConvert(input, output, c.from, c.count, c.to);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1)) << c.what;
+    EXPECT_NO_THROW(WaveConvert(input, output, c.from, c.count, c.to)) << c.what;
     EXPECT_EQ(Frames(output, c.to).size(), c.expectedFrames) << c.what;
   }
 }

@@ -175,6 +175,16 @@ TEST_F(WaveScaleDraw, RedrawingAColumnKeepsTheOverlay) {
   EXPECT_EQ(redrawn, *scale->BackBuffer());
 }
 
+TEST_F(WaveScaleDraw, AMarkThatEmptiesTheSelectionTakesItOffTheScreen) {
+  scale->setSel(1, 3);
+  scale->setSel(2, 22);
+  scale->AddMark("255");
+  ASSERT_FALSE(scale->issel());
+  QImage shown = scale->BackBuffer()->copy();
+  scale->Repaint();
+  EXPECT_EQ(shown, *scale->BackBuffer());
+}
+
 // The overlay is its own inverse in every layout, and shows the cursor in clPointer over the
 // background (also a system colour).
 TEST_F(WaveScaleDraw, TheOverlayDrawnTwiceRestoresThePicture) {

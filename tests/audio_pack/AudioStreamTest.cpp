@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -169,6 +170,42 @@ TEST_F(AudioStreamTest, LoopedPlayWithoutARangeWrapsTheWholeDataAndEndsInSilence
   EXPECT_TRUE(stream.Playing());
 }
 
+// Reads fail once `failing` is set, as a file on a vanished disk does.
+class FailingWave : public TWaveStream {
+ public:
+  explicit FailingWave(TMemoryStream* memory) : TWaveStream(memory) { Open(false); }
+  int32_t ReadWave(void* buffer, int32_t count) override {
+    if (failing) throw EReadError("the disk is gone");
+    return TWaveStream::ReadWave(buffer, count);
+  }
+  bool failing = false;
+};
+
+TEST_F(AudioStreamTest, AfterAFailedRefillPlayGoesOnInSilenceAndTheFailureIsToldOnce) {
+  std::vector<std::string> reports;
+  SetNotificationErrorHandler([&](std::exception_ptr error) {
+    try {
+      std::rethrow_exception(error);
+    } catch (const Exception& e) {
+      reports.push_back(e.Message());
+    }
+  });
+  TMemoryStream memory;
+  const std::string image = RampWav(16000);
+  memory.WriteBuffer(image.data(), int32_t(image.size()));
+  memory.SetPosition(0);
+  FailingWave failing(&memory);
+  stream.SetWaveStream(&failing);
+  stream.Play();
+  EXPECT_EQ(f.Run(5), Count(1, 2000));
+  failing.failing = true;
+  f.Run(1);
+  EXPECT_EQ(f.Run(30), Zeros(12000)) << "longer than the buffer: nothing of the last second may come again";
+  SetNotificationErrorHandler(nullptr);
+  EXPECT_EQ(reports, std::vector<std::string>{"the disk is gone"});
+  EXPECT_TRUE(stream.Playing());
+}
+
 TEST_F(AudioStreamTest, StartWithoutWaveStreamRaisesAndOnEmptyDataDoesNothing) {
   TAudioStream unset(f.directSound());
   try {
@@ -235,6 +272,39 @@ TEST(AudioStreamThreads, StopWhilePausedOrWithARefillQueuedReturns) {
   std::this_thread::sleep_for(120ms);  // the thread's refill now waits for this thread
   stream.Stop();
   EXPECT_FALSE(stream.Playing());
+}
+
+// The device renders on a thread of its own while the refills run here, as in the program. A
+// period rendered in the middle of a refill must neither skip audio nor shift what follows:
+// every frame heard is the one after the frame before.
+TEST(AudioStreamThreads, RefillsRacingTheDevicePlayEveryFrameInOrder) {
+  PlayFixture f;
+  MemoryWave data(RampWav(16000));
+  TAudioStream stream(f.directSound());
+  stream.SetWaveStream(&data.wave());
+  stream.SetLooped(true);
+  stream.Play();
+
+  constexpr uint64_t kFrames = 5 * 8000;  // five trips round the ring
+  constexpr uint64_t kStepFrames = 8;
+  std::atomic<uint64_t> refilledAt = 0;  // the device's frame when the last refill began
+  std::atomic<bool> done = false;
+  std::thread device([&] {
+    // Never more than half the ring ahead of the refills, so the ring cannot repeat itself.
+    while (!done)
+      if (f.sound().device().Frame() - refilledAt < 4000) f.sound().device().Step(kStepFrames);
+  });
+  while (f.sound().device().Frame() < kFrames) {
+    refilledAt = f.sound().device().Frame();
+    f.scheduler().TickAll();
+  }
+  done = true;
+  device.join();
+
+  const std::vector<int16_t> out = f.sound().device().TakeOutput();
+  ASSERT_GE(out.size(), 2 * kFrames);
+  for (size_t i = 2; i < out.size(); i += 2)
+    ASSERT_EQ(out[i], out[i - 2] % 16000 + 1) << "frame " << i / 2 << " of " << out.size() / 2;
 }
 
 }  // namespace

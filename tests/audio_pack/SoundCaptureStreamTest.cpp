@@ -93,33 +93,50 @@ TEST(SoundCaptureStream, TheBufferHoldsItsLengthButAtLeast8000Bytes) {
   }
 }
 
-TEST(SoundCaptureStream, AnOverrunIsReportedOnceAndCaptureGoesOn) {
+// Each loss is told once, from the event loop after the block at hand is read, one report at
+// a time; capture goes on while a report shows and a loss meanwhile is told after it.
+TEST(SoundCaptureStream, AnOverrunIsToldAfterTheBlockIsReadAndNeverHoldsCapture) {
+  PlayFixture f;
+  TSoundCaptureStream capture(f.sound().system());
+  std::vector<size_t> blocks;
+  capture.SetOnFilledBuffer([&](TSoundCaptureStream& sender) {
+    std::vector<uint8_t> block(size_t(sender.FilledSize()));
+    sender.ReadBuffer(block.data(), int32_t(block.size()));
+    blocks.push_back(block.size());
+  });
   std::vector<std::string> reports;
+  std::vector<size_t> blocksReadWhenTold;
   SetNotificationErrorHandler([&](std::exception_ptr error) {
     try {
       std::rethrow_exception(error);
     } catch (const Exception& e) {
       reports.push_back(e.Message());
     }
-  });
-  PlayFixture f;
-  TSoundCaptureStream capture(f.sound().system());
-  std::vector<uint8_t> block;
-  capture.SetOnFilledBuffer([&](TSoundCaptureStream& sender) {
-    block.resize(size_t(sender.FilledSize()));
-    sender.ReadBuffer(block.data(), int32_t(block.size()));
+    blocksReadWhenTold.push_back(blocks.size());
+    if (reports.size() == 1) {  // the report shows: the event loop goes on under it
+      f.sound().device().Step(6000);
+      f.scheduler().TickAll();
+      RunPostedCalls();
+    }
   });
   capture.SetBufferLength(0);
   capture.Start(Pcm(8000, 16, 1));  // 8000 bytes: 4000 frames
   f.sound().device().Step(6000);
   f.scheduler().TickAll();
+  EXPECT_TRUE(reports.empty()) << "told from inside capture";
+  RunPostedCalls();
+  f.Run(1);
+  RunPostedCalls();
   f.Run(3);
+  RunPostedCalls();
   SetNotificationErrorHandler(nullptr);
 
-  ASSERT_EQ(reports.size(), 1u);
-  EXPECT_EQ(reports[0], "Sound Capture Buffer overrun: 4000 captured bytes were lost before they were read");
+  const std::string lost =
+      "Sound Capture Buffer overrun: 4000 captured bytes were lost before they were read";
+  EXPECT_EQ(reports, std::vector<std::string>({lost, lost}));
+  EXPECT_EQ(blocksReadWhenTold, std::vector<size_t>({1, 3}));
+  EXPECT_EQ(blocks, std::vector<size_t>({8000, 8000, 800, 800, 800, 800}));
   EXPECT_TRUE(capture.Capturing());
-  EXPECT_EQ(block.size(), 800u);
 }
 
 TEST(SoundCaptureStream, StartsInTheListedFormatOrRefusesWhatItCannotCapture) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QTest>
 #include <QTimer>
+#include <QWidget>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -276,6 +278,7 @@ TEST_F(SkinFileTest, ALoadCannotBeReenteredNorOutliveItsPanel) {
   EXPECT_EQ(layout.form->ControlCount(), 0);
 }
 
+// Shown, with the window system's frame around it: the frame moves by what the mouse moved.
 TEST(MZPanelDrag, ABoundFormFollowsTheMouseFromAPressAwayFromItsLeftEdge) {
   TForm form(nullptr);
   form.SetBounds(100, 100, 300, 200);
@@ -283,6 +286,8 @@ TEST(MZPanelDrag, ABoundFormFollowsTheMouseFromAPressAwayFromItsLeftEdge) {
   panel->SetParent(&form);
   panel->SetBounds(0, 0, 300, 200);
   panel->setform(&form);
+  form.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.Window()));
 
   panel->MouseDown(mbLeft, ssLeft, 20, 10);
   panel->MouseMove(ssLeft, 30, 12);

@@ -47,6 +47,10 @@ TEST(CodePage1250, Utf8Validity) {
       {"\xF4\x90\x80\x80", false},  // beyond U+10FFFF
       {"\x80", false},              // lone continuation
       {"\x9E\x9D", false},          // code page 1250 text
+      // long ASCII runs go faster, and what stands in or after them is still seen
+      {std::string(70, 'a') + "\xC5\xBE" + std::string(33, 'b'), true},
+      {std::string(31, 'a') + "\x9E" + std::string(40, 'b'), false},
+      {std::string(64, 'a') + "\xC5", false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsValidUtf8(c.text), c.valid) << testing::PrintToString(c.text);
 }

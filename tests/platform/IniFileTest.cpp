@@ -6,7 +6,7 @@
 
 #include <csignal>
 
-#include <chrono>
+#include <cctype>
 #include <filesystem>
 #include <memory>
 
@@ -14,6 +14,7 @@
 #include "platform/core/IniFile.h"
 #include "platform/core/MemoryStream.h"
 #include "platform/core/StringList.h"
+#include "tests/platform/AllocatedBytes.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -151,6 +152,35 @@ TYPED_TEST(IniBothForms, BinaryValuesAreUpperCaseHexPairs) {
   }
 }
 
+// Long values go through in runs: every byte value both ways, and a read that stops at the
+// first pair that is no hexadecimal wherever it stands in a run.
+TYPED_TEST(IniBothForms, LongBinaryValuesKeepEveryByteAndStopAtTheFirstNonDigit) {
+  TypeParam ini(this->name);
+  std::string bytes;
+  for (int round = 0; round < 3; ++round)
+    for (int byte = 0; byte < 256; ++byte) bytes.push_back(static_cast<char>(byte ^ round * 0x5A));
+  ini.WriteBinary("B", "all", bytes);
+  const std::string hex = ini.ReadString("B", "all", "");
+  ASSERT_EQ(hex.size(), 2 * bytes.size());
+  EXPECT_EQ(hex.substr(0, 8), "00010203");
+  EXPECT_EQ(hex.substr(2 * 0xFA, 12), "FAFBFCFDFEFF");
+  EXPECT_EQ(ini.ReadBinary("B", "all"), bytes);
+
+  std::string lower = hex;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  ini.WriteString("B", "lower", lower);
+  EXPECT_EQ(ini.ReadBinary("B", "lower"), bytes);
+
+  for (size_t at : {0u, 1u, 15u, 16u, 17u, 31u, 40u, 511u}) {
+    for (char bad : {'G', '/', ':', '@', '`', 'g', ' ', '\xC1'}) {
+      std::string broken = hex;
+      broken[at] = bad;
+      ini.WriteString("B", "broken", broken);
+      EXPECT_EQ(ini.ReadBinary("B", "broken"), bytes.substr(0, at / 2)) << "'" << bad << "' at " << at;
+    }
+  }
+}
+
 TYPED_TEST(IniBothForms, SectionQueriesAndRemoval) {
   WriteFileBytes(this->name,
                  "top=0\r\n[One]\r\na=1\r\n;c=x\r\nB=2\r\nA=dup\r\n[two]\r\nz=9\r\n"
@@ -210,20 +240,25 @@ TYPED_TEST(IniBothForms, BlanksAroundNamesAreNotPartOfThem) {
   EXPECT_EQ(this->Written(ini), "[S]\r\nK=2\r\n");
 }
 
-TYPED_TEST(IniBothForms, LongLinesAreFast) {
+// Long lines are copied a few times as they are written and read, never piece by piece.
+TYPED_TEST(IniBothForms, LongLinesAreCopiedAFewTimesOnly) {
+  constexpr int kValues = 10;
   std::string value(500 * 1024, 'A');
   value[0] = '0';
   value.back() = 'F';
-  auto started = std::chrono::steady_clock::now();
+  const size_t before = AllocatedBytes();
   {
     TypeParam ini(this->name);
-    for (int i = 0; i < 10; ++i) ini.WriteString("Scale" + std::to_string(i), "VWVALUES", value);
+    for (int i = 0; i < kValues; ++i) ini.WriteString("Scale" + std::to_string(i), "VWVALUES", value);
     ini.UpdateFile();
   }
   TypeParam ini(this->name);
-  for (int i = 0; i < 10; ++i)
+  for (int i = 0; i < kValues; ++i)
     EXPECT_EQ(ini.ReadString("scale" + std::to_string(i), "vwvalues", ""), value);
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+  // The write-through form reads and writes the whole file at every call: each of the calls
+  // may copy the whole file eight times.
+  const size_t file = kValues * value.size();
+  EXPECT_LT(AllocatedBytes() - before, (2 * kValues + 2) * 8 * file);
 }
 
 TYPED_TEST(IniBothForms, MissingFileReadsAsEmpty) {

@@ -25,6 +25,15 @@ bool DrainUntil(const std::function<bool()>& done) {
   return true;
 }
 
+// Keeps the message of a reported error.
+void Note(std::exception_ptr error, std::vector<std::string>& reported) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    reported.push_back(e.what());
+  }
+}
+
 TEST(SyncCall, WorkerWaitsForTheUiThreadAndGetsItsException) {
   std::atomic<int> wakes = 0;
   SetSyncCallWakeHook([&] { ++wakes; });
@@ -52,6 +61,30 @@ TEST(SyncCall, RunsAtOnceOnTheUiThread) {
   bool ran = false;
   Synchronize([&] { ran = true; });
   EXPECT_TRUE(ran);
+}
+
+// A posted report runs from the event loop only, never from a wait for a worker, and while one
+// is open the next is refused so that the caller can tell it later.
+TEST(PostNotificationError, RunsFromTheEventLoopOnlyAndOneAtATime) {
+  std::vector<std::string> reported;
+  SetNotificationErrorHandler([&](std::exception_ptr error) {
+    Note(error, reported);
+    EXPECT_FALSE(PostNotificationError(std::make_exception_ptr(std::runtime_error("while open"))));
+  });
+  int wakes = 0;
+  SetSyncCallWakeHook([&] { ++wakes; });
+  EXPECT_TRUE(PostNotificationError(std::make_exception_ptr(std::runtime_error("first"))));
+  EXPECT_FALSE(PostNotificationError(std::make_exception_ptr(std::runtime_error("waiting"))));
+  WaitDraining([] { return true; });
+  DrainSyncCalls();
+  EXPECT_TRUE(reported.empty());
+  EXPECT_TRUE(RunPostedCalls());
+  EXPECT_TRUE(PostNotificationError(std::make_exception_ptr(std::runtime_error("after"))));
+  RunPostedCalls();
+  SetSyncCallWakeHook(nullptr);
+  SetNotificationErrorHandler(nullptr);
+  EXPECT_EQ(reported, std::vector<std::string>({"first", "after"}));
+  EXPECT_EQ(wakes, 2);
 }
 
 // At least 1 ms, or a tiny buffer would hand the UI thread one callback after another.
@@ -118,13 +151,7 @@ TEST(ThreadNotifier, PauseIsAFlagAndStopReleasesIt) {
 
 TEST(ThreadNotifier, EndsWhenTheCallbackSaysSoOrRaises) {
   std::vector<std::string> reported;
-  SetNotificationErrorHandler([&](std::exception_ptr error) {
-    try {
-      std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-      reported.push_back(e.what());
-    }
-  });
+  SetNotificationErrorHandler([&](std::exception_ptr error) { Note(error, reported); });
   int calls = 0;
   ThreadNotifier ending(1ms, [&] { return ++calls < 2; });
   ThreadNotifier raising(1ms, []() -> bool { throw std::runtime_error("disk full"); });

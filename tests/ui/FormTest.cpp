@@ -73,6 +73,65 @@ TEST(Form, BorderStylesAndStayOnTopBecomeWindowFlags) {
   EXPECT_NE(form.Widget()->minimumSize(), form.Widget()->maximumSize());
 }
 
+// A window stands where its frame does: Left and Top are the frame's corner, the window system's
+// border and title lie inside it (the offscreen platform draws a frame of 2 pixels), and Width
+// and Height stay the client area's. A move by the window system is followed the same way.
+TEST(Form, StandsByItsFrameAndKeepsItsClientSize) {
+  TForm form(nullptr);
+  form.SetBounds(30, 40, 120, 60);
+  form.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.Window()));
+  QWidget* window = form.Window();
+  EXPECT_EQ(window->frameGeometry().topLeft(), QPoint(30, 40));
+  EXPECT_EQ(window->geometry().size(), QSize(120, 60));
+  EXPECT_EQ(form.BoundsRect(), Bounds(30, 40, 120, 60)) << "the frame's place, not the client's";
+  const QPoint client = window->mapToGlobal(QPoint(0, 0));
+  EXPECT_EQ(form.ClientToScreen({5, 6}), (TPoint{client.x() + 5, client.y() + 6}));
+  EXPECT_EQ(form.ScreenToClient({client.x(), client.y()}), (TPoint{0, 0}));
+
+  window->move(50, 70);  // the window system moves it
+  QApplication::processEvents();
+  EXPECT_EQ(form.BoundsRect(), Bounds(50, 70, 120, 60));
+  EXPECT_EQ(window->frameGeometry().topLeft(), QPoint(50, 70)) << "the move is followed, not undone";
+  form.SetBounds(10, 20, 100, 50);
+  EXPECT_EQ(window->frameGeometry().topLeft(), QPoint(10, 20));
+  EXPECT_EQ(window->geometry().size(), QSize(100, 50));
+}
+
+// A control's resize handler sees it whole at its new size: its widget, its back buffer and its
+// aligned children have followed.
+TEST(Form, OnResizeSeesTheWidgetTheBufferAndTheAlignedChildrenAtTheNewSize) {
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 200, 100);
+  auto* panel = new TPanel(&form);
+  panel->SetParent(&form);
+  panel->SetBounds(0, 0, 80, 50);
+  auto* inside = new TPanel(&form);
+  inside->SetParent(panel);
+  inside->SetAlign(alClient);
+  std::vector<std::string> seen;
+  auto note = [&](TWinControl* control, TControl* child) {
+    return [&seen, control, child](TObject*) {
+      seen.push_back(std::to_string(control->Widget()->width()) + "x" +
+                     std::to_string(control->Widget()->height()) + " buffer " +
+                     std::to_string(control->BackBuffer()->width()) + "x" +
+                     std::to_string(control->BackBuffer()->height()) + " child " +
+                     std::to_string(child->Width()) + "x" + std::to_string(child->Height()));
+    };
+  };
+  panel->OnResize = note(panel, inside);
+  form.OnResize = note(&form, panel);
+  panel->SetBounds(0, 0, 120, 70);
+  panel->SetAlign(alClient);  // now the form's size reaches the panel
+  form.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.Window()));
+  seen.clear();
+  form.Window()->resize(300, 150);  // the user resizes the window
+  QApplication::processEvents();
+  EXPECT_EQ(seen, (std::vector<std::string>{"300x150 buffer 300x150 child 300x150",
+                                            "300x150 buffer 300x150 child 300x150"}));
+}
+
 class Second : public TForm {
 public:
   using TForm::TForm;

@@ -49,6 +49,8 @@ TEST_F(MainMenuTest, BarLiesAboveTheClientAreaWhichKeepsTheFormsSize) {
   EXPECT_GT(bar, 0);
   EXPECT_EQ(client->BoundsRect(), Rect(0, 0, 300, 200));
   EXPECT_EQ(form.Window()->height(), 200 + bar);
+  EXPECT_EQ(form.Window()->frameGeometry().topLeft(), QPoint(80, 120)) << "the window stands by its frame";
+  EXPECT_EQ(form.BoundsRect(), Bounds(80, 120, 300, 200));
 
   form.Window()->resize(400, 250 + bar);  // the user resizes the window
   EXPECT_EQ(form.Width(), 400);

@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
@@ -45,4 +46,24 @@ TEST(WindowShape, TheServerShowsOnlyTheRegion) {
   SetWindowRegion(form, TRegion());  // no region: the whole window again
   Settle();
   EXPECT_EQ(ScreenPixel(origin.x() + 75, origin.y() + 55), QColor(Qt::red));
+}
+
+// On the X server a form stands where its bounds say, menu bar and all; a move made on the
+// server's side is taken into the bounds. (Xvfb runs no window manager, so no frame is drawn:
+// a window's frame and its client area begin at the same corner.)
+TEST(WindowPlace, AFormStandsWhereItsBoundsSayAndFollowsAMove) {
+  if (!Application) GTEST_SKIP() << "SV_TEST_DISPLAY names no X server";
+  TForm form(nullptr);
+  form.SetBorderStyle(bsNone);
+  form.SetColor(clBlue);
+  form.SetBounds(40, 50, 60, 40);
+  form.Show();
+  Settle();
+  EXPECT_EQ(ScreenPixel(40 + 3, 50 + 3), QColor(Qt::blue));
+  EXPECT_EQ(form.ClientToScreen({0, 0}), (TPoint{40, 50}));
+
+  form.Window()->windowHandle()->setPosition(200, 150);  // as a window manager would
+  Settle();
+  EXPECT_EQ(form.BoundsRect(), Bounds(200, 150, 60, 40));
+  EXPECT_EQ(ScreenPixel(200 + 3, 150 + 3), QColor(Qt::blue)) << "the move is kept, not undone";
 }

@@ -1,0 +1,207 @@
+#include "setup/installer/InstallEngine.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "library/KrFiles.h"
+#include "platform/core/CodePage1250.h"
+#include "platform/core/Exception.h"
+#include "platform/core/FileStream.h"
+#include "platform/core/MemoryStream.h"
+#include "platform/core/Paths.h"
+#include "platform/system/FileOps.h"
+#include "setup/installer/SysDirs.h"
+#include "setup/installer/clnk.h"
+#include "setup/installlog/InstallLog.h"
+#include "setup/installlog/strfn.h"
+#include "setup/payload/Payload.h"
+
+namespace {
+
+// Installed programs must be runnable: the payload carries no modes, so the content decides.
+bool LooksExecutable(const void* data, int64_t size) {
+  const char* bytes = static_cast<const char*>(data);
+  return (size >= 4 && std::memcmp(bytes,
+                                   "\x7F"
+                                   "ELF",
+                                   4) == 0) ||
+         (size >= 2 && std::memcmp(bytes, "#!", 2) == 0);
+}
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// A relative name: one leading separator, then steps that are neither empty, "." nor "..".
+bool IsRelativeName(const std::string& name) {
+  if (name.size() < 2 || !IsSeparator(name[0])) return false;
+  size_t start = 1;
+  while (start <= name.size()) {
+    auto stop = std::find_if(name.begin() + static_cast<std::ptrdiff_t>(start), name.end(), IsSeparator);
+    size_t end = static_cast<size_t>(stop - name.begin());
+    std::string_view step = std::string_view(name).substr(start, end - start);
+    if (step.empty() || step == "." || step == "..") return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+struct LinkRow {
+  std::string target;
+  std::string arguments;
+  std::string caption;
+};
+
+// Split at the first '='; a double quote at the key's second character or later starts the
+// arguments, which lose every quote.
+bool SplitLinkRow(const std::string& row, LinkRow& link) {
+  size_t equals = row.find('=');
+  if (equals == std::string::npos) return false;
+  std::string key = row.substr(0, equals);
+  link.caption = row.substr(equals + 1);
+  size_t quote = key.find('"', 1);
+  link.target = key.substr(0, quote);
+  link.arguments.clear();
+  if (quote != std::string::npos)
+    for (char c : key.substr(quote + 1))
+      if (c != '"') link.arguments += c;
+  return true;
+}
+
+}  // namespace
+
+std::string FormatMegabytes(int64_t bytes) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.2f MB", static_cast<double>(bytes) / 1000000.0);
+  return text;
+}
+
+TInstallEngine::TInstallEngine(const TPayload& payload, const TSystemDirs& dirs, TInstallProgress& progress)
+    : payload_(payload), dirs_(dirs), progress_(progress) {}
+
+void TInstallEngine::AddLog(const std::string& line) {
+  log_.Add(line);
+  progress_.ShowLogLine(line);
+}
+
+std::string TInstallEngine::TargetOf(const std::string& destination, const std::string& recordName) const {
+  std::string name = Cp1250ToUtf8(recordName);
+  std::string root = UpdatePath(destination, "");
+  if (!IsRelativeName(name) || root.empty() || root[0] != '/') return "";
+  name = UpdatePath("", name);
+  std::string target = FindPathIgnoringCase(UpdatePath(root + name, ""));
+  // No folder on the way down from the destination may be a link that leads elsewhere.
+  for (size_t slash = target.find('/', root.size() + 1); slash != std::string::npos;
+       slash = target.find('/', slash + 1))
+    if (IsSymbolicLink(target.substr(0, slash))) return "";
+  return target;
+}
+
+bool TInstallEngine::EnsureFolder(const std::string& target) {
+  std::string folder = ExtractFilePath(target);
+  if (DirectoryExists(folder)) return true;
+  if (ForceDirectories(UpdatePath(folder, ""))) {
+    AddLog(kMakeDir + folder);
+    return true;
+  }
+  AddLog(kMakeDirError + folder);
+  return false;
+}
+
+void TInstallEngine::ExtractFiles(const std::string& destination) {
+  if (!FileExists(payload_.fileName)) {
+    ++failures_;
+    return;
+  }
+  TFileStream file(payload_.fileName, fmOpenRead | fmShareDenyWrite);
+  file.SetPosition(payload_.fileBlocksStart);
+  log_.Clear();
+  AddLog(kLogHeader);
+  AddLog(kProgramKey + payload_.product);
+  AddLog(kInstallRootKey + destination);
+  AddLog(kFileListLine);
+  int count = payload_.files.Count();
+  int64_t total = 0;
+  TMemoryStream data;
+  for (int entry = 1; entry <= count; ++entry) {
+    progress_.ShowGauge(entry, count);
+    data.Clear();
+    std::string name;
+    if (!ReadFileRecord(file, data, name)) {
+      ++failures_;
+      continue;
+    }
+    std::string target = TargetOf(destination, name);
+    progress_.ProcessMessages();
+    if (target.empty() || !EnsureFolder(target)) {
+      ++failures_;
+    } else {
+      total += data.GetSize();
+      ReplaceFile(target, data.Memory(), data.GetSize(), LooksExecutable(data.Memory(), data.GetSize()));
+      AddLog(kCopyFile + target);
+    }
+    progress_.ShowMegabytes(FormatMegabytes(total));
+    progress_.ProcessMessages();
+  }
+}
+
+void TInstallEngine::CreateShortcuts(bool toStartMenu, bool toDesktop) {
+  if (toStartMenu) CreateLinkFolder(UpdatePath(dirs_.StartMenuProgramsDir() + "/" + payload_.product, ""));
+  if (toDesktop) CreateLinkFolder(UpdatePath(dirs_.DeskTopDir() + "/" + payload_.product, ""));
+}
+
+void TInstallEngine::CreateLinkFolder(const std::string& folder) {
+  ForceDirectories(folder);
+  AddLog(kMakeDir + folder);
+  for (int i = 0; i < payload_.links.Count(); ++i) {
+    LinkRow row;
+    if (!SplitLinkRow(payload_.links[i], row)) {
+      ++failures_;
+      continue;
+    }
+    std::string target = UpdatePath(homedir() + "/" + row.target, "");
+    if (target.find("MANUAL") != std::string::npos) manualPath_ = FindPathIgnoringCase(target);
+    std::string linkPath;
+    bool made = false;
+    try {
+      made = CreateLink(FindPathIgnoringCase(target), row.caption, folder, linkPath, row.arguments);
+    } catch (const std::exception&) {
+      made = false;
+    }
+    // A launcher that could not be saved is logged all the same; the uninstallers skip
+    // missing files. A refused caption names no file at all.
+    if (!made) ++failures_;
+    if (!linkPath.empty()) AddLog(kCreateLink + linkPath);
+  }
+}
+
+void TInstallEngine::SaveLog() {
+  std::string logPath = FindPathIgnoringCase(ConfigPath(kLogName));
+  if (!ForceDirectories(UpdatePath(ExtractFilePath(logPath), "")))
+    throw EFCreateError("Cannot create the folder of " + logPath);
+  std::string text = log_.Text();
+  ReplaceFile(logPath, text.data(), static_cast<int64_t>(text.size()), false);
+  const std::string& uninstallText = payload_.texts[sbUninstall].rtf;
+  std::string textPath = FindPathIgnoringCase(ConfigPath(kUninstallTextName));
+  ReplaceFile(textPath, uninstallText.data(), static_cast<int64_t>(uninstallText.size()), false);
+}
+
+std::string TInstallEngine::Install(const std::string& destination, const std::string& installFolder,
+                                    bool toStartMenu, bool toDesktop) {
+  std::string error;
+  try {
+    ExtractFiles(destination);
+  } catch (const std::exception& e) {
+    error = e.what();
+    ++failures_;
+  }
+  AddLog(RegisterLine(payload_.keyPath, payload_.product));
+  SetHomeDir(installFolder);
+  if (error.empty()) CreateShortcuts(toStartMenu, toDesktop);
+  try {
+    SaveLog();
+  } catch (const std::exception& e) {
+    if (error.empty()) error = e.what();
+  }
+  return error;
+}

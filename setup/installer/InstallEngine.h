@@ -1,0 +1,66 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "platform/core/StringList.h"
+
+class TPayload;
+class TSystemDirs;
+
+// What the wizard's progress page shows while files are written; all of it optional.
+class TInstallProgress {
+ public:
+  virtual ~TInstallProgress() = default;
+  // The status line: the last log line.
+  virtual void ShowLogLine(const std::string& line) {}
+  virtual void ShowGauge(int position, int maximum) {}
+  // The megabyte counter.
+  virtual void ShowMegabytes(const std::string& text) {}
+  // Lets pending window messages through.
+  virtual void ProcessMessages() {}
+};
+
+// The install button's work: writes the payload's files under the destination, builds the
+// install log, makes the shortcuts and saves the log and the uninstall text. Every entry that
+// is not installed (an unreadable block, a refused name, a folder that cannot be made, a write
+// that fails) counts as a failure; the log's lines stay as they are.
+class TInstallEngine {
+ public:
+  TInstallEngine(const TPayload& payload, const TSystemDirs& dirs, TInstallProgress& progress);
+
+  // Runs the whole installation. destination is the destination field's text, installFolder
+  // the folder the summary page recorded. Answers "" or the message of the write failure that
+  // stopped it; the log is saved either way, with the lines written so far and the REGISTER
+  // line, so the uninstallers can remove what was written.
+  std::string Install(const std::string& destination, const std::string& installFolder, bool toStartMenu,
+                      bool toDesktop);
+
+  void AddLog(const std::string& line);
+  // Writes every file entry and the log's first lines. Raises Exception when a file cannot be
+  // written; returns at once when the installer file is gone.
+  void ExtractFiles(const std::string& destination);
+  // Makes sure target's folder exists; logs a created or failed folder.
+  bool EnsureFolder(const std::string& target);
+  void CreateShortcuts(bool toStartMenu, bool toDesktop);
+  void CreateLinkFolder(const std::string& folder);
+  // Saves Install.log and UInst.lgm into the configuration folder, creating it.
+  void SaveLog();
+
+  const TStringList& Log() const { return log_; }
+  int Failures() const { return failures_; }
+  const std::string& ManualPath() const { return manualPath_; }
+
+ private:
+  // The target of an entry, or "" when its name would leave the destination.
+  std::string TargetOf(const std::string& destination, const std::string& recordName) const;
+
+  const TPayload& payload_;
+  const TSystemDirs& dirs_;
+  TInstallProgress& progress_;
+  TStringList log_;
+  int failures_ = 0;
+  std::string manualPath_;
+};
+
+// "1.50 MB": decimal megabytes with two decimals and the locale's decimal separator.
+std::string FormatMegabytes(int64_t bytes);

@@ -1,0 +1,122 @@
+#include "setup/uninstaller/unin.h"
+
+#include "library/KrFiles.h"
+#include "platform/system/RegistryStore.h"
+#include "platform/system/XdgFolders.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CheckBox.h"
+#include "platform/ui/Gauge.h"
+#include "platform/ui/Label.h"
+
+TForm6* Form6 = nullptr;
+
+namespace {
+
+TLabel* AddLabel(TForm* form, const std::string& name, int left, int top, const std::string& caption) {
+  auto* label = new TLabel(form);
+  label->SetName(name);
+  label->SetParent(form);
+  label->SetBounds(left, top, 320 - left, 20);
+  label->SetCaption(caption);
+  label->Font().SetSize(11);
+  return label;
+}
+
+}  // namespace
+
+TForm6::TForm6(TComponent* owner, const std::string& programFolder, const std::string& storeFile)
+    : TForm(owner),
+      programFolder_(programFolder.empty() ? selfdir() : programFolder),
+      store_(
+          std::make_unique<TRegistryStore>(storeFile.empty() ? TRegistryStore::UserStoreFile() : storeFile)) {
+  TUninstallerView& view = *this;
+  engine_ = std::make_unique<TUninstaller>(*store_, view, ProcessEnvironment()("HOME").value_or("/"));
+  BeginLoad();
+  BuildLayout();
+  EndLoad();
+  FormCreate();
+}
+
+TForm6::~TForm6() = default;
+
+void TForm6::BuildLayout() {
+  SetName("Form6");
+  SetCaption("Form6");
+  SetBorderStyle(bsDialog);
+  SetColor(clBtnFace);
+  SetBounds(0, 0, 347, 229);
+  TLabel* heading = AddLabel(this, "Label3", 16, 10, "UNINSTALL:");
+  heading->Font().SetColor(clMaroon);
+  heading->Font().SetStyle(fsBold);
+  Label1 = AddLabel(this, "Label1", 130, 10, "Label1");
+  Label2 = AddLabel(this, "Label2", 16, 36, "Label2");
+  const char* captions[] = {"Remove files", "Delete links", "Remove registry entries"};
+  TCheckBox** boxes[] = {&cb1, &cb2, &cb3};
+  TGauge** bars[] = {&pr1, &pr2, &pr3};
+  for (int i = 0; i < 3; ++i) {
+    auto* box = new TCheckBox(this);
+    box->SetName("cb" + std::to_string(i + 1));
+    box->SetParent(this);
+    box->SetBounds(16, 70 + 30 * i, 170, 20);
+    box->SetCaption(captions[i]);
+    *boxes[i] = box;
+    auto* bar = new TGauge(this);
+    bar->SetName("pr" + std::to_string(i + 1));
+    bar->SetParent(this);
+    bar->SetBounds(190, 72 + 30 * i, 140, 16);
+    *bars[i] = bar;
+  }
+  SpeedButton1 = new TButton(this);
+  SpeedButton1->SetName("SpeedButton1");
+  SpeedButton1->SetParent(this);
+  SpeedButton1->SetBounds(150, 180, 85, 28);
+  SpeedButton1->SetCaption("Cancel");
+  SpeedButton1->OnClick = [this](TObject* sender) { SpeedButton1Click(sender); };
+  SpeedButton2 = new TButton(this);
+  SpeedButton2->SetName("SpeedButton2");
+  SpeedButton2->SetParent(this);
+  SpeedButton2->SetBounds(245, 180, 85, 28);
+  SpeedButton2->SetCaption("Uninstall");
+  SpeedButton2->OnClick = [this](TObject* sender) { SpeedButton2Click(sender); };
+}
+
+void TForm6::FormCreate() {
+  logFound_ = engine_->LoadLog(programFolder_);
+  if (!logFound_) {
+    // Nothing to remove: say so rather than tick steps that did nothing.
+    Label2->SetCaption("Instalační protokol nebyl nalezen.");
+    SpeedButton2->SetEnabled(false);
+    return;
+  }
+  Label1->SetCaption(engine_->Program());
+  Label2->SetCaption(engine_->InstallRoot());
+}
+
+void TForm6::SpeedButton2Click(TObject*) {
+  if (!logFound_) return;
+  SpeedButton2->SetEnabled(false);
+  if (!engine_->Uninstall()) return;
+  if (Application) Application->MessageBox("Complette", Caption());
+  Close();
+}
+
+void TForm6::SetBar(int bar, int value) {
+  TGauge* bars[] = {pr1, pr2, pr3};
+  if (bar >= 1 && bar <= 3) bars[bar - 1]->SetProgress(value);
+}
+
+void TForm6::Tick(int box) {
+  TCheckBox* boxes[] = {cb1, cb2, cb3};
+  if (box >= 1 && box <= 3) boxes[box - 1]->SetCheckedWithoutClick(true);
+}
+
+void TForm6::SetLabel1(const std::string& text) { Label1->SetCaption(text); }
+
+void TForm6::ProcessMessages() {
+  if (Application) Application->ProcessMessages();
+}
+
+void TForm6::Wait(int milliseconds) {
+  if (!Quick) TUninstallerView::Wait(milliseconds);
+}

@@ -1,0 +1,300 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <filesystem>
+#include <map>
+
+#include "library/KrFiles.h"
+#include "setup/installer/InstallEngine.h"
+#include "setup/installer/SysDirs.h"
+#include "setup/installlog/InstallLog.h"
+#include "setup/installlog/strfn.h"
+#include "setup/installlog/stringfn.h"
+#include "setup/payload/Payload.h"
+#include "tests/setup/SetupFixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEnvironmentLookup Lookup(std::map<std::string, std::string> variables) {
+  return [variables](const std::string& name) -> std::optional<std::string> {
+    auto found = variables.find(name);
+    if (found == variables.end()) return std::nullopt;
+    return found->second;
+  };
+}
+
+std::vector<std::string> Lines(const TStringList& list) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < list.Count(); ++i) lines.push_back(list[i]);
+  return lines;
+}
+
+// An installation into a temporary folder with a temporary home.
+class InstallTest : public ::testing::Test {
+ protected:
+  InstallTest()
+      : home(fixture.dir.file("home")),
+        dest(fixture.dir.file("Program Files/p")),
+        apps(home + "/.local/share/applications"),
+        dirs(Lookup({{"HOME", home}}), false) {
+    fs::create_directories(home);
+  }
+  ~InstallTest() override { SetHomeDir(""); }
+
+  void Load(const std::string& installer) {
+    ASSERT_EQ(payload.LoadPayload(installer), TPayload::TLoadResult::loaded);
+  }
+  std::string Install(bool desktop = false) {
+    TInstallEngine engine(payload, dirs, progress);
+    std::string error = engine.Install(dest, dest, true, desktop);
+    log = Lines(engine.Log());
+    failures = engine.Failures();
+    manual = engine.ManualPath();
+    return error;
+  }
+  std::vector<std::string> Head() const {
+    return {kLogHeader, "PROGRAM=p", "INSTALLROOT=" + dest, "[FILELIST]"};
+  }
+
+  SetupFixture fixture;
+  std::string home, dest, apps;
+  TSystemDirs dirs;
+  TInstallProgress progress;
+  TPayload payload;
+  std::vector<std::string> log;
+  int failures = -1;
+  std::string manual;
+};
+
+const std::string kProgram = std::string("\x7F") + "ELF program";
+
+}  // namespace
+
+TEST_F(InstallTest, WritesTheFilesAndExactlyTheLogLines) {
+  TPayloadContents contents = SetupFixture::BasicContents();
+  contents.links = {"\\BIN\\x.bin \"-opt\"=X", "\\DOC\\MANUAL\\manual.htm=Manual"};
+  fixture.AddFile(contents, "\\a.txt", "a");
+  fixture.AddFile(contents, "\\BIN\\x.bin", kProgram);
+  fixture.AddFile(contents, "\\BIN\\config\\UInst.lgm", "packed");
+  fixture.AddFile(contents, "\\doc\\manual\\manual.htm", "<html>");
+  Load(fixture.Pack(contents));
+
+  EXPECT_EQ(Install(), "");
+  std::vector<std::string> expected = Head();
+  expected.insert(expected.end(), {
+                                      "MAKEDIR " + dest + "/",
+                                      "COPYFILE " + dest + "/a.txt",
+                                      "MAKEDIR " + dest + "/BIN/",
+                                      "COPYFILE " + dest + "/BIN/x.bin",
+                                      "MAKEDIR " + dest + "/BIN/config/",
+                                      "COPYFILE " + dest + "/BIN/config/UInst.lgm",
+                                      "MAKEDIR " + dest + "/doc/manual/",
+                                      "COPYFILE " + dest + "/doc/manual/manual.htm",
+                                      "REGISTER [HKEY_CURRENT_USER\\\\software\\x\\p]",
+                                      "MAKEDIR " + apps + "/p",
+                                      "CREATELNK " + apps + "/p/X.desktop",
+                                      "CREATELNK " + apps + "/p/Manual.desktop",
+                                  });
+  EXPECT_EQ(log, expected);
+  EXPECT_EQ(failures, 0);
+  std::string saved;
+  for (const std::string& line : expected) saved += line + "\r\n";
+  // The log lands in the folder the payload made ("BIN"), where both uninstallers look.
+  EXPECT_EQ(ReadFileBytes(dest + "/BIN/config/Install.log"), saved);
+  EXPECT_EQ(InstallLogBeside(dest + "/bin/"), dest + "/BIN/config/Install.log");
+  EXPECT_EQ(ReadFileBytes(dest + "/BIN/config/UInst.lgm"), "{\\rtf1 bye}");
+  EXPECT_EQ(ReadFileBytes(dest + "/BIN/x.bin"), kProgram);
+  EXPECT_EQ(ReadFileBytes(dest + "/a.txt"), "a");
+  EXPECT_EQ(access((dest + "/BIN/x.bin").c_str(), X_OK), 0);
+  struct stat info {};
+  ASSERT_EQ(stat((dest + "/a.txt").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0111, 0u);
+  EXPECT_EQ(manual, dest + "/doc/manual/manual.htm");
+  EXPECT_EQ(homedir(), dest);
+}
+
+TEST_F(InstallTest, FolderRulesOfTheLog) {
+  TPayloadContents contents = SetupFixture::BasicContents();
+  contents.links.clear();
+  fixture.AddFile(contents, "\\n\\one", "1");
+  fixture.AddFile(contents, "\\n\\two", "2");
+  fixture.AddFile(contents, "\\deep\\er\\three", "3");
+  fixture.AddFile(contents, "\\blocked\\four", "4");
+  fixture.AddFile(contents, "\\old", "new bytes");
+  Load(fixture.Pack(contents));
+  fs::create_directories(dest);
+  WriteFileBytes(dest + "/blocked", "a file where a folder must go");
+  WriteFileBytes(dest + "/old", "old bytes");
+
+  EXPECT_EQ(Install(), "");
+  std::vector<std::string> expected = Head();
+  expected.insert(expected.end(), {
+                                      "MAKEDIR " + dest + "/n/",
+                                      "COPYFILE " + dest + "/n/one",
+                                      "COPYFILE " + dest + "/n/two",
+                                      "MAKEDIR " + dest + "/deep/er/",
+                                      "COPYFILE " + dest + "/deep/er/three",
+                                      "ERROR MD -" + dest + "/blocked/",
+                                      "COPYFILE " + dest + "/old",
+                                      "REGISTER [HKEY_CURRENT_USER\\\\software\\x\\p]",
+                                      "MAKEDIR " + apps + "/p",
+                                  });
+  EXPECT_EQ(log, expected);
+  EXPECT_EQ(failures, 1);
+  EXPECT_EQ(ReadFileBytes(dest + "/old"), "new bytes");
+}
+
+TEST_F(InstallTest, HostileAndUnreadableEntriesAreSkippedAndCounted) {
+  fs::create_directories(dest);
+  fs::create_directories(fixture.dir.file("outside"));
+  fs::create_directory_symlink(fixture.dir.file("outside"), dest + "/linked");
+  std::string installer = InstallerWithRecords({
+      FileRecord(8, 8, "..\\evil1", "x"),
+      FileRecord(12, 12, "\\a\\..\\..\\ev", "x"),
+      FileRecord(6, 6, "\\\\abs2", "x"),
+      FileRecord(11, 11, "\\linked\\ev", "x"),
+      FileRecord(300, 44, std::string(300, 'n'), "x"),
+      FileRecord(-1, 255, "abc", "x"),
+      FileRecord(5, 5, "\\good", "ok"),
+  });
+  WriteFileBytes(fixture.dir.file("setup"), installer);
+  Load(fixture.dir.file("setup"));
+
+  EXPECT_EQ(Install(), "");
+  std::vector<std::string> expected = Head();
+  expected.insert(expected.end(),
+                  {"COPYFILE " + dest + "/good", "REGISTER [HKEY_CURRENT_USER\\\\software\\x\\p]",
+                   "MAKEDIR " + apps + "/p"});
+  EXPECT_EQ(log, expected);
+  EXPECT_EQ(failures, 6);
+  EXPECT_TRUE(fs::is_empty(fixture.dir.file("outside")));
+  EXPECT_FALSE(fs::exists(fixture.dir.file("evil1")));
+  EXPECT_FALSE(fs::exists(fixture.dir.file("ev")));
+}
+
+TEST_F(InstallTest, ASymlinkAtTheTargetIsReplacedNotFollowed) {
+  TPayloadContents contents = SetupFixture::BasicContents();
+  fixture.AddFile(contents, "\\a", "new");
+  Load(fixture.Pack(contents));
+  fs::create_directories(dest);
+  WriteFileBytes(fixture.dir.file("victim"), "keep");
+  fs::create_symlink(fixture.dir.file("victim"), dest + "/a");
+  EXPECT_EQ(Install(), "");
+  EXPECT_EQ(ReadFileBytes(fixture.dir.file("victim")), "keep");
+  EXPECT_FALSE(fs::is_symlink(dest + "/a"));
+  EXPECT_EQ(ReadFileBytes(dest + "/a"), "new");
+}
+
+TEST_F(InstallTest, AnEmptyListLogsOnlyTheHead) {
+  Load(fixture.Pack(SetupFixture::BasicContents()));
+  EXPECT_EQ(Install(), "");
+  EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + 5), [&] {
+    auto lines = Head();
+    lines.push_back("REGISTER [HKEY_CURRENT_USER\\\\software\\x\\p]");
+    return lines;
+  }());
+  // With no payload file in "bin/config" the folder is made for the log.
+  EXPECT_TRUE(fs::exists(dest + "/bin/config/Install.log"));
+}
+
+TEST_F(InstallTest, AWriteFailureSavesThePartialLogAndSaysWhy) {
+  TPayloadContents contents = SetupFixture::BasicContents();
+  fixture.AddFile(contents, "\\first", "1");
+  fixture.AddFile(contents, "\\taken", "2");
+  fixture.AddFile(contents, "\\never", "3");
+  Load(fixture.Pack(contents));
+  fs::create_directories(dest + "/taken/inside");  // a folder where the file must go
+
+  std::string error = Install();
+  EXPECT_NE(error.find(dest + "/taken"), std::string::npos) << error;
+  std::vector<std::string> expected = Head();
+  expected.insert(expected.end(),
+                  {"COPYFILE " + dest + "/first", "REGISTER [HKEY_CURRENT_USER\\\\software\\x\\p]"});
+  EXPECT_EQ(log, expected);
+  EXPECT_EQ(failures, 1);
+  std::string saved;
+  for (const std::string& line : expected) saved += line + "\r\n";
+  EXPECT_EQ(ReadFileBytes(dest + "/bin/config/Install.log"), saved);
+  EXPECT_FALSE(fs::exists(dest + "/never"));
+  for (const auto& entry : fs::directory_iterator(dest))
+    EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos);
+}
+
+TEST_F(InstallTest, ShortcutFoldersAreLoggedOnEveryRunInOrder) {
+  TPayloadContents contents = SetupFixture::BasicContents();
+  contents.links = {"\\bin\\x \"-opt\"=X.desktop", "\\a=b=c", "\\bin\\x=../evil", "\\bin\\x=sub/evil",
+                    "\"q\\x=Q"};
+  fixture.AddFile(contents, "\\bin\\x", kProgram);
+  Load(fixture.Pack(contents));
+  std::string desktop = home + "/Desktop";
+  std::vector<std::string> links = {"CREATELNK " + apps + "/p/X.desktop",
+                                    "CREATELNK " + apps + "/p/b=c.desktop",
+                                    "CREATELNK " + apps + "/p/Q.desktop"};
+  for (int run = 0; run < 2; ++run) {
+    EXPECT_EQ(Install(true), "");
+    std::vector<std::string> tail(log.end() - 8, log.end());
+    std::vector<std::string> expected = {"MAKEDIR " + apps + "/p", links[0], links[1], links[2],
+                                         "MAKEDIR " + desktop + "/p"};
+    for (const std::string& line : links)
+      expected.push_back(line.substr(0, 10) + desktop + line.substr(10 + apps.size()));
+    EXPECT_EQ(tail, expected) << run;
+    EXPECT_EQ(failures, 4) << run;  // the two refused captions, in each folder
+  }
+  EXPECT_FALSE(fs::exists(home + "/.local/share/evil.desktop"));
+  std::string entry = ReadFileBytes(apps + "/p/X.desktop");
+  EXPECT_NE(entry.find("Exec=\"" + dest + "/bin/x\" -opt\n"), std::string::npos) << entry;
+  EXPECT_NE(entry.find("Name=X\n"), std::string::npos) << entry;
+  // The first row's target does not exist as a program: it opens through xdg-open.
+  EXPECT_NE(ReadFileBytes(apps + "/p/b=c.desktop").find("Exec=xdg-open "), std::string::npos);
+}
+
+TEST(SystemDirsTest, ComesFromTheFreedesktopFoldersWithTheirDefaults) {
+  TempDir dir;
+  fs::create_directories(dir.file("config"));
+  WriteFileBytes(dir.file("config/user-dirs.dirs"), "# x\nXDG_DESKTOP_DIR=\"$HOME/Plocha\"\n");
+  TSystemDirs set(Lookup({{"HOME", "/h"},
+                          {"XDG_CONFIG_HOME", dir.file("config")},
+                          {"XDG_DATA_HOME", "/d"},
+                          {"TEMP", std::string(511, 't')}}),
+                  false);
+  EXPECT_EQ(set.DeskTopDir(), "/h/Plocha");
+  EXPECT_EQ(set.StartMenuProgramsDir(), "/d/applications");
+  EXPECT_EQ(set.StartMenuStartUp(), dir.file("config") + "/autostart");
+  EXPECT_EQ(set.FontsDir(), "/d/fonts");
+  EXPECT_EQ(set.ProgramFilesDir(), "/h/.local/opt");
+  EXPECT_EQ(set.TempDir().size(), 511u);
+  EXPECT_EQ(set.WindowsDir(), "");
+
+  TSystemDirs bare(Lookup({{"HOME", "/h"}, {"TEMP", std::string(600, 't')}}), true);
+  EXPECT_EQ(bare.DeskTopDir(), "/h/Desktop");
+  EXPECT_EQ(bare.StartMenuDir(), "/h/.local/share/applications");
+  EXPECT_EQ(bare.ProgramFilesDir(), "/opt");
+  EXPECT_EQ(bare.TempDir(), "");
+}
+
+TEST(StringHelpersTest, TrimAndRemoveFollowTheirOwnRules) {
+  EXPECT_EQ(TrimLeadingBlanks("   "), " ");
+  EXPECT_EQ(TrimLeadingBlanks("  a "), "a ");
+  EXPECT_EQ(TrimLeadingBlanks("\ta"), "\ta");
+  EXPECT_EQ(RemoveText("copyfile C:\\A", "COPYFILE "), "C:\\A");
+  EXPECT_EQ(RemoveText("COPYCOPYFILE FILE x", "COPYFILE "), "x");
+  EXPECT_EQ(RemoveText("Old CopyFile backup", "copyfile "), "Old backup");
+  EXPECT_EQ(TrimBlanks(" \t a \t"), "a");
+  EXPECT_EQ(TrimBlanksLeft("\t"), "\t");
+  EXPECT_EQ(TrimBlanksRight("a \t "), "a");
+  EXPECT_EQ(TrimBlanks("  "), " ");
+}
+
+TEST(MegabytesTest, TwoDecimalsWithTheLocalesSeparator) {
+  EXPECT_EQ(FormatMegabytes(1500000), "1.50 MB");
+  EXPECT_EQ(FormatMegabytes(0), "0.00 MB");
+  const char* old = std::setlocale(LC_NUMERIC, nullptr);
+  std::string saved = old ? old : "C";
+  if (!std::setlocale(LC_NUMERIC, "cs_CZ.UTF-8")) GTEST_SKIP() << "no cs_CZ locale";
+  EXPECT_EQ(FormatMegabytes(1500000), "1,50 MB");
+  std::setlocale(LC_NUMERIC, saved.c_str());
+}

@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "library/KrFiles.h"
+#include "library/MZDesign.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CheckBox.h"
+#include "platform/ui/Edit.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Memo.h"
+#include "platform/ui/RichEdit.h"
+#include "platform/ui/Timer.h"
+#include "setup/installer/InstForm.h"
+#include "setup/installer/wizard.h"
+#include "setup/uninstaller/unin.h"
+#include "tests/setup/SetupFixture.h"
+#include "tests/support/FakeOpener.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> MemoLines(const TMemo& memo) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < memo.Lines().Count(); ++i) lines.push_back(memo.Lines()[i]);
+  return lines;
+}
+
+// The installer's two windows over a small packed installer, with free space, the end of the
+// program and message boxes caught.
+class WizardTest : public ::testing::Test {
+ protected:
+  WizardTest() : dest(fixture.dir.file("Apps/p")) {
+    Application->MessageBoxHook = [this](const std::string& text, const std::string&, uint32_t) {
+      messages.push_back(text);
+      return IDOK;
+    };
+    Form2 = new TForm2(nullptr);
+    Form3 = new TForm3(nullptr);
+    Form3->FreeSpace = [this](const std::string&, std::string* mount) {
+      if (mount) *mount = "C:";
+      return freeBytes;
+    };
+    Form3->EndProgram = [this] { ++ended; };
+  }
+  ~WizardTest() override {
+    delete Form3;
+    delete Form2;
+    Form3 = nullptr;
+    Form2 = nullptr;
+    Application->MessageBoxHook = nullptr;
+    SetHomeDir("");
+  }
+  void Click(const std::string& name) {
+    auto* button = dynamic_cast<TControl*>(Form3->FindComponent(name));
+    ASSERT_NE(button, nullptr) << name;
+    button->Click();
+  }
+  void LoadSmallInstaller() {
+    TPayloadContents contents = SetupFixture::BasicContents();
+    contents.texts[sbWelcome] = {true, 0xFFFFFF, "{\\rtf1 Welcome mailto:a@b}"};
+    contents.texts[sbCaptions] = {true, 0xC0C0C0, "{\\rtf1 summaryHeading.Caption=Start!\\par}"};
+    contents.links = {"\\DOC\\MANUAL\\manual.htm=Manual"};
+    fixture.AddFile(contents, "\\doc\\manual\\manual.htm", "<html>");
+    ASSERT_TRUE(Form2->LoadPayload(fixture.Pack(contents), false));
+  }
+
+  SetupFixture fixture;
+  std::string dest;
+  int64_t freeBytes = 500000000;
+  int ended = 0;
+  std::vector<std::string> messages;
+};
+
+}  // namespace
+
+TEST(UninstallParameterTest, AULetterAfterBlanksSelectsTheUninstallMode) {
+  for (const char* parameter : {"u", " U", "uninstall", "  Ux"})
+    EXPECT_TRUE(IsUninstallParameter(parameter)) << parameter;
+  for (const char* parameter : {"", "/u", "x", "STORE", "   "})
+    EXPECT_FALSE(IsUninstallParameter(parameter)) << parameter;
+}
+
+TEST_F(WizardTest, RunsFromWelcomeToFinishAndInstalls) {
+  LoadSmallInstaller();
+  EXPECT_EQ(Form3->Product(), "p");
+  auto* heading = dynamic_cast<TLabel*>(Form3->FindComponent("summaryHeading"));
+  EXPECT_EQ(heading->Caption(), "Start!");  // the payload's caption lines
+  Form3->Show();
+  EXPECT_EQ(Form3->ActivePage(), pgWelcome);
+  EXPECT_EQ(Form3->SFolder->Text(), TSystemDirs().ProgramFilesDir() + "/p");
+  Form3->SFolder->SetText(dest);
+  Click("welcomeNext");
+  EXPECT_EQ(Form3->ActivePage(), pgDestination);
+  EXPECT_TRUE(Form3->SpeedButton8->Enabled());
+  Click("SpeedButton8");
+  Form3->IcoToStart->SetChecked(false);  // as a click on the ticked box does
+  EXPECT_TRUE(Form3->IcoToStart->Checked());
+  Click("optionsNext");
+  EXPECT_EQ(Form3->ActivePage(), pgSummary);
+  EXPECT_EQ(MemoLines(*Form3->Memo2),
+            (std::vector<std::string>{"Install to drive: [C:] - 500 MB free ", "Base directory: " + dest, "",
+                                      "Icons to menu START : yes", "Icons at desktop    : no"}));
+  Click("summaryBack");
+  Form3->IcoToDesktop->SetChecked(true);
+  Click("optionsNext");
+  EXPECT_EQ(MemoLines(*Form3->Memo2).back(), "Icons at desktop    : yes");
+  Form3->IcoToDesktop->SetChecked(false);
+
+  std::string home = fixture.dir.file("home");
+  fs::create_directories(home);
+  std::string oldHome = getenv("HOME");
+  setenv("HOME", home.c_str(), 1);
+  Click("SpeedButton14");
+  setenv("HOME", oldHome.c_str(), 1);
+  EXPECT_EQ(Form3->ActivePage(), pgFinish);
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(ReadFileBytes(dest + "/doc/manual/manual.htm"), "<html>");
+  EXPECT_TRUE(fs::exists(dest + "/bin/config/Install.log"));
+  EXPECT_EQ(Form3->ManualPath(), dest + "/doc/manual/manual.htm");
+  EXPECT_FALSE(Form3->SpeedButton14->Enabled());
+  Form3->opendoc->SetChecked(false);
+  Click("SpeedButton17");
+  EXPECT_EQ(ended, 1);
+}
+
+TEST_F(WizardTest, TheDiskTestNeedsAHundredMegabytes) {
+  freeBytes = 99999999;
+  Click("welcomeNext");
+  EXPECT_EQ(Form3->diskinfo->Caption(), "Disk [C:]:   Free space - 99 MB  !!!Disk is full!!!");
+  EXPECT_FALSE(Form3->SpeedButton8->Enabled());
+  freeBytes = 100000000;
+  Click("destinationBack");
+  Click("welcomeNext");
+  EXPECT_EQ(Form3->diskinfo->Caption(), "Disk [C:]:   Free space - 100 MB");
+  EXPECT_TRUE(Form3->SpeedButton8->Enabled());
+}
+
+TEST_F(WizardTest, AFolderOnAFullDiskIsNotKept) {
+  TFileDialogHook saved = FileDialogHook;
+  FileDialogHook = [](const TFileDialogRequest&) { return TFileDialogAnswer{true, "/media/full/", 1}; };
+  Click("welcomeNext");
+  std::string before = Form3->SFolder->Text();
+  freeBytes = 5000000;
+  Form3->SFolderBtn1->Click();
+  EXPECT_EQ(Form3->SFolder->Text(), before);
+  EXPECT_FALSE(Form3->SpeedButton8->Enabled());
+  freeBytes = 500000000;
+  Form3->SFolderBtn1->Click();
+  EXPECT_EQ(Form3->SFolder->Text(), "/media/full/bramblet");
+  EXPECT_EQ(Form3->InstallFolder(), "/media/full/bramblet");
+  EXPECT_TRUE(Form3->SpeedButton8->Enabled());
+  FileDialogHook = saved;
+}
+
+TEST_F(WizardTest, StornoEndsTheProgramFromEveryPage) {
+  for (const char* cancel : {"welcomeCancel", "destinationCancel", "optionsCancel", "summaryCancel"})
+    Click(cancel);
+  EXPECT_EQ(ended, 4);
+}
+
+TEST_F(WizardTest, AnInstallerThatIsDamagedSaysSoAndEnds) {
+  WriteFileBytes(fixture.dir.file("bad"), std::string(2000, 'x'));
+  EXPECT_FALSE(Form2->LoadPayload(fixture.dir.file("bad"), false));
+  EXPECT_EQ(messages, (std::vector<std::string>{"Invalid file type"}));
+}
+
+TEST_F(WizardTest, TheStartUpTimerChoosesTheUninstallModeOnTheFirstTick) {
+  Form2->FirstParameter = [] { return std::string(" u"); };
+  Form3->ProgramFolder = fixture.dir.file("nowhere/bin/");
+  Form2->Timer1->Timer();
+  EXPECT_FALSE(Form2->Timer1->Enabled());
+  ASSERT_EQ(messages.size(), 1u);  // no log: said, then the program ends
+  EXPECT_NE(messages[0].find("nowhere/bin/config"), std::string::npos);
+}
+
+TEST_F(WizardTest, TheUninstallPageKeepsItsErrorsInView) {
+  LoadSmallInstaller();
+  Form3->Show();
+  Form3->SFolder->SetText(dest);
+  Click("welcomeNext");
+  Click("SpeedButton8");
+  Form3->IcoToStart->SetCheckedWithoutClick(false);  // no launchers in the real menu
+  Click("optionsNext");
+  Click("SpeedButton14");
+  ASSERT_TRUE(fs::exists(dest + "/doc/manual/manual.htm"));
+
+  TForm3 mode(nullptr);
+  mode.EndProgram = [this] { ++ended; };
+  mode.ProgramFolder = dest + "/bin/";
+  ASSERT_TRUE(mode.StartUninstall());
+  EXPECT_EQ(mode.ActivePage(), pgUninstall);
+  EXPECT_EQ(mode.undir->Caption(), dest);
+  EXPECT_EQ(mode.Product(), "bramblet");
+  mode.SpeedButton18Click(nullptr);
+  EXPECT_FALSE(fs::exists(dest + "/doc"));
+  // The log stays, so its folders cannot go: the page says so and waits to be closed.
+  EXPECT_NE(mode.unrx->PlainText().find("Err:[39] " + dest + "/bin/config >ERROR"), std::string::npos)
+      << mode.unrx->PlainText();
+  EXPECT_TRUE(mode.closeUninstall->Visible());
+  EXPECT_EQ(ended, 0);
+}
+
+class WizardLinkTest : public FakeOpener {};
+
+TEST_F(WizardLinkTest, OnlyAnExactMailtoGoesToMail) {
+  TForm3 wizard(nullptr);
+  wizard.RichEdit1URLClick(nullptr, "MAILTO:a@b");
+  EXPECT_EQ(ArgumentsReceived(), (std::vector<std::string>{"MAILTO:a@b"}));
+  fs::remove(dir.file("xdg-open.args"));
+  wizard.RichEdit1URLClick(nullptr, "mailto:a@b");
+  EXPECT_EQ(ArgumentsReceived(), (std::vector<std::string>{"mailto: a@b"}));
+}
+
+TEST(UninstallerFormTest, WithoutALogItSaysSoAndCannotStart) {
+  TempDir dir;
+  TForm6 form(nullptr, dir.file("bin/"), dir.file("registry.ini"));
+  EXPECT_FALSE(form.LogFound());
+  EXPECT_EQ(form.Label1->Caption(), "Label1");
+  EXPECT_FALSE(form.SpeedButton2->Enabled());
+  form.SpeedButton2Click(nullptr);
+  EXPECT_FALSE(form.cb1->Checked());
+}
