@@ -1,12 +1,16 @@
 #pragma once
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QSocketNotifier>
+#include <QTimer>
 #include <QStringList>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 
 #include "audio/Wave.h"
@@ -48,4 +52,18 @@ inline void PasteCopiedByAnotherProgram(benchmark::State& state, const QStringLi
   if (pasted < expected - 4) state.SkipWithError("the paste came short");
   state.counters["MB"] = static_cast<double>(pasted) / 1e6;
   state.counters["transfer_s"] = transfer / static_cast<double>(state.iterations());
+}
+
+// The other program's side, once it has copied: says "copied" and keeps the clipboard until its
+// standard input closes (two minutes at the most).
+inline int KeepClipboardUntilInputCloses() {
+  std::printf("copied\n");
+  std::fflush(stdout);
+  QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+  QObject::connect(&input, &QSocketNotifier::activated, [] {
+    char byte;
+    if (read(STDIN_FILENO, &byte, 1) <= 0) QCoreApplication::quit();
+  });
+  QTimer::singleShot(120000, [] { QCoreApplication::quit(); });
+  return QCoreApplication::exec();
 }

@@ -100,15 +100,7 @@ int CopyAndStay(int& argc, char** argv, const char* file) {
     const TWaveFormat format = wave.FormatRecord();
     copyWave(&format, wave, 600LL * format.avgBytesPerSec, kSelectionBytes, 1.0);
   }
-  std::printf("copied\n");
-  std::fflush(stdout);
-  QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-  QObject::connect(&input, &QSocketNotifier::activated, [] {
-    char byte;
-    if (read(STDIN_FILENO, &byte, 1) <= 0) QCoreApplication::quit();
-  });
-  QTimer::singleShot(120000, [] { QCoreApplication::quit(); });
-  return qt.exec();
+  return KeepClipboardUntilInputCloses();
 }
 
 void BM_PasteTenMinutesCopiedByAnotherProgram(benchmark::State& state) {

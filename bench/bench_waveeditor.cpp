@@ -67,14 +67,7 @@ int EditorCopies(int& argc, char** argv, const char* file) {
   box->wsc->SetSelStop(kFiveMinutesOfColumns - 1);
   box->wscChange(box->wsc, 0, 3);
   box->AlphaButton4->Click();
-  std::printf("copied\n");
-  std::fflush(stdout);
-  QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-  QObject::connect(&input, &QSocketNotifier::activated, [] {
-    char byte;
-    if (read(STDIN_FILENO, &byte, 1) <= 0) QCoreApplication::quit();
-  });
-  return qt.exec();
+  return KeepClipboardUntilInputCloses();
 }
 
 void BM_PasteFiveMinutesCopiedInTheWaveEditor(benchmark::State& state) {

@@ -12,7 +12,9 @@
 
 #include "audio/WaveScale.h"
 #include "library/MZDesign.h"
+#include "audio/clip/svclipbrd.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/FileDialog.h"
 #include "studio/tracks/wclipbox.h"
 #include "waveeditor/WaveEditor.h"
@@ -24,7 +26,8 @@ void Say(const std::string& line) {
   std::fflush(stdout);
 }
 
-// Carries out one command line of the tests on the box and answers "done" with the caption.
+// Carries out one command line of the tests on the box and answers "done" with the caption
+// ("holds": with whether the clipboard offers "SVWAV" data).
 void Obey(Twcbox& box, const std::string& line) {
   std::istringstream words(line);
   std::string command;
@@ -45,6 +48,10 @@ void Obey(Twcbox& box, const std::string& line) {
   }
   if (command == "copy") box.AlphaButton4->Click();
   if (command == "paste") box.AlphaButton5->Click();
+  if (command == "holds") {
+    Say(std::string("done ") + (Clipboard().HasFormat(RegisterClpFormat()) ? "yes" : "no"));
+    return;
+  }
   if (command == "close") {
     box.Close();
     return;

@@ -15,6 +15,7 @@
 #include "audio/player/waveplayer.h"
 #include "platform/core/MemoryStream.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/Form.h"
 #include "studio/tracks/wetrack.h"
 #include "tests/audio_clip/ClipFixture.h"
@@ -121,6 +122,17 @@ class BetweenEditorAndStudio : public testing::Test {
     settle.start();
     while (settle.elapsed() < 300) Application->ProcessMessages();
   }
+  // Whether the clipboard offers "SVWAV" data, asked until it does (a loaded machine may keep
+  // the other program's answer waiting longer than one read allows) or ten seconds have passed.
+  static bool ClipboardHoldsAudio() {
+    QElapsedTimer clock;
+    clock.start();
+    while (!Clipboard().HasFormat(RegisterClpFormat())) {
+      if (clock.elapsed() > 10000) return false;
+      Application->ProcessMessages();
+    }
+    return true;
+  }
   static std::string Data(Twtrack& track) {
     TCustomWaveStream& wave = *track.APLayer->AudioStream()->WaveStream();
     std::string bytes(static_cast<size_t>(wave.GetSize()), '\0');
@@ -152,6 +164,7 @@ TEST_F(BetweenEditorAndStudio, ASecondCopiedInOnePastesIntoTheOtherConvertedToIt
   ASSERT_EQ(editor.Send("open"), "done " + editorFile);
   editor.Send("select 0 99");
   editor.Send("copy");
+  ASSERT_TRUE(ClipboardHoldsAudio());
   track->clipPaste(nullptr);
   const std::string arrived = Converted(editorPcm.substr(0, 22050), editorFormat, studioFormat);
   EXPECT_NEAR(static_cast<double>(arrived.size()), 176400, 8);
@@ -169,6 +182,9 @@ TEST_F(BetweenEditorAndStudio, ASecondCopiedInOnePastesIntoTheOtherConvertedToIt
   track->wsc->SetSelStart(0);
   track->wsc->SetSelStop(19);
   track->clipCopy(nullptr);
+  QElapsedTimer clock;
+  clock.start();
+  while (editor.Send("holds") != "done yes") ASSERT_LT(clock.elapsed(), 10000);
   editor.Send("cursor 0");
   editor.Send("paste");
   editor.Send("close");
