@@ -69,6 +69,8 @@ int RunEditorPeer(int argc, char** argv) {
   TApplication application;
   Twcbox* box = CreateWaveEditorWindow(application);
   CommitOnEveryEnd(*box);
+  // Beside the screen, over no other test's window.
+  box->SetBounds(3000, 400, box->Width(), box->Height());
   FileDialogHook = [file](const TFileDialogRequest&) { return TFileDialogAnswer{true, file, 1}; };
   QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
   std::string pending;
