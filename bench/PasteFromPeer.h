@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "audio/Wave.h"
@@ -66,4 +67,15 @@ inline int KeepClipboardUntilInputCloses() {
   });
   QTimer::singleShot(120000, [] { QCoreApplication::quit(); });
   return QCoreApplication::exec();
+}
+
+// The benchmark's platform: offscreen, unless SV_BENCH_DISPLAY names an X server for the paste
+// between programs.
+inline void UseBenchDisplay() {
+  if (const char* display = std::getenv("SV_BENCH_DISPLAY"); display && *display) {
+    setenv("DISPLAY", display, 1);
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+  } else {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  }
 }

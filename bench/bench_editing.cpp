@@ -114,14 +114,8 @@ BENCHMARK(BM_PasteTenMinutesCopiedByAnotherProgram)
 
 }  // namespace
 
-// Offscreen, unless SV_BENCH_DISPLAY names an X server for the paste between programs.
 int main(int argc, char** argv) {
-  if (const char* display = std::getenv("SV_BENCH_DISPLAY"); display && *display) {
-    setenv("DISPLAY", display, 1);
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
-  } else {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  }
+  UseBenchDisplay();
   if (argc == 3 && std::strcmp(argv[1], "--copy-and-stay") == 0) return CopyAndStay(argc, argv, argv[2]);
   QApplication qt(argc, argv);
   TApplication application;

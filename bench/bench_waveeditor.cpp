@@ -81,14 +81,8 @@ BENCHMARK(BM_PasteFiveMinutesCopiedInTheWaveEditor)
 
 }  // namespace
 
-// Offscreen, unless SV_BENCH_DISPLAY names an X server for the paste between programs.
 int main(int argc, char** argv) {
-  if (const char* display = std::getenv("SV_BENCH_DISPLAY"); display && *display) {
-    setenv("DISPLAY", display, 1);
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
-  } else {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  }
+  UseBenchDisplay();
   setenv("SV_AUDIO_BACKEND", "virtual", 0);
   if (argc == 3 && std::strcmp(argv[1], "--editor-copies") == 0) return EditorCopies(argc, argv, argv[2]);
   QApplication qt(argc, argv);
