@@ -161,6 +161,7 @@ void Twcbox::BuildTopBar() {
   speed->SetShowHint(true);
   cpspeed = Display(this, ColorPanel1, "cpspeed", "1.00");
   cpspeed->SetBounds(398, 8, 40, 20);
+  cpspeed->SetColor(skin::Well);
   cpspeed->Font().SetColor(skin::Text);
   AlphaButton3 = BarButton(ColorPanel1, "AlphaButton3", small, 444, "Original Speed (1)");
   AlphaButton3->SetCaption("1");
@@ -185,18 +186,20 @@ void Twcbox::BuildBottomBar() {
   AlphaButton7 = BarButton(ColorPanel3, "AlphaButton7", small, 30, "Scale out");
   AlphaButton7->SetCaption("+");
   displ = Display(this, ColorPanel3, "displ", "00:00");
-  displ->SetBounds(60, 2, 90, 26);
+  displ->SetBounds(60, 2, 100, 26);
   displ->SetColor(kBottomBarColor);
   displ->Font().SetName("Arial");
   displ->Font().SetHeight(-21);
   displ->Font().SetStyle(fsBold);
   displ->Font().SetColor(kTimeColor);
   displ->SetAlignment(taLeftJustify);
+  // The hundredths, smaller, a little apart from the minutes and seconds.
   mmd = Display(this, displ, "mmd", "00");
-  mmd->SetBounds(62, 0, 28, 26);
+  mmd->SetBounds(70, 4, 30, 22);
   mmd->SetColor(kBottomBarColor);
   mmd->Font().Assign(displ->Font());
-  btstaytop = BarButton(ColorPanel3, "btstaytop", toggle, 160, "Stay on top");
+  mmd->Font().SetHeight(-15);
+  btstaytop = BarButton(ColorPanel3, "btstaytop", toggle, 170, "Stay on top");
   btstaytop->SetBtStyle(BsCheckButton);
   btstaytop->SetCaption("ON TOP");
 }
