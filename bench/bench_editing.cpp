@@ -7,8 +7,6 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QProcess>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <chrono>
@@ -18,6 +16,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/PasteFromPeer.h"
 #include "audio/Wave.h"
 #include "audio/WaveScale.h"
 #include "audio/clip/murvane.h"
@@ -101,52 +100,12 @@ int CopyAndStay(int& argc, char** argv, const char* file) {
     const TWaveFormat format = wave.FormatRecord();
     copyWave(&format, wave, 600LL * format.avgBytesPerSec, kSelectionBytes, 1.0);
   }
-  std::printf("copied\n");
-  std::fflush(stdout);
-  QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-  QObject::connect(&input, &QSocketNotifier::activated, [] {
-    char byte;
-    if (read(STDIN_FILENO, &byte, 1) <= 0) QCoreApplication::quit();
-  });
-  QTimer::singleShot(120000, [] { QCoreApplication::quit(); });
-  return qt.exec();
+  return KeepClipboardUntilInputCloses();
 }
 
 void BM_PasteTenMinutesCopiedByAnotherProgram(benchmark::State& state) {
   if (!Input()) return state.SkipWithError("SV_BENCH_INPUT names no file");
-  if (QGuiApplication::platformName() != "xcb")
-    return state.SkipWithError("SV_BENCH_DISPLAY names no X server");
-  const TWaveFormat target = [] {
-    TWaveFormat format;
-    MakePCMWaveFormatEx(format, 44100, 16, 2);
-    return format;
-  }();
-  int64_t pasted = 0;
-  double transfer = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    QProcess peer;
-    peer.start(QString::fromStdString(std::filesystem::read_symlink("/proc/self/exe").string()),
-               {"--copy-and-stay", Input()});
-    QElapsedTimer clock;
-    clock.start();
-    while (!peer.canReadLine() && clock.elapsed() < 60000) peer.waitForReadyRead(100);
-    if (peer.readLine().trimmed() != "copied") return state.SkipWithError("the other program did not copy");
-    state.ResumeTiming();
-    const auto start = std::chrono::steady_clock::now();
-    getdestsize(&target);
-    transfer += Seconds(start);
-    TMemoryStream out;
-    PasteWave(&target, out);
-    pasted = out.GetSize();
-    state.PauseTiming();
-    peer.closeWriteChannel();
-    peer.waitForFinished(10000);
-    state.ResumeTiming();
-  }
-  if (pasted < kSelectionBytes - 4) state.SkipWithError("the paste came short");
-  state.counters["MB"] = static_cast<double>(pasted) / 1e6;
-  state.counters["transfer_s"] = transfer / static_cast<double>(state.iterations());
+  PasteCopiedByAnotherProgram(state, {"--copy-and-stay", Input()}, kSelectionBytes);
 }
 BENCHMARK(BM_PasteTenMinutesCopiedByAnotherProgram)
     ->Unit(benchmark::kMillisecond)
@@ -155,14 +114,8 @@ BENCHMARK(BM_PasteTenMinutesCopiedByAnotherProgram)
 
 }  // namespace
 
-// Offscreen, unless SV_BENCH_DISPLAY names an X server for the paste between programs.
 int main(int argc, char** argv) {
-  if (const char* display = std::getenv("SV_BENCH_DISPLAY"); display && *display) {
-    setenv("DISPLAY", display, 1);
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
-  } else {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  }
+  UseBenchDisplay();
   if (argc == 3 && std::strcmp(argv[1], "--copy-and-stay") == 0) return CopyAndStay(argc, argv, argv[2]);
   QApplication qt(argc, argv);
   TApplication application;

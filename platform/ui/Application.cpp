@@ -6,6 +6,8 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QToolTip>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/core/Paths.h"
 #include "platform/core/SyncCall.h"
@@ -202,4 +204,16 @@ std::string GetLongHint(const std::string& hint) {
 std::string GetShortHint(const std::string& hint) {
   size_t bar = hint.find('|');
   return bar == std::string::npos ? hint : hint.substr(0, bar);
+}
+
+// Qt aborts when it cannot reach a display; the programs say so plainly instead.
+bool DisplayReachable() {
+  auto set = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+  };
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if (platform && (std::strncmp(platform, "offscreen", 9) == 0 || std::strncmp(platform, "vnc", 3) == 0))
+    return true;
+  return set("DISPLAY") || set("WAYLAND_DISPLAY");
 }

@@ -113,3 +113,7 @@ void RunGuarded(const std::function<void()>& code);
 // The long part of a hint: after the first '|', or all of it.
 std::string GetLongHint(const std::string& hint);
 std::string GetShortHint(const std::string& hint);
+
+// Whether Qt has a display to open windows on: DISPLAY or WAYLAND_DISPLAY is set, or the
+// platform is one that needs none (offscreen, vnc).
+bool DisplayReachable();

@@ -1,16 +1,15 @@
 #include <QApplication>
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
+#include "audio/pack/SoundErrors.h"
 #include "platform/ui/Application.h"
 #include "library/STOREPROP.h"
-#include "platform/ui/Panel.h"
-#include "platform/sound/Notifier.h"
 #include "platform/sound/SoundSystem.h"
+#include "platform/ui/Panel.h"
 #include "studio/forms/lendlg.h"
-#include "studio/forms/newdlg.h"
+#include "studio/tracks/newdlg.h"
+#include "studio/tracks/wclipbox.h"
 #include "studio/forms/uaboutSV.h"
 #include "studio/forms/udispl.h"
 #include "studio/forms/usonavox.h"
@@ -18,23 +17,6 @@
 #include "studio/forms/wbox.h"
 #include "studio/tracks/wetrack.h"
 #include "studio/tracks/wvtrack.h"
-
-namespace {
-
-bool Set(const char* name) {
-  const char* value = std::getenv(name);
-  return value && *value;
-}
-
-// Qt aborts when it cannot reach a display; say so plainly instead.
-bool DisplayReachable() {
-  const char* platform = std::getenv("QT_QPA_PLATFORM");
-  if (platform && (std::strncmp(platform, "offscreen", 9) == 0 || std::strncmp(platform, "vnc", 3) == 0))
-    return true;
-  return Set("DISPLAY") || Set("WAYLAND_DISPLAY");
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (!DisplayReachable()) {
@@ -47,15 +29,7 @@ int main(int argc, char** argv) {
   QApplication qt(argc, argv);
   TApplication application;
   application.SetTitle("Sonavox");
-  // A failed refill or a lost stretch of capture reaches the user like any other error; the
-  // sound threads hand it over on this thread.
-  SetNotificationErrorHandler([](std::exception_ptr error) {
-    try {
-      std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-      Application->HandleException(e);
-    }
-  });
+  ReportSoundErrorsThroughApplication();
   Twtrack::NewRecording = AskNewRecording;
   application.CreateForm(Sonavox);
   application.CreateForm(nwdlg);
@@ -64,7 +38,7 @@ int main(int argc, char** argv) {
   // The spare video strip: made, never shown or used.
   new TvTrack(&application);
   application.CreateForm(wtbox);
-  // The clip box takes its place here.
+  application.CreateForm(wcbox);
   application.CreateForm(mmldlg);
   application.CreateForm(aboutsv);
   // Started with STORE, the main window's texts are written to its dictionary first; the

@@ -127,6 +127,10 @@ protected:
   void btrecClick(TObject* Sender) override;
   // The wave track's creation handler runs inside the window's creation, before placing.
   CreateStep FormCreateStep() const override { return CreateStep::BeforePlacing; }
+  // Opens the file in the player afresh, with the fader, knob and speed the track shows.
+  void OpenPlayer(const std::string& fileName);
+  // The undo copy belongs to the file it was taken from.
+  void DiscardUndo();
 
 private:
   // The wave track's own hints, skins, border and colours over the strip's.
@@ -135,12 +139,10 @@ private:
   TCustomWaveStream& Wave() const;
   // Whether the player holds that file open.
   bool Holds(const std::string& fileName) const;
-  void OpenPlayer(const std::string& fileName);
   // Closes the player's file, reporting a header that could not be finished.
   void ClosePlayer();
   // A stored path that is gone, found again by its name in the project's audio folder.
   std::string Relocated(const std::string& fileName) const;
-  void DiscardUndo();
   struct ByteRange {
     int64_t start = 0;
     int64_t end = 0;

@@ -1,4 +1,4 @@
-#include "studio/forms/newdlg.h"
+#include "studio/tracks/newdlg.h"
 
 #include <QObject>
 #include <QTest>

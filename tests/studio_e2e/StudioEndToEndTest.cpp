@@ -24,7 +24,7 @@
 #include "platform/ui/Panel.h"
 #include "platform/ui/SpinEdit.h"
 #include "studio/forms/lendlg.h"
-#include "studio/forms/newdlg.h"
+#include "studio/tracks/newdlg.h"
 #include "studio/forms/usonavox.h"
 #include "studio/tracks/wetrack.h"
 #include "tests/audio_player/PlayerFixture.h"

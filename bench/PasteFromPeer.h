@@ -1,0 +1,81 @@
+#pragma once
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <QStringList>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "audio/Wave.h"
+#include "audio/clip/svclipbrd.h"
+#include "platform/core/MemoryStream.h"
+
+// Times a paste, into 44100 Hz 16-bit stereo, of what another program copied onto the X
+// clipboard: this program started again with the arguments, which says "copied" once the
+// clipboard holds the data and keeps it until its standard input closes. Counters: MB pasted
+// and transfer_s, the time the clipboard's data took to arrive.
+inline void PasteCopiedByAnotherProgram(benchmark::State& state, const QStringList& arguments,
+                                        int64_t expected) {
+  if (QGuiApplication::platformName() != "xcb")
+    return state.SkipWithError("SV_BENCH_DISPLAY names no X server");
+  TWaveFormat target;
+  MakePCMWaveFormatEx(target, 44100, 16, 2);
+  int64_t pasted = 0;
+  double transfer = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    QProcess peer;
+    peer.start(QString::fromStdString(std::filesystem::read_symlink("/proc/self/exe").string()), arguments);
+    QElapsedTimer clock;
+    clock.start();
+    while (!peer.canReadLine() && clock.elapsed() < 60000) peer.waitForReadyRead(100);
+    if (peer.readLine().trimmed() != "copied") return state.SkipWithError("the other program did not copy");
+    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    getdestsize(&target);
+    transfer += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    TMemoryStream out;
+    PasteWave(&target, out);
+    pasted = out.GetSize();
+    state.PauseTiming();
+    peer.closeWriteChannel();
+    peer.waitForFinished(10000);
+    state.ResumeTiming();
+  }
+  if (pasted < expected - 4) state.SkipWithError("the paste came short");
+  state.counters["MB"] = static_cast<double>(pasted) / 1e6;
+  state.counters["transfer_s"] = transfer / static_cast<double>(state.iterations());
+}
+
+// The other program's side, once it has copied: says "copied" and keeps the clipboard until its
+// standard input closes (two minutes at the most).
+inline int KeepClipboardUntilInputCloses() {
+  std::printf("copied\n");
+  std::fflush(stdout);
+  QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+  QObject::connect(&input, &QSocketNotifier::activated, [] {
+    char byte;
+    if (read(STDIN_FILENO, &byte, 1) <= 0) QCoreApplication::quit();
+  });
+  QTimer::singleShot(120000, [] { QCoreApplication::quit(); });
+  return QCoreApplication::exec();
+}
+
+// The benchmark's platform: offscreen, unless SV_BENCH_DISPLAY names an X server for the paste
+// between programs.
+inline void UseBenchDisplay() {
+  if (const char* display = std::getenv("SV_BENCH_DISPLAY"); display && *display) {
+    setenv("DISPLAY", display, 1);
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+  } else {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  }
+}
