@@ -19,9 +19,15 @@ void TAudioFileStream::SetFileName(const std::string& fileName) {
   }
   if (fileName.empty()) return;
   try {
-    const uint16_t mode = FileExists(fileName) ? fmOpenReadWrite | fmShareDenyWrite : fmCreate;
+    const bool exists = FileExists(fileName);
+    // A file the user may not change is still played; its wave stream refuses edits.
+    const uint16_t mode = !exists ? fmCreate : IsReadOnlyFile(fileName) ? fmOpenRead | fmShareDenyWrite
+                                                                           : fmOpenReadWrite | fmShareDenyWrite;
     waveFile_ = std::make_unique<TWaveFileStream>(fileName, mode);
     waveFile_->Open(false);
+    // A new, empty file waits for a recording; a few stray bytes are no wave at all.
+    if (!waveFile_->Opened() && waveFile_->TCustomWaveStream::GetSize() > 0)
+      throw EWaveStreamError("\"" + fileName + "\" is no wave file: it is too short to hold a header");
     SetWaveStream(waveFile_.get());
   } catch (...) {
     fileName_.clear();

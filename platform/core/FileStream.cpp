@@ -81,6 +81,11 @@ void THandleStream::SetSize(int64_t newSize) {
   Seek(newSize, TSeekOrigin::soBeginning);
 }
 
+void THandleStream::Sync() {
+  if (::fdatasync(handle_) != 0 && errno != EINVAL)  // EINVAL: a pipe or device cannot be synced
+    throw EWriteError("Cannot sync \"" + fileName_ + "\": " + Reason());
+}
+
 TFileStream::TFileStream(const std::string& fileName, uint16_t mode) : THandleStream(-1) {
   fileName_ = fileName;
   bool creating = mode == fmCreate;

@@ -1,6 +1,7 @@
 #include "platform/core/Paths.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <system_error>
@@ -40,4 +41,10 @@ bool FileExists(const std::string& fileName) {
 bool DirectoryExists(const std::string& name) {
   struct stat info {};
   return ::stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool IsReadOnlyFile(const std::string& fileName) {
+  struct stat info {};
+  if (::stat(fileName.c_str(), &info) != 0) return false;
+  return (info.st_mode & S_IWUSR) == 0 || ::access(fileName.c_str(), W_OK) != 0;
 }
