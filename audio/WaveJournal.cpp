@@ -182,7 +182,7 @@ void WriteU32At(TStream& file, int64_t at, uint32_t value) {
   WriteAt(file, at, bytes, 4);
 }
 
-// Everything after the move: the fill, the new size, the header, made durable.
+// Everything after the move: the fill, the new size, the header.
 void Finish(TStream& file, const TShiftPlan& p) {
   if (!p.payload.empty())
     WriteAt(file, p.fillAt, p.payload.data(), static_cast<int64_t>(p.payload.size()));
@@ -195,7 +195,11 @@ void Finish(TStream& file, const TShiftPlan& p) {
   WriteAt(file, p.dataHeaderAt, "data", 4);
   const int64_t data = p.finalSize - p.dataHeaderAt - 8;
   WriteU32At(file, p.dataHeaderAt + 4, static_cast<uint32_t>(std::min<int64_t>(data, UINT32_MAX)));
-  file.Sync();
+  // Only the header is waited for: waiting for a gigabyte of moved audio to reach the disk would
+  // cost several times the move. A kill loses nothing written; the moved audio follows the
+  // system's own writeback.
+  file.SyncRange(p.riffAt, 8);
+  file.SyncRange(p.dataHeaderAt, 8);
 }
 
 void SyncFolderOf(const std::string& fileName) {
