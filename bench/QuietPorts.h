@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "studio/StudioPorts.h"
+#include "studio/core/StudioPorts.h"
 
 // The main window's ports for benchmarks that run the studio without a window: they take
 // everything and show nothing.

@@ -16,8 +16,8 @@
 #include "platform/core/IniFile.h"
 #include "platform/sound/SoundSystem.h"
 #include "platform/sound/VirtualDevice.h"
-#include "studio/track.h"
-#include "studio/usonavox.h"
+#include "studio/tracks/track.h"
+#include "studio/forms/usonavox.h"
 
 namespace {
 

@@ -15,12 +15,12 @@
 #include "platform/ui/OpenDialog.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/SaveDialog.h"
-#include "studio/MainTimeline.h"
-#include "studio/ProjectCommands.h"
-#include "studio/StudioController.h"
+#include "studio/forms/MainTimeline.h"
+#include "studio/core/ProjectCommands.h"
+#include "studio/core/StudioController.h"
 #include "library/cpot.h"
 #include "library/potvert.h"
-#include "studio/track.h"
+#include "studio/tracks/track.h"
 
 namespace {
 
@@ -104,7 +104,7 @@ struct LongProject {
     scale.SetLen(kLongestColumns);
     for (int i = 0; i <= kLongestColumns; i += 1200) scale.SetMark(i, "M");
     studio.ForEach([](ITrack& track) {
-      TWaveScale& columns = *dynamic_cast<Tbtrack&>(track).wsc;
+      TWaveScale& columns = *track.Scale();
       for (int i = 0; i <= kLongestColumns; ++i) columns.SetWav(i, i % 128, (i * 7) % 128, 100 - i % 50, i % 60 - 30);
     });
     std::filesystem::remove(path);

@@ -12,8 +12,9 @@
 #include "library/MZDesign.h"
 #include "platform/ui/Panel.h"
 #include "bench/QuietPorts.h"
-#include "studio/MainTimeline.h"
-#include "studio/StudioController.h"
+#include "studio/forms/MainTimeline.h"
+#include "studio/tracks/track.h"
+#include "studio/core/StudioController.h"
 
 namespace {
 

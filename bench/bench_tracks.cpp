@@ -18,7 +18,7 @@
 #include "platform/sound/SoundSystem.h"
 #include "platform/sound/VirtualDevice.h"
 #include "platform/ui/Form.h"
-#include "studio/wetrack.h"
+#include "studio/tracks/wetrack.h"
 
 namespace {
 

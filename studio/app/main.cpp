@@ -6,11 +6,11 @@
 
 #include "platform/ui/Application.h"
 #include "platform/sound/Notifier.h"
-#include "studio/lendlg.h"
-#include "studio/newdlg.h"
-#include "studio/usonavox.h"
-#include "studio/usync.h"
-#include "studio/wetrack.h"
+#include "studio/forms/lendlg.h"
+#include "studio/forms/newdlg.h"
+#include "studio/forms/usonavox.h"
+#include "studio/forms/usync.h"
+#include "studio/tracks/wetrack.h"
 
 namespace {
 

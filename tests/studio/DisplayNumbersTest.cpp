@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "studio/DisplayNumbers.h"
+#include "studio/core/DisplayNumbers.h"
 
 TEST(DisplayNumbers, PointDecimalsHalvesAwayFromZero) {
   struct Case {

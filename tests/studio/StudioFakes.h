@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "studio/StudioController.h"
+#include "studio/core/StudioController.h"
 
 // Tracks, timeline, list, panel, clock, video and meter that record what the studio asks.
 struct FakeTrack : ITrack {
@@ -39,6 +39,21 @@ struct FakeTrack : ITrack {
   double getMMPos() override { return position; }
   void setMMPos(double seconds) override { moves.push_back(seconds); }
   void SetRec(bool on) override { recs.push_back(on); }
+  TWaveScale* Scale() const override { return nullptr; }
+  void Load(TCustomIniFile&, bool) override {}
+  void Store(TCustomIniFile&) override {}
+  void reset() override {}
+  void SetColumns(int) override {}
+  void ShowStrip(bool) override {}
+  void updateTrack() override {}
+  bool IsRecording() const override { return false; }
+  void Start(bool, double) override {}
+  void Stop() override {}
+  void pause() override {}
+  void restore() override {}
+  void setrate(double) override {}
+  void SetArmEnabled(bool) override {}
+  void SetStripEnabled(bool) override {}
   void Send(int code) { handler(this, code); }
 };
 

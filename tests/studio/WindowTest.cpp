@@ -8,9 +8,9 @@
 #include "platform/ui/Panel.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/Timer.h"
-#include "studio/usonavox.h"
-#include "studio/wetrack.h"
-#include "studio/wvtrack.h"
+#include "studio/forms/usonavox.h"
+#include "studio/tracks/wetrack.h"
+#include "studio/tracks/wvtrack.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "library/MZDesign.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/SpinEdit.h"
-#include "studio/lendlg.h"
+#include "studio/forms/lendlg.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/ui/FileDialog.h"
-#include "studio/ProjectFile.h"
+#include "studio/core/ProjectFile.h"
 #include "tests/studio_project/ProjectRig.h"
 #include "tests/support/TempDir.h"
 

@@ -2,7 +2,7 @@
 
 #include "platform/core/StringList.h"
 #include "platform/ui/FileDialog.h"
-#include "studio/ProjectFile.h"
+#include "studio/core/ProjectFile.h"
 #include "tests/studio_project/ProjectRig.h"
 #include "tests/support/TempDir.h"
 

@@ -16,9 +16,9 @@
 #include "platform/ui/OpenDialog.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/SaveDialog.h"
-#include "studio/MainTimeline.h"
-#include "studio/ProjectCommands.h"
-#include "studio/track.h"
+#include "studio/forms/MainTimeline.h"
+#include "studio/core/ProjectCommands.h"
+#include "studio/tracks/track.h"
 #include "tests/studio/StudioFakes.h"
 
 // A strip that keeps a wave track's section as the project file lays it out: FNAME, VOLUME,

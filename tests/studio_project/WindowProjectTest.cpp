@@ -8,9 +8,9 @@
 #include "platform/ui/OpenDialog.h"
 #include "platform/ui/PopupMenu.h"
 #include "platform/ui/SaveDialog.h"
-#include "studio/ProjectFile.h"
-#include "studio/track.h"
-#include "studio/usonavox.h"
+#include "studio/core/ProjectFile.h"
+#include "studio/tracks/track.h"
+#include "studio/forms/usonavox.h"
 #include "tests/support/TempDir.h"
 
 namespace {

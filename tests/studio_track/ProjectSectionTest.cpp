@@ -8,7 +8,7 @@
 #include "library/potvert.h"
 #include "platform/core/IniFile.h"
 #include "platform/ui/Panel.h"
-#include "studio/track.h"
+#include "studio/tracks/track.h"
 #include "tests/support/TempDir.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "platform/core/Numbers.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Panel.h"
-#include "studio/track.h"
+#include "studio/tracks/track.h"
 
 namespace {
 

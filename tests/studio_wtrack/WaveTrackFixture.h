@@ -9,7 +9,7 @@
 #include "platform/core/FileStream.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
-#include "studio/wetrack.h"
+#include "studio/tracks/wetrack.h"
 #include "tests/audio_player/PlayerFixture.h"
 
 // Wave tracks docked in a window, playing through a virtual device at 8000 Hz with refills

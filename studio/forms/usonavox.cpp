@@ -1,4 +1,4 @@
-#include "studio/usonavox.h"
+#include "studio/forms/usonavox.h"
 
 #include <algorithm>
 #include <chrono>
@@ -28,11 +28,11 @@
 #include "platform/ui/Splitter.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/Timer.h"
-#include "studio/MainTimeline.h"
-#include "studio/lendlg.h"
-#include "studio/wAtrack.h"
-#include "studio/wetrack.h"
-#include "studio/wvtrack.h"
+#include "studio/forms/MainTimeline.h"
+#include "studio/forms/lendlg.h"
+#include "studio/tracks/wAtrack.h"
+#include "studio/tracks/wetrack.h"
+#include "studio/tracks/wvtrack.h"
 
 TSonavox* Sonavox = nullptr;
 
@@ -525,7 +525,7 @@ void TSonavox::ClearRows() { tape->Items().Clear(); }
 
 void TSonavox::AddRow(const std::string& text) {
   int row = tape->Items().Add(text);
-  tape->Items().SetObject(row, dynamic_cast<Tbtrack*>(studio_->Track(row)));
+  tape->Items().SetObject(row, dynamic_cast<TObject*>(studio_->Track(row)));
 }
 
 bool TSonavox::RowChecked(int row) const { return tape->Checked(row); }
@@ -584,7 +584,7 @@ void TSonavox::StartSync(bool record) {
   krt->SetEnable(false);
   peak->stop();
   if (!studio_->ArmedTrack()) record = false;
-  ForEachStrip(*studio_, [this, record](Tbtrack& track) {
+  studio_->ForEach([this, record](ITrack& track) {
     track.setrate(record && !track.RecDown() ? studio_->RecordingSpeed() : 1.0);
   });
   studio_->SetTransport({true, record, true});
@@ -617,7 +617,7 @@ void TSonavox::pause() {
   state.paused = true;
   studio_->SetTransport(state);
   btpause->setDown(true);
-  ForEachStrip(*studio_, [this](Tbtrack& track) { fepause(track); });
+  studio_->ForEach([this](ITrack& track) { fepause(track); });
   peak->Run(false);
   peak->stopcapture();
   if (ITrack* armed = studio_->ArmedTrack()) armed->setMMPos(wsc->getMMPos());
@@ -633,38 +633,38 @@ void TSonavox::restore() {
   peak->Run(true);
   // One mixer frame for every track, so that they start in step.
   SoundBatch together(sound_.GetMixer());
-  ForEachStrip(*studio_, [this](Tbtrack& track) { fepause(track); });
+  studio_->ForEach([this](ITrack& track) { fepause(track); });
 }
 
-void TSonavox::fepause(Tbtrack& track) {
+void TSonavox::fepause(ITrack& track) {
   if (studio_->Transport().paused) track.pause();
   else track.restore();
 }
 
 void TSonavox::StartPlay(bool all, double seconds) {
-  if (all) ForEachStrip(*studio_, [this, seconds](Tbtrack& track) { playTrack(true, &track, seconds); });
-  else playTrack(true, dynamic_cast<Tbtrack*>(studio_->SelectedTrack()), seconds);
+  if (all) studio_->ForEach([this, seconds](ITrack& track) { playTrack(true, &track, seconds); });
+  else playTrack(true, studio_->SelectedTrack(), seconds);
 }
 
-void TSonavox::playTrack(bool paused, Tbtrack* track, double seconds) {
-  if (!track || track->isPlaying || track->isRecording || !track->prepared()) return;
-  track->btrec->SetEnabled(false);
+void TSonavox::playTrack(bool paused, ITrack* track, double seconds) {
+  if (!track || track->IsPlaying() || track->IsRecording() || !track->prepared()) return;
+  track->SetArmEnabled(false);
   track->Start(paused, seconds);
 }
 
 void TSonavox::StopPlay() {
-  ForEachStrip(*studio_, [this](Tbtrack& track) { stopTrack(track); });
+  studio_->ForEach([this](ITrack& track) { stopTrack(track); });
 }
 
-void TSonavox::stopTrack(Tbtrack& track) {
-  track.btrec->SetEnabled(true);
-  track.SetEnabled(true);
+void TSonavox::stopTrack(ITrack& track) {
+  track.SetArmEnabled(true);
+  track.SetStripEnabled(true);
   track.Stop();
 }
 
 bool TSonavox::prepareRec() {
   bool armed = false;
-  ForEachStrip(*studio_, [&armed](Tbtrack& track) { armed = armed || track.RecDown(); });
+  studio_->ForEach([&armed](ITrack& track) { armed = armed || track.RecDown(); });
   ledrec->SetLight(armed);
   btplay->SetImgIndex(armed ? 1 : 0);
   btplay->setGlyph(*DefaultSkin::GlyphPicture(armed ? DefaultSkin::Glyph::Record : DefaultSkin::Glyph::Play,

@@ -1,11 +1,13 @@
-#include "studio/StudioController.h"
+#include "studio/core/StudioController.h"
 
 #include <algorithm>
 #include <exception>
 
 #include "platform/core/IniFile.h"
 #include "platform/sound/AudioBackend.h"
-#include "studio/DisplayNumbers.h"
+#include "studio/core/DisplayNumbers.h"
+
+std::string projectname;
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "studio/usync.h"
+#include "studio/forms/usync.h"
 
 #include "platform/ui/Timer.h"
 

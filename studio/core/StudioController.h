@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "studio/StudioPorts.h"
+#include "studio/core/StudioPorts.h"
 
 // What the studio's later commands do; the controller calls each one when it is set.
 struct StudioCommands {

@@ -1,7 +1,6 @@
 #pragma once
 #include "audio/VWScale.h"
-#include "studio/StudioPorts.h"
-#include "studio/track.h"
+#include "studio/core/StudioPorts.h"
 
 // The main timeline as the studio's controller sees it: a scale that shows the selected
 // strip's own scale.
@@ -16,10 +15,7 @@ public:
   bool issel() const override { return scale_.issel(); }
   int SelStop() const override { return scale_.SelStop(); }
   int getLen() const override { return scale_.getLen(); }
-  void ShowTrackScale(ITrack* track) override {
-    auto* strip = dynamic_cast<Tbtrack*>(track);
-    scale_.SetWScale(strip ? strip->wsc : nullptr);
-  }
+  void ShowTrackScale(ITrack* track) override { scale_.SetWScale(track ? track->Scale() : nullptr); }
 
 private:
   TVWScale& scale_;

@@ -20,7 +20,12 @@ struct TrackAudio {
 
 enum class TrackKind { Base, Wave, Video, Audio };
 
+// The open project's path; empty while no project is open, and tracks then open no files.
+extern std::string projectname;
+
+class TCustomIniFile;
 class TCustomWaveStream;
+class TWaveScale;
 
 class ITrack;
 using TrackEventHandler = std::function<void(ITrack* sender, int code)>;
@@ -56,6 +61,28 @@ public:
   virtual double getMMPos() = 0;
   virtual void setMMPos(double seconds) = 0;
   virtual void SetRec(bool on) = 0;
+
+  // The track's own timeline, which the main timeline shows while the track is selected.
+  virtual TWaveScale* Scale() const = 0;
+  // The project file's section of the track.
+  virtual void Load(TCustomIniFile& project, bool loadScale) = 0;
+  virtual void Store(TCustomIniFile& project) = 0;
+  // Closes what the track holds before another project loads into it.
+  virtual void reset() = 0;
+  // The track's timeline gets columns + 1 columns.
+  virtual void SetColumns(int columns) = 0;
+  virtual void ShowStrip(bool visible) = 0;
+  virtual void updateTrack() = 0;
+
+  // The transport's hold on the track: started held at a time, held and released, stopped.
+  virtual bool IsRecording() const = 0;
+  virtual void Start(bool paused, double seconds) = 0;
+  virtual void Stop() = 0;
+  virtual void pause() = 0;
+  virtual void restore() = 0;
+  virtual void setrate(double speed) = 0;
+  virtual void SetArmEnabled(bool enabled) = 0;
+  virtual void SetStripEnabled(bool enabled) = 0;
 };
 
 // Makes the strip of a track type with its number; nullptr for a type it does not know.

@@ -6,8 +6,8 @@
 
 #include "platform/ui/Form.h"
 #include "platform/ui/ListBox.h"
-#include "studio/ProjectCommands.h"
-#include "studio/StudioController.h"
+#include "studio/core/ProjectCommands.h"
+#include "studio/core/StudioController.h"
 
 class SoundSystem;
 class TAlphaButton;
@@ -144,10 +144,9 @@ private:
   void BuildLayout();
   void BuildRecorderPanel();
   void BuildTransport();
-  void playTrack(bool paused, Tbtrack* track, double seconds);
-  void stopTrack(Tbtrack& track);
-  void fepause(Tbtrack& track);
-  void ferate(Tbtrack& track);
+  void playTrack(bool paused, ITrack* track, double seconds);
+  void stopTrack(ITrack& track);
+  void fepause(ITrack& track);
   // Metering that cannot start is said once in the status line; the studio plays on without.
   void ReportMeter(const std::string& message);
   void BuildEditArea();

@@ -7,7 +7,6 @@ class StudioController;
 class TCustomIniFile;
 class TFileDialog;
 class TVWScale;
-class Tbtrack;
 class IVideo;
 
 // Project types as the project file stores them.

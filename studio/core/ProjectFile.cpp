@@ -1,4 +1,4 @@
-#include "studio/ProjectFile.h"
+#include "studio/core/ProjectFile.h"
 
 #include "platform/core/CodePage1250.h"
 #include "platform/core/Contents.h"

@@ -1,4 +1,4 @@
-#include "studio/newdlg.h"
+#include "studio/forms/newdlg.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "studio/DisplayNumbers.h"
+#include "studio/core/DisplayNumbers.h"
 
 #include <algorithm>
 #include <cmath>

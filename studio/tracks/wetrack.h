@@ -2,7 +2,7 @@
 #include <functional>
 #include <string>
 
-#include "studio/track.h"
+#include "studio/tracks/track.h"
 
 class SoundSystem;
 class TCustomWaveStream;

@@ -3,7 +3,7 @@
 
 #include "platform/sound/SoundSystem.h"
 #include "platform/ui/Form.h"
-#include "studio/wetrack.h"
+#include "studio/tracks/wetrack.h"
 
 class TAlphaButton;
 class TColorPanel;

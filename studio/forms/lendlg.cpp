@@ -1,4 +1,4 @@
-#include "studio/lendlg.h"
+#include "studio/forms/lendlg.h"
 
 #include <memory>
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/ui/Form.h"
-#include "studio/StudioPorts.h"
+#include "studio/core/StudioPorts.h"
 
 class TAlphaButton;
 class TCPot;
@@ -30,12 +30,6 @@ namespace DefaultSkin {
 enum class Look;
 }
 
-// The open project's path; empty while no project is open, and tracks then open no files.
-extern std::string projectname;
-
-class StudioController;
-// Calls routine with every list row's track that is a strip, in row order.
-void ForEachStrip(const StudioController& studio, const std::function<void(Tbtrack&)>& routine);
 
 using TTrackEvent = std::function<void(Tbtrack* Sender, int code)>;
 
@@ -77,11 +71,11 @@ public:
   virtual void OnFillBuf() {}
   virtual void addUndo() {}
   virtual void setlooped(bool flag) { looped = flag; }
-  virtual void updateTrack() {}
+  virtual void updateTrack() override {}
   void sync(int column) override;
   virtual bool playing() { return false; }
   virtual bool prepareRec(double seconds) { return false; }
-  virtual void setrate(double speed) {}
+  virtual void setrate(double speed) override {}
   void setMMPos(double seconds) override {}
   double getMMPos() override { return 0; }
   virtual double getMMSize() { return 0; }
@@ -90,18 +84,18 @@ public:
   virtual void setsel(int first, int last);
   virtual void playsel(bool loop) {}
   virtual void setTrack(const std::string& fileName) {}
-  virtual void Load(TCustomIniFile& project, bool loadScale) { updateTrack(); }
-  virtual void Store(TCustomIniFile& project) { updateTrack(); }
+  virtual void Load(TCustomIniFile& project, bool loadScale) override { updateTrack(); }
+  virtual void Store(TCustomIniFile& project) override { updateTrack(); }
   virtual void SetFoc();
   virtual std::string Trackname() { return "TRACK_" + std::to_string(number); }
   virtual void updatect();
   virtual void StartRecord() {}
   virtual void StopRecord() {}
-  virtual void Start(bool paused, double seconds);
-  virtual void Stop();
-  virtual void pause() { isPlaying = false; }
-  virtual void restore();
-  virtual void reset();
+  virtual void Start(bool paused, double seconds) override;
+  virtual void Stop() override;
+  virtual void pause() override { isPlaying = false; }
+  virtual void restore() override;
+  virtual void reset() override;
   virtual void SetPlay(bool on);
   void SetRec(bool on) override {}
   virtual void Copy(TWaveScale* source) {}
@@ -155,6 +149,12 @@ public:
   bool IsPlaying() const override { return isPlaying; }
   std::optional<TrackAudio> WaveAudio() const override { return std::nullopt; }
   void SetTrackEvent(TrackEventHandler handler) override;
+  TWaveScale* Scale() const override { return wsc; }
+  void SetColumns(int columns) override;
+  void ShowStrip(bool visible) override;
+  bool IsRecording() const override { return isRecording; }
+  void SetArmEnabled(bool enabled) override;
+  void SetStripEnabled(bool enabled) override;
 
   // The controls, under their stored names.
   TColorPanel* bkg = nullptr;

@@ -1,6 +1,5 @@
-#include "studio/track.h"
+#include "studio/tracks/track.h"
 
-#include "studio/StudioController.h"
 
 #include <algorithm>
 
@@ -20,13 +19,13 @@
 #include "platform/ui/PopupMenu.h"
 #include "platform/ui/Timer.h"
 
-std::string projectname;
+void Tbtrack::SetColumns(int columns) { wsc->SetLen(columns); }
 
-void ForEachStrip(const StudioController& studio, const std::function<void(Tbtrack&)>& routine) {
-  studio.ForEach([&routine](ITrack& track) {
-    if (auto* strip = dynamic_cast<Tbtrack*>(&track)) routine(*strip);
-  });
-}
+void Tbtrack::ShowStrip(bool visible) { SetVisible(visible); }
+
+void Tbtrack::SetArmEnabled(bool enabled) { btrec->SetEnabled(enabled); }
+
+void Tbtrack::SetStripEnabled(bool enabled) { SetEnabled(enabled); }
 
 namespace skin = DefaultSkin;
 

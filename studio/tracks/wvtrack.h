@@ -1,5 +1,5 @@
 #pragma once
-#include "studio/track.h"
+#include "studio/tracks/track.h"
 
 // The video sound track's strip; for now the bare strip of its kind.
 class TvTrack : public Tbtrack {

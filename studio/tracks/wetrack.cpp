@@ -1,4 +1,4 @@
-#include "studio/wetrack.h"
+#include "studio/tracks/wetrack.h"
 
 #include <sys/stat.h>
 

@@ -1,4 +1,4 @@
-#include "studio/ProjectCommands.h"
+#include "studio/core/ProjectCommands.h"
 
 #include <cmath>
 #include <exception>
@@ -7,9 +7,8 @@
 #include "platform/core/Paths.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/FileDialog.h"
-#include "studio/ProjectFile.h"
-#include "studio/StudioController.h"
-#include "studio/track.h"
+#include "studio/core/ProjectFile.h"
+#include "studio/core/StudioController.h"
 
 namespace {
 const std::string kVideoSection = "VIDEOTRACK";
@@ -54,7 +53,7 @@ void ProjectCommands::WriteProject(TCustomIniFile& file) {
   file.WriteInteger(kSettings, "INPUTDEVICE", window_.ChosenInput());
   file.WriteInteger(kSettings, "MMLENGTH", lengthMs_);
   file.WriteInteger(kSettings, "MMTYPE", type_);
-  ForEachStrip(studio_, [&file](Tbtrack& strip) { strip.Store(file); });
+  studio_.ForEach([&file](ITrack& track) { track.Store(file); });
 }
 
 void ProjectCommands::OpenProject(const std::string& path, bool fromVideo) {
@@ -82,9 +81,9 @@ void ProjectCommands::ReadProject(TCustomIniFile& file, const std::string& path)
   openVideo();
   bool withVideo = !videoPath_.empty();
   window_.ShowVideoArea(withVideo);
-  if (auto* videoStrip = dynamic_cast<Tbtrack*>(studio_.VideoTrack())) {
-    videoStrip->SetVisible(withVideo);
-    videoStrip->updateTrack();
+  if (ITrack* videoTrack = studio_.VideoTrack()) {
+    videoTrack->ShowStrip(withVideo);
+    videoTrack->updateTrack();
   }
   LoadTracks(file);
   timeline_.SetLen(Columns(lengthMs_));
@@ -106,17 +105,17 @@ int ProjectCommands::ReadLength(TCustomIniFile& file) {
 void ProjectCommands::LoadTracks(TCustomIniFile& file) {
   studio_.Disarm();
   int columns = Columns(lengthMs_);
-  ForEachStrip(studio_, [&file, columns](Tbtrack& strip) {
-    strip.reset();
-    strip.wsc->SetLen(columns);
-    strip.Load(file, false);
+  studio_.ForEach([&file, columns](ITrack& track) {
+    track.reset();
+    track.SetColumns(columns);
+    track.Load(file, false);
   });
 }
 
 void ProjectCommands::setmmLen(int ms) {
   lengthMs_ = ms;
   int columns = Columns(ms);
-  ForEachStrip(studio_, [columns](Tbtrack& strip) { strip.wsc->SetLen(columns); });
+  studio_.ForEach([columns](ITrack& track) { track.SetColumns(columns); });
 }
 
 void ProjectCommands::openVideo() {
