@@ -73,6 +73,12 @@ bool tAudioPlayer::prepared() const
   return stream_ && stream_->WaveStream();
 }
 
+bool tAudioPlayer::Truncated() const
+{
+  auto* wave = prepared() ? dynamic_cast<TWaveStream*>(&Wave()) : nullptr;
+  return wave && wave->Truncated();
+}
+
 void tAudioPlayer::init()
 {
   const std::string name = Filename;

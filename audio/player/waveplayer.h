@@ -47,6 +47,9 @@ public:
   // Commits the file's header (after a recording or an edit) and reopens it at position 0.
   void closeRec();
   bool prepared() const;
+  // The file's data chunk claims more bytes than the file holds; lengths, peaks and edits
+  // follow the audio that is there.
+  bool Truncated() const;
 
   // The stream the player plays through, for looping and the play range; null when closed.
   TAudioFileStream* AudioStream() const { return prepared() ? stream_.get() : nullptr; }

@@ -1,6 +1,7 @@
 #include "platform/core/Contents.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,9 +9,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "platform/core/Exception.h"
+#include "platform/core/Paths.h"
 #include "platform/core/Stream.h"
 
 namespace {
@@ -30,8 +33,7 @@ struct FileDescriptor {
 std::string ResolveLink(const std::string& fileName) {
   struct stat info {};
   if (::lstat(fileName.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return fileName;
-  std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(fileName.c_str(), nullptr),
-                                                       &std::free);
+  std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(fileName.c_str(), nullptr), &std::free);
   return resolved ? std::string(resolved.get()) : fileName;
 }
 
@@ -47,12 +49,46 @@ void WriteAll(int fd, const std::string& contents, const std::string& fileName) 
   }
 }
 
+const char* const kTemporaryMark = ".tmp";
+
+// Temporary files of the target left by a save that was killed: their process is gone. They are
+// named target.tmpPID-N, so only the target's own are touched.
+void RemoveStaleTemporaries(const std::string& target) {
+  const std::filesystem::path path(target);
+  const std::string prefix = path.filename().string() + kTemporaryMark;
+  std::error_code error;
+  const std::filesystem::path folder =
+      path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::string rest = name.substr(prefix.size());
+    const size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string::npos || rest.find_first_not_of("0123456789-") != std::string::npos)
+      continue;
+    const long pid = std::strtol(rest.substr(0, dash).c_str(), nullptr, 10);
+    if (pid <= 0 || pid == ::getpid()) continue;
+    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+      std::filesystem::remove(entry.path(), error);
+  }
+}
+
+// A file or folder the user may not change is reported, never replaced: a rename would go round
+// a read-only file, and the superuser would write into a read-only folder.
+void RefuseReadOnly(const std::string& fileName, const std::string& target) {
+  if (IsReadOnlyFile(target)) throw EFCreateError("Cannot write " + fileName + ": the file is read-only");
+  std::string folder = std::filesystem::path(target).parent_path().string();
+  if (folder.empty()) folder = ".";
+  if (IsReadOnlyFile(folder))
+    throw EFCreateError("Cannot write " + fileName + ": the folder " + folder + " is read-only");
+}
+
 // A fresh file beside the target, made with O_EXCL so a stale or foreign file is never reused;
 // the umask applies as it would to the target itself.
 int CreateTemporaryBeside(const std::string& target, std::string& temporaryName) {
   static std::atomic<unsigned> counter{0};
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temporaryName = target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    temporaryName = target + kTemporaryMark + std::to_string(::getpid()) + "-" + std::to_string(counter++);
     int fd = ::open(temporaryName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
@@ -64,13 +100,17 @@ int CreateTemporaryBeside(const std::string& target, std::string& temporaryName)
 
 bool ReadFileContents(const std::string& fileName, std::string& contents) {
   contents.clear();
-  FileDescriptor file{::open(fileName.c_str(), O_RDONLY | O_CLOEXEC)};
+  // O_NONBLOCK: a FIFO in the file's place must not hang the read; it is refused below.
+  FileDescriptor file{::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
   if (file.fd < 0) {
     if (errno == ENOENT) return false;
     throw EFOpenError("Cannot open " + fileName + ": " + Reason(errno));
   }
   struct stat info {};
-  if (::fstat(file.fd, &info) == 0 && S_ISREG(info.st_mode)) contents.reserve(info.st_size);
+  if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode))
+    throw EFOpenError("Cannot open " + fileName + ": " +
+                      (S_ISDIR(info.st_mode) ? "it is a folder" : "it is no regular file"));
+  contents.reserve(static_cast<size_t>(info.st_size));
   char buffer[65536];
   for (;;) {
     ssize_t got = ::read(file.fd, buffer, sizeof buffer);
@@ -83,6 +123,8 @@ bool ReadFileContents(const std::string& fileName, std::string& contents) {
 
 void WriteFileAtomically(const std::string& fileName, const std::string& contents) {
   const std::string target = ResolveLink(fileName);
+  RefuseReadOnly(fileName, target);
+  RemoveStaleTemporaries(target);
   std::string temporaryName;
   FileDescriptor temporary{CreateTemporaryBeside(target, temporaryName)};
   if (temporary.fd < 0) throw EFCreateError("Cannot write " + fileName + ": " + Reason(errno));
@@ -90,8 +132,7 @@ void WriteFileAtomically(const std::string& fileName, const std::string& content
     struct stat existing {};
     if (::stat(target.c_str(), &existing) == 0) ::fchmod(temporary.fd, existing.st_mode & 07777);
     WriteAll(temporary.fd, contents, fileName);
-    if (::fsync(temporary.fd) != 0)
-      throw EWriteError("Cannot write " + fileName + ": " + Reason(errno));
+    if (::fsync(temporary.fd) != 0) throw EWriteError("Cannot write " + fileName + ": " + Reason(errno));
     int fd = temporary.fd;
     temporary.fd = -1;
     if (::close(fd) != 0) throw EWriteError("Cannot write " + fileName + ": " + Reason(errno));

@@ -23,6 +23,6 @@ std::string ChangeFileExt(const std::string& fileName, const std::string& extens
 bool FileExists(const std::string& fileName);
 // True for an existing folder (links followed).
 bool DirectoryExists(const std::string& name);
-// True for an existing file that the user may not write: no write permission, or no write bit
+// True for an existing file (or folder) that the user may not write: no write permission, or no write bit
 // for its owner (the read-only mark, honoured even where the superuser could write).
 bool IsReadOnlyFile(const std::string& fileName);
