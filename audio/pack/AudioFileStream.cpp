@@ -25,8 +25,9 @@ void TAudioFileStream::SetFileName(const std::string& fileName) {
                                                                            : fmOpenReadWrite | fmShareDenyWrite;
     waveFile_ = std::make_unique<TWaveFileStream>(fileName, mode);
     waveFile_->Open(false);
-    // A new, empty file waits for a recording; a few stray bytes are no wave at all.
-    if (!waveFile_->Opened() && waveFile_->TCustomWaveStream::GetSize() > 0)
+    // A file made here waits for a recording; an existing one too short for a header (empty, or
+    // a few stray bytes) is no wave at all, and would only fail at the first read.
+    if (!waveFile_->Opened() && mode != fmCreate)
       throw EWaveStreamError("\"" + fileName + "\" is no wave file: it is too short to hold a header");
     SetWaveStream(waveFile_.get());
   } catch (...) {
