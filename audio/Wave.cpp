@@ -320,7 +320,11 @@ void TWaveStream::ReadChunks() {
     uint8_t header[kChunkHeaderBytes] = {};
     stream_->SetPosition(position);
     int32_t got = stream_->Read(header, kChunkHeaderBytes);
-    if (GetU32(header) == 0) break;
+    if (GetU32(header) == 0) {
+      // The walk ends short of the end: a data chunk appended there would be found by no reader.
+      if (!foundData_) damaged_ = true;
+      break;
+    }
     uint32_t size = GetU32(header + 4);
     int64_t body = position + kChunkHeaderBytes;
     if (IsTag(header, "fmt ")) {
@@ -562,14 +566,19 @@ void TWaveStream::DeleteData(int64_t at, int64_t count) {
   RunPlan(PlanFor(dataStart_ + at + count, tail, -count, dataStart_ + at + tail));
 }
 
-// Without a data chunk the header positions would point at the RIFF header itself.
+// Without a data chunk the header positions would point at the RIFF header itself. The header
+// goes after the padded end, with the RIFF size, as an edit would write it.
 void TWaveStream::AppendDataHeader() {
-  int64_t end = stream_->GetSize();
-  stream_->SetPosition(end);
-  if (end % 2 != 0) stream_->WriteBuffer("", 1);
-  dataHeaderPos_ = stream_->GetPosition();
-  WriteTag("data", 0);
-  dataStart_ = stream_->GetPosition();
+  const int64_t end = stream_->GetSize();
+  const int64_t header = end + end % 2;
+  TShiftPlan plan = PlanFor(end, 0, 0, header + kChunkHeaderBytes);
+  plan.payload = std::string(static_cast<size_t>(header - end), '\0') + "data" + std::string(4, '\0');
+  plan.fillAt = end;
+  plan.fillCount = static_cast<int64_t>(plan.payload.size());
+  plan.dataHeaderAt = header;
+  RunPlan(plan);
+  dataHeaderPos_ = header;
+  dataStart_ = header + kChunkHeaderBytes;
   dataSize_ = 0;
   foundData_ = true;
 }

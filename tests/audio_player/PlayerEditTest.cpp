@@ -185,6 +185,8 @@ TEST_F(PlayerTest, EditsOfDamagedLayoutsFollowTheRealAudioAndKeepEveryOtherChunk
       {"a take whose header was never committed",
        WavBuilder().Riff(0).Chunk("fmt ", fmt).ChunkHeader("data", 0).Raw(audio).str(), kDelete, 0, 20,
        WavBuilder().Chunk("fmt ", fmt).str(), audio.substr(20)},
+      {"a chunk list that ends in zeros before the data",
+       WavBuilder().Riff().Chunk("fmt ", fmt).U32(0).U32(0).Chunk("data", audio).str(), kDelete, 0, 4, "", "", true},
       {"a truncated LIST before the data",
        WavBuilder().Riff().Chunk("fmt ", fmt).ChunkHeader("LIST", 5000).Raw("INFO").Chunk("data", audio).str(), kInsert,
        0, 4, "", "", true},
