@@ -438,6 +438,7 @@ void TWaveStream::ChangeReadMode(bool readMode) {
       PrepareTail();
     else
       AppendDataHeader();
+    MatchHeaderToData();
   } else if (opened_ && !readMode_ && readMode) {
     dataSize_ = GetSize();
   }
@@ -478,6 +479,21 @@ void TWaveStream::PrepareTail() {
     CheckEditable(0);
   }
   MoveChunksBeforeData(chunksAt, end);
+}
+
+// Out of read mode the data runs to the end of the file: a header that says otherwise (a data
+// size that claimed more than was there, bytes of a take never committed, a RIFF size that lies)
+// is set right before anything else is written, so every edit leaves it true.
+void TWaveStream::MatchHeaderToData() {
+  const int64_t end = stream_->GetSize();
+  uint8_t riff[kChunkHeaderBytes] = {}, data[kChunkHeaderBytes] = {};
+  stream_->SetPosition(startPos_);
+  stream_->Read(riff, kChunkHeaderBytes);
+  stream_->SetPosition(dataHeaderPos_);
+  stream_->Read(data, kChunkHeaderBytes);
+  const bool riffTrue = GetU32(riff + 4) == static_cast<uint32_t>(std::min<int64_t>(end - startPos_ - 8, UINT32_MAX));
+  if (!riffTrue || GetU32(data + 4) != static_cast<uint32_t>(end - dataStart_))
+    RunPlan(PlanFor(dataStart_, 0, 0, end));
 }
 
 // Whether whole chunks follow one another from there to the end (the last may lack its pad).

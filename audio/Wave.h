@@ -242,6 +242,7 @@ private:
   void CheckFormat();
   void CheckEditable(int64_t growth);
   void PrepareTail();
+  void MatchHeaderToData();
   bool TailIsChunks(int64_t from, int64_t end);
   void MoveChunksBeforeData(int64_t chunksAt, int64_t end);
   void AppendDataHeader();
