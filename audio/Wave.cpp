@@ -320,8 +320,9 @@ void TWaveStream::ReadChunks() {
     uint8_t header[kChunkHeaderBytes] = {};
     stream_->SetPosition(position);
     int32_t got = stream_->Read(header, kChunkHeaderBytes);
-    if (GetU32(header) == 0) {
-      // The walk ends short of the end: a data chunk appended there would be found by no reader.
+    if (GetU32(header) == 0 || got < kChunkHeaderBytes) {
+      // The walk ends short of the end, or in a header the file cuts off: a data chunk appended
+      // there would be found by no reader.
       if (!foundData_) damaged_ = true;
       break;
     }
@@ -329,13 +330,14 @@ void TWaveStream::ReadChunks() {
     int64_t body = position + kChunkHeaderBytes;
     if (IsTag(header, "fmt ")) {
       ReadFmtChunk(size, streamSize - body);
+      fmtAfterData_ = foundData_;
     } else if (IsTag(header, "data")) {
       dataSize_ = std::min<int64_t>(size, std::max<int64_t>(streamSize - body, 0));
       truncated_ = dataSize_ < size;
       dataStart_ = body;
       dataHeaderPos_ = position;
       foundData_ = true;
-    } else if (!foundData_ && (got < kChunkHeaderBytes || body + size > streamSize)) {
+    } else if (!foundData_ && body + size > streamSize) {
       damaged_ = true;
     }
     position = body + size + (size & 1);  // odd chunks carry a pad byte
@@ -473,7 +475,15 @@ void TWaveStream::PrepareTail() {
   uint8_t header[kChunkHeaderBytes] = {};
   stream_->SetPosition(chunksAt);
   stream_->Read(header, kChunkHeaderBytes);
-  if (!IsChunk(header, GetU32(header + 4), end - chunksAt - kChunkHeaderBytes)) return;
+  if (!IsChunk(header, GetU32(header + 4), end - chunksAt - kChunkHeaderBytes)) {
+    // A take's header is written before its audio: a format found behind these bytes means they
+    // are no take, and taking them for audio would bury the format.
+    if (fmtAfterData_) {
+      damaged_ = true;
+      CheckEditable(0);
+    }
+    return;
+  }
   if (!TailIsChunks(chunksAt, end)) {
     damaged_ = true;
     CheckEditable(0);

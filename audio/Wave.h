@@ -257,6 +257,7 @@ private:
   int64_t dataSize_ = 0;
   bool foundData_ = false;
   bool truncated_ = false;
+  bool fmtAfterData_ = false;  // the format chunk lies behind the data chunk
   bool damaged_ = false;
   bool readOnly_ = false;
   bool unfinished_ = false;
