@@ -83,6 +83,14 @@ public:
   virtual void setrate(double speed) = 0;
   virtual void SetArmEnabled(bool enabled) = 0;
   virtual void SetStripEnabled(bool enabled) = 0;
+
+  // Editing the track's file on a timeline's selection (the track takes it as its own) and at
+  // its cursor, through the system clipboard; one level of undo.
+  virtual void clipCopy(TWaveScale* source) = 0;
+  virtual void clipPaste(TWaveScale* source) = 0;
+  virtual void Clear(TWaveScale* source) = 0;
+  virtual void Undo() = 0;
+  virtual bool HasUndo() const = 0;
 };
 
 // Makes the strip of a track type with its number; nullptr for a type it does not know.

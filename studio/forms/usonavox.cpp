@@ -5,6 +5,8 @@
 
 #include "audio/VWScale.h"
 #include "audio/Wave.h"
+#include "audio/clip/murvane.h"
+#include "audio/pack/DXSound.h"
 #include "audio/recorder/wavrecorder.h"
 #include "library/ColorPanel.h"
 #include "library/DefaultSkin.h"
@@ -258,6 +260,16 @@ void TSonavox::BuildLayout() {
   krt->SetName("krt");
   peak = new TPeakMeter(this, sound_);
   peak->SetName("peak");
+  dxs = new TDXSound(this, sound_);
+  dxs->SetName("dxs");
+  dxs->Initialize();
+  murvane = new Tmurvane(this);
+  murvane->SetName("murvane");
+  murvane->SetDXSound(dxs);
+  murvane->clipbrd = true;
+  editclip = new Tmurvane(this);
+  editclip->SetName("editclip");
+  editclip->SetDXSound(dxs);
   msrc = new TPopupMenu(this);
   msrc->SetName("msrc");
 }

@@ -13,6 +13,7 @@ class SoundSystem;
 class TAlphaButton;
 class TCheckListBox;
 class TComboBox;
+class TDXSound;
 class TImageList;
 class TInFilter;
 class TKRNewTimer;
@@ -97,8 +98,13 @@ public:
   // The level meter on the recording input.
   TPeakMeter* peak = nullptr;
   TImageList* itape = nullptr;
-  // The tracks' copy and paste clip; arrives with the wave clipboard.
+  // The sound device of the clips' auditions.
+  TDXSound* dxs = nullptr;
+  // The tracks' clip, mirrored on the system clipboard: its empty tells whether the clipboard
+  // holds audio to paste.
   Tmurvane* murvane = nullptr;
+  // The plug-ins' edit buffer, not mirrored.
+  Tmurvane* editclip = nullptr;
 
   void FormCreate();
   void FormCloseQuery(TObject* Sender, bool& CanClose);

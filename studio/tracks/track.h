@@ -100,10 +100,10 @@ public:
   void SetRec(bool on) override {}
   virtual void Copy(TWaveScale* source) {}
   virtual void Paste(TWaveScale* source) {}
-  virtual void clipCopy(TWaveScale* source) {}
-  virtual void clipPaste(TWaveScale* source) {}
-  virtual void Undo() {}
-  virtual void Clear(TWaveScale* source) {}
+  void clipCopy(TWaveScale* source) override {}
+  void clipPaste(TWaveScale* source) override {}
+  void Undo() override {}
+  void Clear(TWaveScale* source) override {}
   virtual void Delete(TWaveScale* source) {}
   virtual void Cut(TWaveScale* source);
   virtual void setmode(int code);
@@ -153,6 +153,7 @@ public:
   void SetColumns(int columns) override;
   void ShowStrip(bool visible) override;
   bool IsRecording() const override { return isRecording; }
+  bool HasUndo() const override { return hasUndo; }
   void SetArmEnabled(bool enabled) override;
   void SetStripEnabled(bool enabled) override;
 

@@ -7,8 +7,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
+#include <vector>
 
 #include "audio/WaveScale.h"
+#include "audio/clip/murvane.h"
+#include "audio/clip/svclipbrd.h"
 #include "audio/player/waveplayer.h"
 #include "library/ColorPanel.h"
 #include "library/MZDesign.h"
@@ -17,6 +21,7 @@
 #include "platform/core/Exception.h"
 #include "platform/core/FileStream.h"
 #include "platform/core/IniFile.h"
+#include "platform/core/MemoryStream.h"
 #include "platform/core/Numbers.h"
 #include "platform/core/Paths.h"
 #include "platform/sound/SoundSystem.h"
@@ -28,6 +33,8 @@ namespace {
 
 constexpr double kMinRate = 0.1;
 constexpr double kMaxRate = 4.0;
+// Silence goes into the file in pieces of this many bytes at most.
+constexpr int32_t kSilencePiece = 4096;
 
 // A folder, a pipe or a device is never taken for a track's file: the track writes into what
 // it opens, and reading a pipe would block the program.
@@ -189,6 +196,9 @@ void Twtrack::DiscardUndo() {
   hasUndo = false;
   undoStart = -1;
   undoLen = -1;
+  undoStream.reset();
+  undoSize = undoEditedSize = -1;
+  undoReinserts = false;
 }
 
 void Twtrack::ApplySettings() {
@@ -295,4 +305,165 @@ void Twtrack::SetVol(int position, bool moveFader) {
 void Twtrack::SetPan(int value, bool moveKnob) {
   Tbtrack::SetPan(value, moveKnob);
   APLayer->setpan(pan * std::abs(pan));
+}
+
+void Twtrack::TakeSelection(TWaveScale* source) {
+  if (!source) return;
+  wsc->SetSelStart(source->SelStart());
+  wsc->SetSelStop(source->SelStop());
+}
+
+// An empty scale's selection is -1..-1: its start counts as 0, so the range is empty.
+Twtrack::ByteRange Twtrack::SelectionBytes() {
+  const double resolution = wsc->resolution();
+  ByteRange range;
+  range.start = std::max<int64_t>(Wave().mmToPos(wsc->SelStart() / resolution), 0);
+  range.end = std::min(Wave().mmToPos((wsc->SelStop() + 1) / resolution), Wave().GetSize());
+  return range;
+}
+
+void Twtrack::SaveUndo(int64_t start, int64_t length, int64_t size, bool reinserted) {
+  DiscardUndo();
+  undoStart = start;
+  undoLen = std::max<int64_t>(length, 0);
+  undoSize = size;
+  undoReinserts = reinserted;
+  if (undoLen > 0) {
+    auto saved = std::make_unique<TMemoryStream>();
+    saved->SetSize(undoLen);
+    saved->SetPosition(0);
+    Wave().SetPosition(start);
+    saved->CopyFrom(Wave(), undoLen);
+    undoStream = std::move(saved);
+  }
+  hasUndo = true;
+}
+
+void Twtrack::addUndo() {
+  if (!prepared()) return;
+  const ByteRange range = SelectionBytes();
+  if (range.end <= range.start) {
+    DiscardUndo();
+    return;
+  }
+  SaveUndo(range.start, range.end - range.start, Wave().GetSize(), false);
+  undoEditedSize = Wave().GetSize();
+}
+
+void Twtrack::Copy(TWaveScale* source) {
+  if (!clip || !prepared()) return;
+  TakeSelection(source);
+  const ByteRange range = SelectionBytes();
+  const TWaveFormat format = Wave().FormatRecord();
+  clip->Copy(&format, Wave(), range.start, range.end - range.start, rate);
+}
+
+void Twtrack::clipCopy(TWaveScale* source) {
+  if (!clip || !prepared()) return;
+  TakeSelection(source);
+  const ByteRange range = SelectionBytes();
+  const TWaveFormat format = Wave().FormatRecord();
+  copyWave(&format, Wave(), range.start, range.end - range.start, rate);
+}
+
+void Twtrack::Paste(TWaveScale* source) {
+  if (!clip || !prepared()) return;
+  PasteFrom(
+      source, [this](const TWaveFormat& format) { return clip->destsize(&format); },
+      [this](const TWaveFormat& format, TStream& stream) { clip->Paste(&format, stream); }, [] {});
+}
+
+void Twtrack::clipPaste(TWaveScale* source) {
+  if (!clip || !prepared()) return;
+  PasteFrom(
+      source, [](const TWaveFormat& format) { return getdestsize(&format); },
+      [](const TWaveFormat& format, TStream& stream) { PasteWave(&format, stream); }, ReleasePasteWave);
+}
+
+void Twtrack::PasteFrom(TWaveScale* source, const std::function<int64_t(const TWaveFormat&)>& measure,
+                        const std::function<void(const TWaveFormat&, TStream&)>& write,
+                        const std::function<void()>& refuse) {
+  TakeSelection(source);
+  TWaveScale& scale = source ? *source : *wsc;
+  const double cursor = scale.getMMPos();
+  const TWaveFormat format = Wave().FormatRecord();
+  const int64_t at = std::max<int64_t>(Wave().mmToPos(cursor), 0);
+  const int64_t size = Wave().GetSize();
+  const int64_t length = measure(format);
+  if (length <= 0 || !RoomFor(size, std::max(size, at + length))) {
+    refuse();
+    return;
+  }
+  if (size < at) APLayer->insertBytes(size, at - size);
+  SaveUndo(at, std::min(length, Wave().GetSize() - at), size, false);
+  setMMPos(cursor);
+  Wave().SetReadMode(false);
+  Wave().SetPosition(at);
+  write(format, Wave());
+  const int64_t end = Wave().GetPosition();
+  undoEditedSize = Wave().GetSize();
+  APLayer->UpdateSel(Wave().PosTomm(at), Wave().PosTomm(end));
+  // The envelope's reads moved the file's position: the cursor goes to the paste's end.
+  APLayer->setMsPos(Wave().PosTomm(end));
+  scale.setMMPos(getMMPos());
+}
+
+bool Twtrack::RoomFor(int64_t size, int64_t end) {
+  const std::string& file = APLayer->Filename;
+  if (end > std::numeric_limits<int32_t>::max()) {
+    Report("The paste would make the audio of " + file +
+           " longer than a WAV file can hold; nothing was pasted.");
+    return false;
+  }
+  std::error_code error;
+  const std::filesystem::space_info space = std::filesystem::space(file, error);
+  if (!error && end - size > static_cast<int64_t>(space.available)) {
+    Report("The disk of " + file + " has no room for the paste; nothing was pasted.");
+    return false;
+  }
+  return true;
+}
+
+void Twtrack::Clear(TWaveScale* source) {
+  if (!prepared()) return;
+  TakeSelection(source);
+  addUndo();
+  const ByteRange range = SelectionBytes();
+  const std::vector<uint8_t> silence(kSilencePiece, Wave().FormatRecord().Is8Bit() ? 128 : 0);
+  Wave().SetPosition(range.start);
+  for (int64_t at = range.start; at < range.end;) {
+    const auto piece = static_cast<int32_t>(std::min<int64_t>(range.end - at, kSilencePiece));
+    Wave().WriteBuffer(silence.data(), piece);
+    at += piece;
+  }
+  APLayer->UpdateScale();
+}
+
+void Twtrack::Delete(TWaveScale* source) {
+  if (!prepared()) return;
+  TakeSelection(source);
+  addUndo();
+  const ByteRange range = SelectionBytes();
+  if (range.end <= range.start) return;
+  undoReinserts = true;
+  APLayer->Delete(range.start, range.end - range.start);
+  undoEditedSize = Wave().GetSize();
+}
+
+void Twtrack::Undo() {
+  if (!prepared() || !hasUndo) return;
+  TCustomWaveStream& wave = Wave();
+  if (undoReinserts) APLayer->insertBytes(undoStart, undoLen);
+  if (undoStream) {
+    undoStream->SetPosition(0);
+    wave.SetPosition(undoStart);
+    wave.CopyFrom(*undoStream, undoLen);
+  }
+  // A file whose length something else changed since keeps what was added to it.
+  if (wave.GetSize() == undoEditedSize && undoSize < undoEditedSize) {
+    wave.SetReadMode(false);
+    wave.SetSize(undoSize);
+  }
+  DiscardUndo();
+  APLayer->UpdateScale();
 }

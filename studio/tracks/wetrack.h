@@ -1,8 +1,12 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 
 #include "studio/tracks/track.h"
+
+class TStream;
+struct TWaveFormat;
 
 class SoundSystem;
 class TCustomWaveStream;
@@ -77,6 +81,30 @@ public:
   void SetVol(int position, bool moveFader) override;
   void SetPan(int value, bool moveKnob) override;
 
+  // Editing in place. Each operation first takes the source scale's selection as the track's
+  // own (none: the track's own as it is); the selection's bytes run from the first column's
+  // time to the end of the last column's, inside the file. One undo copy per track.
+  //
+  // Saves the selection's bytes for Undo; with no byte to save there is nothing to undo.
+  void addUndo() override;
+  // The selection into the clip component, at the track's speed.
+  void Copy(TWaveScale* source) override;
+  // Overwrites the file from the source's cursor with the clip's audio, padding the file with
+  // silence up to the cursor and extending it as needed; the cursor moves to the paste's end.
+  // A paste that would write nothing changes nothing, also not the undo copy; one that would
+  // make the data longer than a WAV file can be, or than the disk has room for, is refused
+  // with a message.
+  void Paste(TWaveScale* source) override;
+  // As Copy and Paste, through the system clipboard ("SVWAV"). Both need the clip component.
+  void clipCopy(TWaveScale* source) override;
+  void clipPaste(TWaveScale* source) override;
+  // Puts the file back as it was before the last edit, its length included.
+  void Undo() override;
+  // Silence (128 in 8-bit files, 0 otherwise) over the selection.
+  void Clear(TWaveScale* source) override;
+  // Takes the selection out of the file.
+  void Delete(TWaveScale* source) override;
+
   TDXSound* DXSound = nullptr;
   tAudioPlayer* APLayer = nullptr;
   double rate = 1.0;
@@ -95,7 +123,31 @@ private:
   bool Holds(const std::string& fileName) const;
   void OpenPlayer(const std::string& fileName);
   void DiscardUndo();
+  struct ByteRange {
+    int64_t start = 0;
+    int64_t end = 0;
+  };
+  void TakeSelection(TWaveScale* source);
+  ByteRange SelectionBytes();
+  // The undo copy of length bytes from start, for an edit of a file that was size bytes long;
+  // reinserted, Undo puts the bytes back in as well as over.
+  void SaveUndo(int64_t start, int64_t length, int64_t size, bool reinserted);
+  // The paste steps shared by the clip and the clipboard: measure answers the bytes the paste
+  // will take in the file's format, write writes them at the stream's position, and refuse
+  // lets go of what measure took when nothing is written.
+  void PasteFrom(TWaveScale* source, const std::function<int64_t(const TWaveFormat&)>& measure,
+                 const std::function<void(const TWaveFormat&, TStream&)>& write,
+                 const std::function<void()>& refuse);
+  // Whether the data may grow from size to end: a WAV file's data stays under 2 GiB, and the
+  // growth must fit on the file's disk. Says why not.
+  bool RoomFor(int64_t size, int64_t end);
   // The player starts every file afresh; the controls go on showing these.
   void ApplySettings();
   void Report(const std::string& message) const;
+
+  // The data size before the edit that the undo copy belongs to, and after it: Undo cuts the
+  // file back only while nothing else has changed its length since.
+  int64_t undoSize = -1;
+  int64_t undoEditedSize = -1;
+  bool undoReinserts = false;
 };

@@ -54,6 +54,11 @@ struct FakeTrack : ITrack {
   void setrate(double) override {}
   void SetArmEnabled(bool) override {}
   void SetStripEnabled(bool) override {}
+  void clipCopy(TWaveScale*) override {}
+  void clipPaste(TWaveScale*) override {}
+  void Clear(TWaveScale*) override {}
+  void Undo() override {}
+  bool HasUndo() const override { return false; }
   void Send(int code) { handler(this, code); }
 };
 

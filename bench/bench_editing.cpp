@@ -1,0 +1,173 @@
+// Editing a wave track through the clipboard, on a file named by SV_BENCH_INPUT (bench/compare
+// makes a one-hour file and runs sox beside): a ten-minute selection copied, pasted over the
+// file at another place and undone, with the peak memory that adds; and the same selection
+// copied by another program and pasted here, under an X server (SV_BENCH_DISPLAY).
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "audio/Wave.h"
+#include "audio/WaveScale.h"
+#include "audio/clip/murvane.h"
+#include "audio/clip/svclipbrd.h"
+#include "platform/core/FileStream.h"
+#include "platform/core/MemoryStream.h"
+#include "platform/sound/SoundSystem.h"
+#include "platform/sound/VirtualDevice.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Form.h"
+#include "studio/tracks/wetrack.h"
+
+namespace {
+
+constexpr int kResolution = 10;
+// Ten minutes from 600 s, pasted at 1800 s.
+constexpr int kFirstColumn = 600 * kResolution;
+constexpr int kLastColumn = 1200 * kResolution - 1;
+constexpr int kCursorColumn = 1800 * kResolution;
+constexpr int64_t kSelectionBytes = 600LL * 176400;
+
+const char* Input() { return std::getenv("SV_BENCH_INPUT"); }
+
+long PeakKb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+void BM_CopyPasteUndoTenMinutesInAnHour(benchmark::State& state) {
+  if (!Input()) return state.SkipWithError("SV_BENCH_INPUT names no file");
+  SoundSystem system(std::make_unique<VirtualDevice>());
+  TForm host(nullptr);
+  Tmurvane clip(nullptr);
+  projectname = std::filesystem::path(Input()).replace_extension(".svj").string();
+  auto* track = new Twtrack(&host, system);
+  track->createpanel(&host, &clip, clBlack, 1);
+  track->wsc->setres(kResolution);
+  track->setTrack(Input());
+  if (!track->prepared()) return state.SkipWithError("the input cannot be opened");
+  track->wsc->SetLen(3600 * kResolution);
+
+  const long before = PeakKb();
+  double copy = 0, paste = 0, undo = 0;
+  for (auto _ : state) {
+    track->wsc->SetSelStart(kFirstColumn);
+    track->wsc->SetSelStop(kLastColumn);
+    track->wsc->SetPos(kCursorColumn);
+    auto start = std::chrono::steady_clock::now();
+    track->clipCopy(nullptr);
+    copy += Seconds(start);
+    start = std::chrono::steady_clock::now();
+    track->clipPaste(nullptr);
+    paste += Seconds(start);
+    if (!track->hasUndo) return state.SkipWithError("nothing was pasted");
+    start = std::chrono::steady_clock::now();
+    track->Undo();
+    undo += Seconds(start);
+  }
+  const auto runs = static_cast<double>(state.iterations());
+  state.counters["copy_s"] = copy / runs;
+  state.counters["paste_s"] = paste / runs;
+  state.counters["undo_s"] = undo / runs;
+  state.counters["peak_MB"] = static_cast<double>(PeakKb() - before) / 1024;
+  state.counters["peak_per_selection"] = static_cast<double>(PeakKb() - before) * 1024 / kSelectionBytes;
+  projectname.clear();
+}
+BENCHMARK(BM_CopyPasteUndoTenMinutesInAnHour)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// This program again, as the other side: copies the ten minutes and keeps the clipboard until
+// its standard input closes.
+int CopyAndStay(int& argc, char** argv, const char* file) {
+  QApplication qt(argc, argv);
+  {
+    TWaveFileStream wave(file, fmOpenRead | fmShareDenyNone);
+    wave.Open(false);
+    const TWaveFormat format = wave.FormatRecord();
+    copyWave(&format, wave, 600LL * format.avgBytesPerSec, kSelectionBytes, 1.0);
+  }
+  std::printf("copied\n");
+  std::fflush(stdout);
+  QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+  QObject::connect(&input, &QSocketNotifier::activated, [] {
+    char byte;
+    if (read(STDIN_FILENO, &byte, 1) <= 0) QCoreApplication::quit();
+  });
+  QTimer::singleShot(120000, [] { QCoreApplication::quit(); });
+  return qt.exec();
+}
+
+void BM_PasteTenMinutesCopiedByAnotherProgram(benchmark::State& state) {
+  if (!Input()) return state.SkipWithError("SV_BENCH_INPUT names no file");
+  if (QGuiApplication::platformName() != "xcb")
+    return state.SkipWithError("SV_BENCH_DISPLAY names no X server");
+  const TWaveFormat target = [] {
+    TWaveFormat format;
+    MakePCMWaveFormatEx(format, 44100, 16, 2);
+    return format;
+  }();
+  int64_t pasted = 0;
+  double transfer = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    QProcess peer;
+    peer.start(QString::fromStdString(std::filesystem::read_symlink("/proc/self/exe").string()),
+               {"--copy-and-stay", Input()});
+    QElapsedTimer clock;
+    clock.start();
+    while (!peer.canReadLine() && clock.elapsed() < 60000) peer.waitForReadyRead(100);
+    if (peer.readLine().trimmed() != "copied") return state.SkipWithError("the other program did not copy");
+    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    getdestsize(&target);
+    transfer += Seconds(start);
+    TMemoryStream out;
+    PasteWave(&target, out);
+    pasted = out.GetSize();
+    state.PauseTiming();
+    peer.closeWriteChannel();
+    peer.waitForFinished(10000);
+    state.ResumeTiming();
+  }
+  if (pasted < kSelectionBytes - 4) state.SkipWithError("the paste came short");
+  state.counters["MB"] = static_cast<double>(pasted) / 1e6;
+  state.counters["transfer_s"] = transfer / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_PasteTenMinutesCopiedByAnotherProgram)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
+}  // namespace
+
+// Offscreen, unless SV_BENCH_DISPLAY names an X server for the paste between programs.
+int main(int argc, char** argv) {
+  if (const char* display = std::getenv("SV_BENCH_DISPLAY"); display && *display) {
+    setenv("DISPLAY", display, 1);
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+  } else {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  }
+  if (argc == 3 && std::strcmp(argv[1], "--copy-and-stay") == 0) return CopyAndStay(argc, argv, argv[2]);
+  QApplication qt(argc, argv);
+  TApplication application;
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
