@@ -58,6 +58,11 @@ void Tmurvane::DropClip() {
   clipLength_ = 0;
 }
 
+void Tmurvane::Empty() {
+  DropClip();
+  buffer_.Clear();
+}
+
 void Tmurvane::TakeBuffer() {
   clipLength_ = buffer_.GetSize();
   if (!HoldsClip() || !dxSound_) return;

@@ -2,8 +2,10 @@
 
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
@@ -98,6 +100,14 @@ void TForm::PlaceInFrame() {
   bar_->setGeometry(0, 0, Width(), bar);
   Widget()->setGeometry(0, bar, Width(), Height());
   frame_->setGeometry(Left(), Top() - bar, Width(), Height() + bar);
+}
+
+void TForm::CenterOnDesktop() {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  QRect free = screen->availableGeometry();
+  SetBounds(free.left() + (free.width() - Width()) / 2, free.top() + (free.height() - Height()) / 2, Width(),
+            Height());
 }
 
 void TForm::SetBounds(int left, int top, int width, int height) {

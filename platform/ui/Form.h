@@ -56,6 +56,8 @@ public:
   // The window on the desktop: the client area's own widget, or the frame holding the bar.
   QWidget* Window() const;
   void SetBounds(int left, int top, int width, int height) override;
+  // Places the form in the middle of the desktop's free area.
+  void CenterOnDesktop();
 
   TNotifyEvent OnShow;
   TNotifyEvent OnHide;

@@ -59,6 +59,10 @@ struct FakeTrack : ITrack {
   void Clear(TWaveScale*) override {}
   void Undo() override {}
   bool HasUndo() const override { return false; }
+  void SetClip(Tmurvane* c) override { clip = c; }
+  void Copy(TWaveScale*) override {}
+  void Paste(TWaveScale*) override {}
+  Tmurvane* clip = nullptr;
   void Send(int code) { handler(this, code); }
 };
 
