@@ -83,7 +83,7 @@ void Tmurvane::Copy(const TWaveFormat* format, TStream& source, int64_t start, i
   range.CopyFrom(source, count);
   range.SetPosition(0);
   buffer_.Clear();
-  WaveConvert(range, buffer_, scaled, count, bufferFormat_);
+  ConvertInto(range, scaled, count, bufferFormat_, buffer_);
   TakeBuffer();
   if (clipbrd && HoldsClip()) SaveClipbrd(&buffer_, RegisterClpFormat());
 }
