@@ -3,7 +3,6 @@
 // the edit buffer, run and pasted back with the undo copy, with the peak memory that adds; the
 // amplifier's pass over the same ten minutes; and reading the plug-in folder at start-up.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +17,7 @@
 #include "plugins/svamplifier/ampengine.h"
 #include "studio/core/PluginHost.h"
 #include "studio/tracks/wetrack.h"
+#include "bench/PeakMemory.h"
 
 namespace {
 
@@ -28,12 +28,6 @@ constexpr int kLastColumn = 630 * kResolution - 1;
 constexpr int64_t kSelectionBytes = 600LL * 176400;
 
 const char* Input() { return std::getenv("SV_BENCH_INPUT"); }
-
-long PeakKb() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
 
 int TagOf(const PluginHost& host, const std::string& fileName) {
   const std::vector<std::string>& files = host.Files();

@@ -41,13 +41,6 @@ class PluginRun : public WaveTrackTest {
     if (!image.empty()) track.setTrack(WriteWav("t.wav", image));
     return track;
   }
-  std::string Data(Twtrack& track) {
-    TCustomWaveStream& wave = Wave(track);
-    std::string bytes(static_cast<size_t>(wave.GetSize()), '\0');
-    wave.SetPosition(0);
-    wave.ReadBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
-    return bytes;
-  }
 
   Tmurvane editclip{nullptr};
   Tmurvane murvane{nullptr};
