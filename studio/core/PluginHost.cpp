@@ -99,6 +99,17 @@ bool PluginHost::Run(int tag, ITrack* track, TWaveScale& timeline,
   // The plug-in never sees audio of an earlier run, even when the copy takes nothing.
   editclip_.Empty();
   track->SetClip(&editclip_);
+  // Whatever happens from here on, the track gets its clip back and the timeline shows it.
+  struct Restore {
+    ITrack* track;
+    Tmurvane& clip;
+    TWaveScale& timeline;
+    ~Restore() {
+      activeHost = nullptr;
+      track->SetClip(&clip);
+      timeline.SetWScale(track->Scale());
+    }
+  } restore{track, murvane_, timeline};
   track->setMMPos(timeline.getMMPos());
   track->Copy(&timeline);
 
@@ -121,14 +132,13 @@ bool PluginHost::Run(int tag, ITrack* track, TWaveScale& timeline,
     failure = "failed";
     success = false;
   }
-  activeHost = nullptr;
+  // A plug-in that failed may have left its audition running.
+  if (!failure.empty()) editclip_.stop();
   double selectionStart = static_cast<double>(timeline.SelStart()) / timeline.resolution();
   track->setMMPos(selectionStart);
   ClosePlugin(handle);
   timeline.SetPos(timeline.SelStart());
   if (success) track->Paste(&timeline);
-  track->SetClip(&murvane_);
-  timeline.SetWScale(track->Scale());
   if (!failure.empty() && OnFailure)
     OnFailure("Plug-in " + std::filesystem::path(path).filename().string() + " " + failure);
   return success;
