@@ -7,7 +7,7 @@
 namespace svplg {
 namespace {
 
-HostLink link;
+HostLink hostLink;
 
 void WriteShortText(unsigned char* text, const char* value) {
   size_t length = std::min<size_t>(std::strlen(value), SV_SHORT_TEXT_SIZE - 1);
@@ -17,7 +17,7 @@ void WriteShortText(unsigned char* text, const char* value) {
 
 }  // namespace
 
-const HostLink& Host() { return link; }
+const HostLink& Host() { return hostLink; }
 
 }  // namespace svplg
 
@@ -50,11 +50,11 @@ void svplg_4_Hint(unsigned char text[SV_SHORT_TEXT_SIZE]) {
 uint8_t svplg_5_TypeOfPlugin(void) { return kDescription.kind; }
 
 uint8_t svplg_6_InitPlugin(intptr_t handle, TPluginFuncs funcs) {
-  svplg::link = {};
-  svplg::link.handle = handle;
-  svplg::link.funcs = funcs;
+  svplg::hostLink = {};
+  svplg::hostLink.handle = handle;
+  svplg::hostLink.funcs = funcs;
   if (funcs.Command)
-    svplg::link.sampleRate = static_cast<int32_t>(funcs.Command(SV_CMD_GET_SAMPLE_RATE, 0, 0));
+    svplg::hostLink.sampleRate = static_cast<int32_t>(funcs.Command(SV_CMD_GET_SAMPLE_RATE, 0, 0));
   return 1;
 }
 
