@@ -77,12 +77,6 @@ class TPothoriz : public TGraphicControl {
   int Travel() const;
   void FitToBkg();
   void StepTick();
-  template <typename T>
-  void Link(T*& field, T* value) {
-    if (field) RemoveFreeNotification(field);
-    field = value;
-    if (field) FreeNotification(field);
-  }
 
   int position_ = 0;
   int min_ = 0;
