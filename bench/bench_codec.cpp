@@ -3,7 +3,6 @@
 // bench/compare runs it beside Python's zlib; "bench_codec --write-data FILE MB" makes the data
 // both use. Every run writes into fresh memory, as a reader of one block after another does.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -18,6 +17,7 @@
 #include "library/compStrm.h"
 #include "platform/core/FileStream.h"
 #include "platform/core/MemoryStream.h"
+#include "bench/PeakMemory.h"
 
 namespace {
 
@@ -106,12 +106,6 @@ void BM_RawExpand(benchmark::State& state) {
     benchmark::DoNotOptimize(uncompress(out.get(), &size, packed.data(), packedSize));
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(data.size()));
-}
-
-long PeakKb() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
 }
 
 // In the fresh process: reads the block of file and prints the peak memory before and after.

@@ -3,7 +3,6 @@
 // file at another place and undone, with the peak memory that adds; and the same selection
 // copied by another program and pasted here, under an X server (SV_BENCH_DISPLAY).
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -28,6 +27,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
 #include "studio/tracks/wetrack.h"
+#include "bench/PeakMemory.h"
 
 namespace {
 
@@ -39,12 +39,6 @@ constexpr int kCursorColumn = 1800 * kResolution;
 constexpr int64_t kSelectionBytes = 600LL * 176400;
 
 const char* Input() { return std::getenv("SV_BENCH_INPUT"); }
-
-long PeakKb() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
 
 double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();

@@ -59,6 +59,11 @@ void Tmurvane::DropClip() {
   clipLength_ = 0;
 }
 
+void Tmurvane::Empty() {
+  DropClip();
+  buffer_.Clear();
+}
+
 void Tmurvane::TakeBuffer() {
   clipLength_ = buffer_.GetSize();
   if (!HoldsClip() || !dxSound_) return;
@@ -79,7 +84,7 @@ void Tmurvane::Copy(const TWaveFormat* format, TStream& source, int64_t start, i
   range.CopyFrom(source, count);
   range.SetPosition(0);
   buffer_.Clear();
-  WaveConvert(range, buffer_, scaled, count, bufferFormat_);
+  ConvertInto(range, scaled, count, bufferFormat_, buffer_);
   TakeBuffer();
   if (clipbrd && HoldsClip()) SaveClipbrd(&buffer_, RegisterClpFormat());
 }

@@ -33,6 +33,8 @@ class Tmurvane : public TComponent {
   // The bytes the clip takes in the target format; 0 for a null target or without a clip.
   int64_t destsize(const TWaveFormat* target) const;
   bool empty();
+  // No clip, and nothing left in the buffer from an earlier one.
+  void Empty();
   // Writes the clip, converted into the target format, at the destination's position.
   void Paste(const TWaveFormat* target, TStream& destination);
   // Starts the looped audition, or stops it when it plays.

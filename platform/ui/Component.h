@@ -50,6 +50,14 @@ public:
   // owner passes every removal on to all it owns.
   void FreeNotification(TComponent* other);
   void RemoveFreeNotification(TComponent* other);
+  // Points a reference of this component at value, linked as above, and unlinks the one it
+  // held before.
+  template <typename T>
+  void Link(T*& field, T* value) {
+    if (field) RemoveFreeNotification(field);
+    field = value;
+    if (field) FreeNotification(field);
+  }
 
   TComponentState ComponentState() const { return state_; }
   bool IsLoading() const { return (state_ & csLoading) != 0; }

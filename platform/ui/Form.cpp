@@ -4,8 +4,10 @@
 
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
@@ -104,6 +106,14 @@ void TForm::PlaceWidget() {
   Widget()->setGeometry(0, bar, Width(), Height());
   frame_->move(Left(), Top());
   frame_->resize(Width(), Height() + bar);
+}
+
+void TForm::CenterOnDesktop() {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  QRect free = screen->availableGeometry();
+  SetBounds(free.left() + (free.width() - Width()) / 2, free.top() + (free.height() - Height()) / 2, Width(),
+            Height());
 }
 
 void TForm::FrameResized(int width, int height) {

@@ -60,6 +60,8 @@ public:
   void RebuildMenu();
   // The window on the desktop: the client area's own widget, or the frame holding the bar.
   QWidget* Window() const;
+  // Places the form in the middle of the desktop's free area.
+  void CenterOnDesktop();
 
   TNotifyEvent OnShow;
   TNotifyEvent OnHide;

@@ -64,6 +64,16 @@ void TImageList::Draw(TCanvas& canvas, int x, int y, int index) const {
   canvas.DrawMasked(x, y, cell.image, cell.mask);
 }
 
+QImage TImageList::Picture(int index) const {
+  if (index < 0 || index >= Count()) return {};
+  const Cell& cell = *images_[static_cast<size_t>(index)];
+  QImage picture = cell.image.Image().convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < height_; ++y)
+    for (int x = 0; x < width_; ++x)
+      if (cell.mask.ScanLine(y)[3 * x] != 0) picture.setPixel(x, y, 0);
+  return picture;
+}
+
 void TImageList::GetBitmap(int index, TBitmap& bitmap) const {
   if (index < 0 || index >= Count())
     throw ERangeError("image index " + std::to_string(index) + " outside a list of " + std::to_string(Count()));

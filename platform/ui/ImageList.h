@@ -30,6 +30,8 @@ public:
   void Draw(TCanvas& canvas, int x, int y, int index) const;
   // Copies one picture (without its mask); raises ERangeError for an index outside the list.
   void GetBitmap(int index, TBitmap& bitmap) const;
+  // One picture with its masked pixels transparent; a null image for an index outside the list.
+  QImage Picture(int index) const;
 
   TNotifyEvent OnChange;
 

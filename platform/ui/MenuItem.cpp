@@ -7,6 +7,7 @@
 #include <map>
 
 #include "platform/ui/Application.h"
+#include "platform/ui/ImageList.h"
 
 TMenuItem::TMenuItem(TComponent* owner) : TComponent(owner) {}
 
@@ -107,7 +108,14 @@ void TMenuItem::ActionChange(TObject* sender, bool checkDefaults) {
 
 void TMenuItem::Notification(TComponent* component, TOperation operation) {
   if (operation == opRemove && component && component == Action()) actionLink_.reset();
+  if (operation == opRemove && component == subMenuImages_) subMenuImages_ = nullptr;
   TComponent::Notification(component, operation);
+}
+
+void TMenuItem::SetSubMenuImages(TImageList* images) {
+  if (subMenuImages_) subMenuImages_->RemoveFreeNotification(this);
+  subMenuImages_ = images;
+  if (images) images->FreeNotification(this);
 }
 
 void TMenuItem::Loaded() {
@@ -157,5 +165,7 @@ void TMenuItem::BuildQtMenu(QMenu& menu) const {
     action->setCheckable(item->checked_);
     action->setChecked(item->checked_);
     action->setData(QVariant::fromValue(static_cast<void*>(item)));
+    if (subMenuImages_ && item->imageIndex_ >= 0 && item->imageIndex_ < subMenuImages_->Count())
+      action->setIcon(QIcon(QPixmap::fromImage(subMenuImages_->Picture(item->imageIndex_))));
   }
 }

@@ -8,6 +8,7 @@
 #include "platform/ui/MenuActionLink.h"
 
 class QMenu;
+class TImageList;
 
 // One entry of a menu. An item holds its sub-items as a parent does and frees them with
 // itself; its Owner (usually the form) is who finds it by name. A caption of "-" is a
@@ -29,6 +30,12 @@ public:
   bool Visible() const { return visible_; }
   void SetVisible(bool visible) { visible_ = visible; }
   const std::string& Hint() const { return hint_; }
+  // The item's picture in its parent's SubMenuImages; -1 for none.
+  int ImageIndex() const { return imageIndex_; }
+  void SetImageIndex(int index) { imageIndex_ = index; }
+  // The pictures of the sub-items.
+  TImageList* SubMenuImages() const { return subMenuImages_; }
+  void SetSubMenuImages(TImageList* images);
   void SetHint(const std::string& hint) { hint_ = hint; }
   bool RadioItem() const { return radioItem_; }
   void SetRadioItem(bool radioItem);
@@ -79,6 +86,8 @@ private:
   std::unique_ptr<TMenuActionLink> actionLink_;
   bool enabled_ = true;
   bool visible_ = true;
+  int imageIndex_ = -1;
+  TImageList* subMenuImages_ = nullptr;
   TMenuItem* parent_ = nullptr;
   std::vector<TMenuItem*> items_;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);

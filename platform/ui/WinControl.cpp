@@ -393,6 +393,9 @@ void TWinControl::WidgetMouse(QMouseEvent* event) {
     case QEvent::MouseButtonDblClick: {
       if (event->type() == QEvent::MouseButtonDblClick) shift |= ssDouble;
       if (Application) Application->CancelHint();
+      // A press with no other button held starts afresh: a capture whose release went
+      // elsewhere (a popup menu opened by the press took it) is over.
+      if ((event->buttons() & ~event->button()) == Qt::NoButton) captured_ = nullptr;
       TControl* target = captured_ ? captured_ : ControlAt(p.x(), p.y());
       if (target != this && (target->ControlStyle() & csCaptureMouse)) captured_ = target;
       int dx = target == this ? 0 : target->Left(), dy = target == this ? 0 : target->Top();

@@ -27,6 +27,7 @@ extern std::string projectname;
 class TCustomIniFile;
 class TCustomWaveStream;
 class TWaveScale;
+class Tmurvane;
 
 class ITrack;
 using TrackEventHandler = std::function<void(ITrack* sender, int code)>;
@@ -105,6 +106,11 @@ public:
   // A column of the track's own timeline: volume, pan, left and right peak, low byte first.
   virtual uint32_t getrec(int column) const = 0;
   virtual void setrec(int column, uint32_t value) = 0;
+  // The wave clip the track copies into and pastes from (a plug-in run lends it the edit
+  // buffer's clip), and the copy of a timeline's selection into it and the paste over it.
+  virtual void SetClip(Tmurvane* clip) = 0;
+  virtual void Copy(TWaveScale* source) = 0;
+  virtual void Paste(TWaveScale* source) = 0;
 };
 
 // Makes the strip of a track type with its number; nullptr for a type it does not know.

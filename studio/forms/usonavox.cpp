@@ -290,6 +290,8 @@ TSonavox::TSonavox(TComponent* owner, SoundSystem& sound) : TForm(owner), sound_
   peak->OnFault = [this](TObject*, const std::string& reason) { transport_->TakeFault(reason); };
   studio_->SetLevelMeter(&ports_->meter);
   studio_->SetPeakDisplay(&ports_->meter);
+  plugins_ = std::make_unique<PluginHost>(*editclip, *murvane);
+  plugins_->OnFailure = [this](const std::string& message) { pnhint->SetPanelText(0, " " + message); };
   FormCreate();
 }
 
@@ -358,6 +360,7 @@ void TSonavox::BuildLayout() {
   Splitter1->SetAlign(alRight);
 
   BuildEditArea();
+  BuildPluginMenus();
   BuildTrackIcons();
 
   mmt = new TTimer(this);
@@ -693,6 +696,64 @@ void TSonavox::BuildProjectMenu() {
   lbvideo->SetVisible(false);
 }
 
+// The buttons of the edit bar open the plug-ins' menus, which FillPlgBar fills.
+void TSonavox::BuildPluginMenus() {
+  imgtools = new TImageList(this);
+  imgtools->SetName("imgtools");
+  imgtools->SetSize(16, 16);
+  TPopupMenu** menus[] = {&mnbox, &mntool, &mnoutput};
+  const char* names[] = {"mnbox", "mntool", "mnoutput"};
+  for (int i = 0; i < 3; ++i) {
+    *menus[i] = new TPopupMenu(this);
+    (*menus[i])->SetName(names[i]);
+  }
+  auto* look = new TMButtonDesigner(this);
+  DefaultSkin::ApplyLook(*look, DefaultSkin::Look::Button);
+  auto addButton = [&](const std::string& name, int left, const std::string& caption, const std::string& hint,
+                       TPopupMenu* menu) {
+    auto* button = new TAlphaButton(this);
+    button->SetName(name);
+    button->SetParent(pneditbar);
+    button->SetBounds(left, 3, 70, 24);
+    button->SetCaption(caption);
+    button->SetHint(hint);
+    DefaultSkin::ApplyFont(button->Font());
+    button->SetDsg(look);
+    button->SetDropdownMenu(menu);
+    return button;
+  };
+  btBoxes = addButton("btBoxes", 200, "Efekty", "Efekty a nástroje", mnbox);
+  btTools = addButton("btTools", 275, "Úpravy", "Editační funkce", mntool);
+}
+
+void TSonavox::FillPlgBar(const std::string& folder) {
+  std::vector<std::string> notes;
+  std::vector<PluginEntry> entries = plugins_->ReadFolder(ExtractFilePath(GetExePath()) + folder, *imgtools, notes);
+  if (!notes.empty()) pnhint->SetPanelText(0, " " + notes.front());
+  if (entries.empty()) return;
+  for (TPopupMenu* menu : {mnbox, mntool, mnoutput}) menu->Items()->SetSubMenuImages(imgtools);
+  for (const PluginEntry& entry : entries) {
+    TPopupMenu* menu = entry.kind == '1' ? mnbox : entry.kind == '2' ? mntool : entry.kind == '3' ? mnoutput : nullptr;
+    if (!menu) continue;
+    auto* item = new TMenuItem(this);
+    item->SetCaption(entry.caption);
+    item->SetHint(entry.hint);
+    item->SetImageIndex(entry.imageIndex);
+    item->SetTag(entry.tag);
+    item->OnClick = [this, item, kind = entry.kind](TObject*) { kind == '3' ? runApp(item) : runToll(item); };
+    menu->Items()->Add(item);
+  }
+}
+
+void TSonavox::runToll(TObject* Sender) {
+  auto* item = dynamic_cast<TMenuItem*>(Sender);
+  if (!item) return;
+  // Selection playback is not built yet: a running transport is stopped, as it would be.
+  plugins_->Run(static_cast<int>(item->Tag()), studio_->SelectedTrack(), *wsc, [this] {
+    if (studio_->Transport().playing) stop();
+  });
+}
+
 void TSonavox::BuildProjectDialogs() {
   saveprj = new TSaveDialog(this);
   saveprj->SetName("saveprj");
@@ -724,6 +785,7 @@ void TSonavox::FormCreate() {
   wsc->SetmmDisplay(mmd);
   if (Application) Application->OnHint = [this](TObject* sender) { ApplicationEvents1Hint(sender); };
   if (sound_.OnVirtualDevice()) pnhint->SetPanelText(1, sound_.Notice());
+  FillPlgBar("plugins");
 }
 
 void TSonavox::FormCloseQuery(TObject*, bool& CanClose) { CanClose = studio_->CloseQuery(); }

@@ -6,6 +6,7 @@
 
 #include "platform/ui/Form.h"
 #include "platform/ui/ListBox.h"
+#include "studio/core/PluginHost.h"
 #include "studio/core/ProjectCommands.h"
 #include "studio/core/StudioController.h"
 #include "studio/core/Transport.h"
@@ -119,6 +120,21 @@ public:
   Tmurvane* murvane = nullptr;
   // The plug-ins' edit buffer, not mirrored.
   Tmurvane* editclip = nullptr;
+  // The plug-ins' menus: effects and tools, editing functions, and a third that no control
+  // opens; their icons.
+  TPopupMenu* mnbox = nullptr;
+  TPopupMenu* mntool = nullptr;
+  TPopupMenu* mnoutput = nullptr;
+  TImageList* imgtools = nullptr;
+  TAlphaButton* btBoxes = nullptr;
+  TAlphaButton* btTools = nullptr;
+
+  // The plug-ins: the menus from the folder beside the program, and a run of the item's
+  // plug-in on the current track's selection.
+  void FillPlgBar(const std::string& folder);
+  void runToll(TObject* Sender);
+  void runApp(TObject* Sender) { runToll(Sender); }
+  PluginHost& Plugins() { return *plugins_; }
 
   void FormCreate();
   void FormCloseQuery(TObject* Sender, bool& CanClose);
@@ -181,6 +197,7 @@ private:
   void BuildTrackIcons();
   void BuildProjectMenu();
   void BuildProjectDialogs();
+  void BuildPluginMenus();
 
   // ITrackListView
   void ClearRows() override;
@@ -209,6 +226,7 @@ private:
   std::unique_ptr<StudioController> studio_;
   std::unique_ptr<ProjectCommands> project_;
   std::unique_ptr<Transport> transport_;
+  std::unique_ptr<PluginHost> plugins_;
 };
 
 extern TSonavox* Sonavox;

@@ -98,8 +98,9 @@ public:
   virtual void reset() override;
   virtual void SetPlay(bool on);
   void SetRec(bool on) override {}
-  virtual void Copy(TWaveScale* source) {}
-  virtual void Paste(TWaveScale* source) {}
+  void Copy(TWaveScale* source) override {}
+  void Paste(TWaveScale* source) override {}
+  void SetClip(Tmurvane* clipComponent) override { clip = clipComponent; }
   void clipCopy(TWaveScale* source) override {}
   void clipPaste(TWaveScale* source) override {}
   void Undo() override {}

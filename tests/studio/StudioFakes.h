@@ -85,6 +85,10 @@ struct FakeTrack : ITrack {
     if (text.back() == '.') text.pop_back();
     return text;
   }
+  void SetClip(Tmurvane* c) override { clip = c; }
+  void Copy(TWaveScale*) override {}
+  void Paste(TWaveScale*) override {}
+  Tmurvane* clip = nullptr;
   void Send(int code) { handler(this, code); }
 };
 

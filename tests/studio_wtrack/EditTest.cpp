@@ -22,13 +22,6 @@ class Edit : public WaveTrackTest {
     events.clear();
     return track;
   }
-  std::string Data(Twtrack& track) {
-    TCustomWaveStream& wave = Wave(track);
-    std::string bytes(static_cast<size_t>(wave.GetSize()), '\0');
-    wave.SetPosition(0);
-    wave.ReadBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
-    return bytes;
-  }
   static void Select(Twtrack& track, int first, int last) {
     track.wsc->SetSelStart(first);
     track.wsc->SetSelStop(last);

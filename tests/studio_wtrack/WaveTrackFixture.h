@@ -53,6 +53,14 @@ protected:
   }
   TAudioFileStream& Stream(Twtrack& track) { return *track.APLayer->AudioStream(); }
   TCustomWaveStream& Wave(Twtrack& track) { return *Stream(track).WaveStream(); }
+  // The track's wave data as it stands.
+  std::string Data(Twtrack& track) {
+    TCustomWaveStream& wave = Wave(track);
+    std::string bytes(static_cast<size_t>(wave.GetSize()), '\0');
+    wave.SetPosition(0);
+    wave.ReadBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
+    return bytes;
+  }
 
   // The dialog's answers: OK makes the file as the real dialog does (created afresh, so it is
   // refused while anyone holds the file), an empty 8000 Hz 16-bit mono WAV.

@@ -136,6 +136,15 @@ TEST_F(ControlTest, ThePressedChildKeepsTheMouseUntilReleaseWhileEnterAndLeaveFo
                         "A move 12,3 L", "A up 30,3", "B move 7,4"}));
 }
 
+// A press whose release never came (a popup menu opened by the press took it) holds the mouse
+// no longer: the next press goes to the control under it.
+TEST_F(ControlTest, APressWhoseReleaseWentElsewhereDoesNotKeepTheMouse) {
+  QTest::mousePress(W(), Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+  QTest::mousePress(W(), Qt::LeftButton, Qt::NoModifier, QPoint(12, 2));
+  EXPECT_EQ(events.back(), "B down 7,2 L");
+  QTest::mouseRelease(W(), Qt::LeftButton, Qt::NoModifier, QPoint(12, 2));
+}
+
 // A handler may free the control it belongs to (a button that closes what it sits on): nothing
 // of it is touched after the click, and no context menu comes up for it.
 TEST_F(ControlTest, AClickMayFreeItsOwnWindowlessControl) {

@@ -1,0 +1,104 @@
+// The plug-ins through the studio's host on a ten-minute selection of a file named by
+// SV_BENCH_INPUT (bench/compare makes it and runs sox beside): fade-out and clear copied into
+// the edit buffer, run and pasted back with the undo copy, with the peak memory that adds; the
+// amplifier's pass over the same ten minutes; and reading the plug-in folder at start-up.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "audio/WaveScale.h"
+#include "audio/clip/murvane.h"
+#include "platform/sound/SoundSystem.h"
+#include "platform/sound/VirtualDevice.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/ImageList.h"
+#include "plugins/svamplifier/ampengine.h"
+#include "studio/core/PluginHost.h"
+#include "studio/tracks/wetrack.h"
+#include "bench/PeakMemory.h"
+
+namespace {
+
+constexpr int kResolution = 10;
+// Ten minutes from 30 s.
+constexpr int kFirstColumn = 30 * kResolution;
+constexpr int kLastColumn = 630 * kResolution - 1;
+constexpr int64_t kSelectionBytes = 600LL * 176400;
+
+const char* Input() { return std::getenv("SV_BENCH_INPUT"); }
+
+int TagOf(const PluginHost& host, const std::string& fileName) {
+  const std::vector<std::string>& files = host.Files();
+  for (size_t i = 0; i < files.size(); ++i)
+    if (std::filesystem::path(files[i]).filename() == fileName) return static_cast<int>(i);
+  return -1;
+}
+
+void RunThroughHost(benchmark::State& state, const std::string& plugin) {
+  if (!Input()) return state.SkipWithError("SV_BENCH_INPUT names no file");
+  SoundSystem system(std::make_unique<VirtualDevice>());
+  TForm window(nullptr);
+  Tmurvane murvane(nullptr), editclip(nullptr);
+  PluginHost host(editclip, murvane);
+  TImageList images(nullptr);
+  std::vector<std::string> notes;
+  host.ReadFolder(SV_PLUGIN_DIR, images, notes);
+  int tag = TagOf(host, plugin);
+  if (tag < 0) return state.SkipWithError("the plug-in is not built");
+  projectname = std::filesystem::path(Input()).replace_extension(".svj").string();
+  auto* track = new Twtrack(&window, system);
+  track->createpanel(&window, &murvane, clBlack, 1);
+  track->wsc->setres(kResolution);
+  track->setTrack(Input());
+  if (!track->prepared()) return state.SkipWithError("the input cannot be opened");
+  TWaveScale timeline(&window);
+  timeline.setres(kResolution);
+  timeline.SetLen(track->wsc->getLen());
+
+  const long before = PeakKb();
+  for (auto _ : state) {
+    timeline.SetSelStart(kFirstColumn);
+    timeline.SetSelStop(kLastColumn);
+    if (!host.Run(tag, track, timeline, nullptr)) return state.SkipWithError("the plug-in wrote nothing");
+    state.PauseTiming();
+    track->Undo();
+    state.ResumeTiming();
+  }
+  state.counters["peak_MB"] = static_cast<double>(PeakKb() - before) / 1024;
+  state.counters["peak_per_selection"] = static_cast<double>(PeakKb() - before) * 1024 / kSelectionBytes;
+}
+
+void BM_FadeOutTenMinutesThroughTheHost(benchmark::State& state) { RunThroughHost(state, "svfadeOut.sv2"); }
+BENCHMARK(BM_FadeOutTenMinutesThroughTheHost)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_ClearTenMinutesThroughTheHost(benchmark::State& state) { RunThroughHost(state, "svclear.sv2"); }
+BENCHMARK(BM_ClearTenMinutesThroughTheHost)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The amplifier's pass with the shipped preset, its progress report letting nothing through.
+void BM_AmplifierPassTenMinutes(benchmark::State& state) {
+  std::vector<uint8_t> backup(static_cast<size_t>(kSelectionBytes));
+  for (size_t i = 0; i < backup.size(); ++i) backup[i] = static_cast<uint8_t>(i * 7);
+  std::vector<uint8_t> buffer(backup.size());
+  AmpProcessor amp;
+  const AmpSettings shipped{-25, -111, -40, true, true};
+  int64_t reports = 0;
+  for (auto _ : state)
+    amp.Process(buffer.data(), kSelectionBytes, backup, shipped, [&](int64_t, int64_t) { ++reports; });
+  benchmark::DoNotOptimize(reports);
+}
+BENCHMARK(BM_AmplifierPassTenMinutes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// What the studio's start-up spends on the plug-in folder: each library loaded for its menu
+// entry and unloaded.
+void BM_ReadPluginFolder(benchmark::State& state) {
+  Tmurvane murvane(nullptr), editclip(nullptr);
+  PluginHost host(editclip, murvane);
+  TImageList images(nullptr);
+  std::vector<std::string> notes;
+  for (auto _ : state) benchmark::DoNotOptimize(host.ReadFolder(SV_PLUGIN_DIR, images, notes));
+}
+BENCHMARK(BM_ReadPluginFolder)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
