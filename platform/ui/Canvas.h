@@ -24,7 +24,7 @@ class TBitmap;
 // (in image pixels) bounds every change; a windowless control draws on its parent's image so.
 // After each change OnDrawn gets the image rectangle touched, so a window can show it.
 class TCanvas : public TObject {
-public:
+ public:
   TCanvas();
   ~TCanvas() override;
   TCanvas(const TCanvas&) = delete;
@@ -52,6 +52,9 @@ public:
   void Polyline(const std::vector<TPoint>& points);
   void FillRect(const TRect& rect);
   void FrameRect(const TRect& rect);
+  // A dotted frame that inverts every other pixel, whatever the pen; drawn twice at the same
+  // place it leaves the image as it was.
+  void DrawFocusRect(const TRect& rect);
   void Rectangle(int left, int top, int right, int bottom);
   void Rectangle(const TRect& r) { Rectangle(r.Left, r.Top, r.Right, r.Bottom); }
   // Filled with the brush (odd-even rule, pixel centres inside), outlined with the pen through
@@ -83,7 +86,7 @@ public:
 
   std::function<void(const TRect& imageRect)> OnDrawn;
 
-private:
+ private:
   class Painter;
   void TextOutClipped(const TRect& deviceBound, int x, int y, const std::string& text);
   // What to leave out of a copied picture: its key colour, or the pixels a mask marks.

@@ -6,6 +6,7 @@
 
 #include "platform/ui/Application.h"
 #include "library/STOREPROP.h"
+#include "library/objDlg.h"
 #include "platform/sound/Notifier.h"
 #include "studio/forms/lendlg.h"
 #include "studio/forms/newdlg.h"
@@ -42,6 +43,8 @@ int main(int argc, char** argv) {
   QApplication qt(argc, argv);
   TApplication application;
   application.SetTitle("Sonavox");
+  // Before the windows: their skinned panels bind the dialog as they are made.
+  InitSkinDesignMode();
   // A failed refill or a lost stretch of capture reaches the user like any other error; the
   // sound threads hand it over on this thread.
   SetNotificationErrorHandler([](std::exception_ptr error) {
