@@ -24,10 +24,8 @@ void ApplySpan(QImage& image, int y, int x0, int x1, uint32_t rgb, TPenMode mode
     case QImage::Format_ARGB32: {
       auto* p = reinterpret_cast<uint32_t*>(line);
       for (int x = x0; x < x1; ++x) {
-        if (mode == pmCopy)
-          p[x] = 0xFF000000u | rgb;
-        else
-          p[x] ^= mode == pmXor ? rgb : 0xFFFFFFu;
+        if (mode == pmCopy) p[x] = 0xFF000000u | rgb;
+        else p[x] ^= mode == pmXor ? rgb : 0xFFFFFFu;
       }
       return;
     }
@@ -92,7 +90,7 @@ void LinePixels(int x0, int y0, int x1, int y1, Plot plot) {
 // The pixels of one figure in image coordinates, each marked once: 1 brush, 2 pen. The pen
 // wins where both reach, so a figure in XOR mode touches every pixel exactly once.
 class Coverage {
- public:
+public:
   explicit Coverage(const TRect& box)
       : box_(box), cells_(static_cast<size_t>(std::max(0, box.Width()) * std::max(0, box.Height()))) {}
   const TRect& Box() const { return box_; }
@@ -105,7 +103,7 @@ class Coverage {
     return cells_[static_cast<size_t>((y - box_.Top) * box_.Width() + (x - box_.Left))];
   }
 
- private:
+private:
   TRect box_;
   std::vector<uint8_t> cells_;
 };
@@ -121,10 +119,8 @@ void MarkWideStroke(Coverage& coverage, const std::vector<TPoint>& points, bool 
   painter.translate(-box.Left + 0.5, -box.Top + 0.5);
   QPolygon polygon;
   for (const TPoint& p : points) polygon << QPoint(p.X, p.Y);
-  if (closed)
-    painter.drawPolygon(polygon);
-  else
-    painter.drawPolyline(polygon);
+  if (closed) painter.drawPolygon(polygon);
+  else painter.drawPolyline(polygon);
   painter.end();
   for (int y = 0; y < box.Height(); ++y)
     for (int x = 0; x < box.Width(); ++x)
@@ -166,7 +162,7 @@ TRect PointsBox(const std::vector<TPoint>& points, int margin) {
 // Writes pixels for one call of a drawing operation: maps the canvas's coordinates to the
 // image, clips, and reports the rectangle touched when the call ends.
 class TCanvas::Painter {
- public:
+public:
   explicit Painter(TCanvas& canvas) : canvas_(canvas), clip_(canvas.Clip()) {}
   ~Painter() {
     if (!dirty_.IsEmpty() && canvas_.OnDrawn) canvas_.OnDrawn(dirty_);
@@ -211,14 +207,12 @@ class TCanvas::Painter {
     Touch(target);
   }
   void Touch(const TRect& r) {
-    if (dirty_.IsEmpty())
-      dirty_ = r;
-    else
-      dirty_ = {std::min(dirty_.Left, r.Left), std::min(dirty_.Top, r.Top), std::max(dirty_.Right, r.Right),
-                std::max(dirty_.Bottom, r.Bottom)};
+    if (dirty_.IsEmpty()) dirty_ = r;
+    else dirty_ = {std::min(dirty_.Left, r.Left), std::min(dirty_.Top, r.Top),
+                   std::max(dirty_.Right, r.Right), std::max(dirty_.Bottom, r.Bottom)};
   }
 
- private:
+private:
   TCanvas& canvas_;
   TRect clip_;
   TRect dirty_;
@@ -395,8 +389,8 @@ void TCanvas::StretchDraw(const TRect& rect, const TBitmap& bitmap) {
 
 void TCanvas::DrawMasked(int x, int y, const TBitmap& image, const TBitmap& mask) {
   if (mask.Width() != image.Width() || mask.Height() != image.Height()) return;
-  Stretch(Bounds(x, y, image.Width(), image.Height()), image.Image(), {0, 0, image.Width(), image.Height()},
-          {false, 0, &mask.Image()});
+  Stretch(Bounds(x, y, image.Width(), image.Height()), image.Image(),
+          {0, 0, image.Width(), image.Height()}, {false, 0, &mask.Image()});
 }
 
 void TCanvas::CopyRect(const TRect& dest, const TCanvas& source, const TRect& sourceRect) {
@@ -407,22 +401,23 @@ void TCanvas::CopyRect(const TRect& dest, const TCanvas& source, const TRect& so
   Stretch(dest, copy, {0, 0, s.Width(), s.Height()}, {});
 }
 
-void TCanvas::Stretch(const TRect& dest, const QImage& source, const TRect& sourceRect, const Skip& skip) {
+void TCanvas::Stretch(const TRect& dest, const QImage& source, const TRect& sourceRect,
+                      const Skip& skip) {
   Painter painter(*this);
   if (!painter.CanDraw() || dest.IsEmpty() || sourceRect.IsEmpty()) return;
   TRect target = dest.Offset(origin_.X, origin_.Y).Intersect(painter.Clip());
   if (target.IsEmpty()) return;
   const TRect whole = {0, 0, source.width(), source.height()};
-  if (!skip.keyed && !skip.mask && dest.Width() == sourceRect.Width() &&
-      dest.Height() == sourceRect.Height() && sourceRect.Intersect(whole) == sourceRect) {
+  if (!skip.keyed && !skip.mask && dest.Width() == sourceRect.Width() && dest.Height() == sourceRect.Height() &&
+      sourceRect.Intersect(whole) == sourceRect) {
     // Unscaled and unkeyed, as most skinned paints are: whole rows at once.
     painter.CopyPixels(target, source, sourceRect.Left + target.Left - origin_.X - dest.Left,
                        sourceRect.Top + target.Top - origin_.Y - dest.Top);
     return;
   }
   for (int y = target.Top; y < target.Bottom; ++y) {
-    int64_t sy =
-        sourceRect.Top + static_cast<int64_t>(y - origin_.Y - dest.Top) * sourceRect.Height() / dest.Height();
+    int64_t sy = sourceRect.Top +
+                 static_cast<int64_t>(y - origin_.Y - dest.Top) * sourceRect.Height() / dest.Height();
     for (int x = target.Left; x < target.Right; ++x) {
       int64_t sx = sourceRect.Left +
                    static_cast<int64_t>(x - origin_.X - dest.Left) * sourceRect.Width() / dest.Width();

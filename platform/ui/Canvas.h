@@ -24,7 +24,7 @@ class TBitmap;
 // (in image pixels) bounds every change; a windowless control draws on its parent's image so.
 // After each change OnDrawn gets the image rectangle touched, so a window can show it.
 class TCanvas : public TObject {
- public:
+public:
   TCanvas();
   ~TCanvas() override;
   TCanvas(const TCanvas&) = delete;
@@ -86,7 +86,7 @@ class TCanvas : public TObject {
 
   std::function<void(const TRect& imageRect)> OnDrawn;
 
- private:
+private:
   class Painter;
   void TextOutClipped(const TRect& deviceBound, int x, int y, const std::string& text);
   // What to leave out of a copied picture: its key colour, or the pixels a mask marks.
