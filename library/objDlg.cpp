@@ -18,6 +18,14 @@ TSpinEdit* NumberField(TMZObjDlg* dialog, TWinControl* parent, const char* name,
   return field;
 }
 
+TTabSheet* Page(TMZObjDlg* dialog, const char* name) {
+  auto* page = new TTabSheet(dialog);
+  page->SetName(name);
+  page->SetCaption(name);
+  page->SetPageControl(dialog->PageControl1);
+  return page;
+}
+
 }  // namespace
 
 TMZObjDlg::TMZObjDlg(TComponent* owner) : TForm(owner) {
@@ -46,19 +54,22 @@ TMZObjDlg::TMZObjDlg(TComponent* owner) : TForm(owner) {
   ScB->SetBounds(24, 96, 81, 81);
   ScB->OnMove = [this](TObject* sender, int x, int y, int mode) { ScBMove(sender, x, y, mode); };
 
-  PageControl1 = new TPanel(this);
+  PageControl1 = new TPageControl(this);
   PageControl1->SetName("PageControl1");
-  PageControl1->SetCaption("");
   PageControl1->SetParent(this);
   PageControl1->SetAlign(alClient);
+  TabSheet1 = Page(this, "TabSheet1");
+  TabSheet2 = Page(this, "TabSheet2");
+  TabSheet3 = Page(this, "TabSheet3");
   Image2 = new TImage(this);
   Image2->SetName("Image2");
-  Image2->SetParent(PageControl1);
+  Image2->SetParent(TabSheet1);
   Image2->SetBounds(8, 8, 32, 32);
   Image1 = new TImage(this);
   Image1->SetName("Image1");
-  Image1->SetParent(PageControl1);
-  Image1->SetBounds(8, 48, 269, 189);
+  Image1->SetParent(TabSheet3);
+  Image1->SetBounds(8, 8, 269, 189);
+  PageControl1->SetActivePage(TabSheet1);
 
   ImageList1 = new TImageList(this);
   ImageList1->SetName("ImageList1");
@@ -68,7 +79,7 @@ TMZObjDlg::TMZObjDlg(TComponent* owner) : TForm(owner) {
   Panel2 = new TPanel(this);
   Panel2->SetName("Panel2");
   Panel2->SetCaption("");
-  Panel2->SetParent(PageControl1);
+  Panel2->SetParent(TabSheet1);
   Panel2->SetBounds(0, 0, 0, 41);
   Panel2->SetAlign(alBottom);
   Potenciometr1 = new TPotenciometr(this);
@@ -82,6 +93,10 @@ TMZObjDlg::TMZObjDlg(TComponent* owner) : TForm(owner) {
   Potenciometr1->SetBorder(1);
   Potenciometr1->SetDispl(40);
   Potenciometr1->Font().SetHeight(-11);
+  TrackBar1 = new TTrackBar(this);
+  TrackBar1->SetName("TrackBar1");
+  TrackBar1->SetParent(Panel2);
+  TrackBar1->SetBounds(136, 4, 150, 33);
 }
 
 TMZObjDlg::~TMZObjDlg() {

@@ -7,8 +7,10 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageList.h"
+#include "platform/ui/PageControl.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/SpinEdit.h"
+#include "platform/ui/TrackBar.h"
 
 // The skin object dialog of design mode: a click on a skinned control selects it, the
 // position box ScB in the panel under design moves and sizes it, and the number fields show
@@ -24,10 +26,14 @@ class TMZObjDlg : public TForm, public TSkinObjectDialog {
   TSpinEdit* posw;
   TSpinEdit* posh;
   TScBox* ScB;
-  TPanel* PageControl1;
+  TPageControl* PageControl1;
+  TTabSheet* TabSheet1;
   TImage* Image2;
   TPanel* Panel2;
   TPotenciometr* Potenciometr1;
+  TTrackBar* TrackBar1;
+  TTabSheet* TabSheet2;
+  TTabSheet* TabSheet3;
   TImage* Image1;
   TMButtonDesigner* MButtonDesigner1;
   TImageList* ImageList1;
