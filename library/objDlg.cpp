@@ -32,6 +32,9 @@ TMZObjDlg::TMZObjDlg(TComponent* owner) : TForm(owner) {
   SetName("MZObjDlg");
   SetCaption("MZObjDlg");
   SetBounds(Left(), Top(), 463, 366);
+  raiser_ = new TTimer(this);
+  raiser_->SetInterval(1);
+  raiser_->SetOnTimer([this](TObject*) { RaiseOnceShown(); });
 
   Panel1 = new TPanel(this);
   Panel1->SetName("Panel1");
@@ -106,6 +109,11 @@ TMZObjDlg::~TMZObjDlg() {
     SetSkinDesignMode(false);
   }
   BringBoxHome();
+}
+
+void TMZObjDlg::RaiseOnceShown() {
+  raiser_->SetEnabled(false);
+  BringToFront();
 }
 
 void TMZObjDlg::BringBoxHome() {

@@ -10,6 +10,7 @@
 #include "platform/ui/PageControl.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/SpinEdit.h"
+#include "platform/ui/Timer.h"
 #include "platform/ui/TrackBar.h"
 
 // The skin object dialog of design mode: a click on a skinned control selects it, the
@@ -62,11 +63,14 @@ class TMZObjDlg : public TForm, public TSkinObjectDialog {
     if (field) FreeNotification(field);
   }
   void BringBoxHome();
+  // Once the event loop runs, the program's windows are up: the dialog goes above them.
+  void RaiseOnceShown();
 
   TMZPanel* panel_ = nullptr;
   TControl* control_ = nullptr;
   // False while the dialog fills the number fields itself.
   bool fieldsMove_ = true;
+  TTimer* raiser_;
 };
 
 // The program's one skin object dialog; nullptr outside design mode.
