@@ -321,10 +321,7 @@ void TScBox::RSize(int x, int y) {
 
 void TScBox::setcontrol(TControl* control) {
   if (lcontrol_ && enablesUnlinked_) lcontrol_->SetEnabled(true);
-  if (lcontrol_ && lcontrol_ != control) RemoveFreeNotification(lcontrol_);
-  lcontrol_ = control;
-  if (!control) return;
-  FreeNotification(control);
+  Link(lcontrol_, control);
   start();
 }
 

@@ -56,12 +56,6 @@ class TMZObjDlg : public TForm, public TSkinObjectDialog {
   void Notification(TComponent* component, TOperation operation) override;
 
  private:
-  template <typename T>
-  void Link(T*& field, T* value) {
-    if (field && field != value) RemoveFreeNotification(field);
-    field = value;
-    if (field) FreeNotification(field);
-  }
   void BringBoxHome();
   // Once the event loop runs, the program's windows are up: the dialog goes above them.
   void RaiseOnceShown();

@@ -130,12 +130,6 @@ class TPotenciometr : public TGraphicControl {
     field = value;
     Repaint();
   }
-  template <typename T>
-  void Link(T*& field, T* value) {
-    if (field) RemoveFreeNotification(field);
-    field = value;
-    if (field) FreeNotification(field);
-  }
 
   TImageList* track_ = nullptr;
   int position_ = 0;

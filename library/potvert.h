@@ -65,13 +65,6 @@ protected:
 private:
   int ThumbHeight(bool forMouse) const;
   int Travel(bool forMouse) const;
-  // Points field at value, with free-notification.
-  template <typename T>
-  void Link(T*& field, T* value) {
-    if (field) RemoveFreeNotification(field);
-    field = value;
-    if (field) FreeNotification(field);
-  }
   void StepRepeatedly();
   int position_ = 0;
   int min_ = 0;

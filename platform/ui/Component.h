@@ -74,6 +74,13 @@ protected:
   // Tells the linked components now that this one goes. The destructor does it anyway; a
   // derived destructor calls it first when those components must still reach it whole.
   void RemoveFreeNotifications();
+  // Points a reference at value and watches it, letting go of the component held before.
+  template <typename T>
+  void Link(T*& field, T* value) {
+    if (field) RemoveFreeNotification(field);
+    field = value;
+    if (field) FreeNotification(field);
+  }
 
 private:
   void SetLoadingDeep();
