@@ -759,7 +759,11 @@ TMZPanel::TMZPanel(TComponent* owner) : TPanel(owner), bitmap_(std::make_unique<
   if (SkinDesignMode() && SkinObjectDialog()) SkinObjectDialog()->SetMZPanel(this);
 }
 
-TMZPanel::~TMZPanel() = default;
+TMZPanel::~TMZPanel() {
+  // Those watching the panel (the skin object dialog, whose position box sits in it) take
+  // their controls back while the panel is still whole.
+  RemoveFreeNotifications();
+}
 
 bool TMZPanel::isBitmap() const { return bitmap_->Width() > 16 && bitmap_->Height() > 16; }
 

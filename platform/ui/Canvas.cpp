@@ -242,8 +242,11 @@ void TCanvas::Polyline(const std::vector<TPoint>& points) {
   if (!painter.CanDraw() || pen_.Style() == psClear || points.size() < 2) return;
   if (pen_.Width() <= 1 && points.size() == 2) {
     TColor color = pen_.Color();
-    LinePixels(points[0].X, points[0].Y, points[1].X, points[1].Y,
-               [&](int px, int py) { painter.Span(py, px, px + 1, color, pen_.Mode()); });
+    bool dotted = pen_.Style() == psDot;
+    int index = 0;
+    LinePixels(points[0].X, points[0].Y, points[1].X, points[1].Y, [&](int px, int py) {
+      if (!dotted || index++ % 2 == 0) painter.Span(py, px, px + 1, color, pen_.Mode());
+    });
     return;
   }
   std::vector<TPoint> device;
@@ -274,6 +277,23 @@ void TCanvas::FrameRect(const TRect& r) {
   for (int y = r.Top + 1; y < r.Bottom - 1; ++y) {
     painter.Span(y, r.Left, r.Left + 1, c, pmCopy);
     if (r.Right - 1 > r.Left) painter.Span(y, r.Right - 1, r.Right, c, pmCopy);
+  }
+}
+
+void TCanvas::DrawFocusRect(const TRect& r) {
+  Painter painter(*this);
+  if (!painter.CanDraw() || r.IsEmpty()) return;
+  // Every other pixel of the frame's path, each once, so the corners are not inverted twice.
+  auto dot = [&](int x, int y) {
+    if ((x + y) % 2 == 0) painter.Span(y, x, x + 1, clBlack, pmNot);
+  };
+  for (int x = r.Left; x < r.Right; ++x) {
+    dot(x, r.Top);
+    if (r.Bottom - 1 > r.Top) dot(x, r.Bottom - 1);
+  }
+  for (int y = r.Top + 1; y < r.Bottom - 1; ++y) {
+    dot(r.Left, y);
+    if (r.Right - 1 > r.Left) dot(r.Right - 1, y);
   }
 }
 

@@ -52,6 +52,9 @@ public:
   void Polyline(const std::vector<TPoint>& points);
   void FillRect(const TRect& rect);
   void FrameRect(const TRect& rect);
+  // A dotted frame that inverts every other pixel, whatever the pen; drawn twice at the same
+  // place it leaves the image as it was.
+  void DrawFocusRect(const TRect& rect);
   void Rectangle(int left, int top, int right, int bottom);
   void Rectangle(const TRect& r) { Rectangle(r.Left, r.Top, r.Right, r.Bottom); }
   // Filled with the brush (odd-even rule, pixel centres inside), outlined with the pen through

@@ -1,5 +1,7 @@
 #include "platform/ui/Control.h"
 
+#include <QWidget>
+
 #include "platform/ui/WinControl.h"
 
 TControl::TControl(TComponent* owner) : TComponent(owner) {
@@ -152,6 +154,7 @@ void TControl::Loaded() {
 
 void TControl::BringToFront() {
   if (parent_) parent_->SetZOrder(this, true);
+  else if (auto* window = dynamic_cast<TWinControl*>(this)) window->Widget()->window()->raise();
 }
 
 void TControl::SendToBack() {

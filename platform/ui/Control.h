@@ -92,6 +92,7 @@ public:
   TControlStyle ControlStyle() const { return controlStyle_; }
   void SetControlStyle(TControlStyle style) { controlStyle_ = style; }
 
+  // Among the parent's children; a window of its own goes above the program's other windows.
   void BringToFront();
   void SendToBack();
 

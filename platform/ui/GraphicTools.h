@@ -10,7 +10,8 @@ class QFont;
 // How a pen (and a brush drawn with it, in Rectangle and Polygon) meets the pixels below:
 // pmCopy paints, pmXor xors the colour into each pixel bit by bit, pmNot inverts the pixel.
 enum TPenMode { pmCopy, pmXor, pmNot };
-enum TPenStyle { psSolid, psClear };
+// psDot: one pixel on, one off, along thin lines (wide lines draw solid).
+enum TPenStyle { psSolid, psClear, psDot };
 enum TBrushStyle { bsSolid, bsClear };
 
 using TFontStyles = uint32_t;

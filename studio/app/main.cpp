@@ -5,6 +5,7 @@
 #include "audio/pack/SoundErrors.h"
 #include "platform/ui/Application.h"
 #include "library/STOREPROP.h"
+#include "library/objDlg.h"
 #include "platform/sound/SoundSystem.h"
 #include "platform/ui/Panel.h"
 #include "studio/forms/lendlg.h"
@@ -29,6 +30,8 @@ int main(int argc, char** argv) {
   QApplication qt(argc, argv);
   TApplication application;
   application.SetTitle("Sonavox");
+  // Before the windows: their skinned panels bind the dialog as they are made.
+  InitSkinDesignMode();
   ReportSoundErrorsThroughApplication();
   Twtrack::NewRecording = AskNewRecording;
   application.CreateForm(Sonavox);

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "audio/pack/SoundErrors.h"
+#include "library/objDlg.h"
 #include "platform/ui/Application.h"
 #include "studio/tracks/newdlg.h"
 #include "studio/tracks/wclipbox.h"
@@ -25,6 +26,8 @@ int main(int argc, char** argv) {
   QApplication::setWindowIcon(QIcon(QPixmap(sampla_xpm)));
   TApplication application;
   application.SetTitle("Sampla");
+  // Before the window: its skinned panels bind the skin object dialog as they are made.
+  InitSkinDesignMode();
   ReportSoundErrorsThroughApplication();
   // The dialog is made when a new file name first asks for it.
   Twtrack::NewRecording = AskNewRecording;

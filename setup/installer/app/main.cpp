@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "library/STOREPROP.h"
+#include "library/objDlg.h"
 #include "platform/ui/Application.h"
 #include "setup/installer/InstForm.h"
 #include "setup/installer/wizard.h"
@@ -16,6 +17,8 @@ int main(int argc, char** argv) {
   QApplication qt(argc, argv);
   TApplication application;
   application.SetTitle("krInstall");
+  // Before the windows: their skinned panels bind the dialog as they are made.
+  InitSkinDesignMode(TUnlinkedControl::Untouched);
   application.CreateForm(Form2);
   application.CreateForm(Form3);
   Form3->SetLeft(Form2->Left() + (Form2->Width() - Form3->Width()) / 2);
