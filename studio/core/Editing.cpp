@@ -124,11 +124,11 @@ int VolumeAfterKey(KeyAction action, int volume) {
 int CursorAfterKey(KeyAction action, int cursor, int columns) {
   switch (action) {
     case KeyAction::PageUp:
-      return ClampColumn(cursor - kPageColumns, columns);
+      return std::max(cursor - kPageColumns, 0);
     case KeyAction::PageDown:
-      return ClampColumn(cursor + kPageColumns, columns);
+      return cursor + kPageColumns;
     case KeyAction::End:
-      return ClampColumn(columns, columns);
+      return columns;
     case KeyAction::Home:
       return 0;
     default:

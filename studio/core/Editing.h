@@ -55,5 +55,6 @@ KeyAction MapStudioKey(int keyCode);
 int PanAfterKey(KeyAction action, int pan);
 int VolumeAfterKey(KeyAction action, int volume);
 
-// The cursor after a navigation key; -1 means the key moves no cursor.
+// The cursor after a navigation key, not below column 0 (the timeline clamps the upper end);
+// -1 means the key moves no cursor.
 int CursorAfterKey(KeyAction action, int cursor, int columns);

@@ -87,8 +87,8 @@ TEST(Editing, PanVolumeAndCursorKeysClamp) {
   EXPECT_EQ(VolumeAfterKey(KeyAction::VolumeUp, 98), 100);
   EXPECT_EQ(VolumeAfterKey(KeyAction::VolumeDown, 3), 0);
   EXPECT_EQ(CursorAfterKey(KeyAction::PageUp, 40, kColumns), 0);
-  EXPECT_EQ(CursorAfterKey(KeyAction::PageDown, 40, kColumns), kColumns - 1);
-  EXPECT_EQ(CursorAfterKey(KeyAction::End, 3, kColumns), kColumns - 1);
+  EXPECT_EQ(CursorAfterKey(KeyAction::PageDown, 40, kColumns), 140);
+  EXPECT_EQ(CursorAfterKey(KeyAction::End, 3, kColumns), kColumns);
   EXPECT_EQ(CursorAfterKey(KeyAction::Home, 30, kColumns), 0);
   EXPECT_EQ(CursorAfterKey(KeyAction::PanLeft, 30, kColumns), -1);
 }
