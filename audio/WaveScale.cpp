@@ -208,8 +208,9 @@ int TWaveColumns::Load(TCustomIniFile& ini, const std::string& section) {
 
 std::string ScaleTimeText(double seconds) {
   int64_t ms = Round(std::fabs(seconds) * 1000);
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d:%02d %03d", static_cast<int>(ms / 60000 % 60),
+  char text[32];
+  // Total minutes: a length of an hour or more must not read as a time of day.
+  std::snprintf(text, sizeof text, "%02lld:%02d %03d", static_cast<long long>(ms / 60000),
                 static_cast<int>(ms / 1000 % 60), static_cast<int>(ms % 1000));
   return text;
 }

@@ -28,12 +28,14 @@
 #include "platform/ui/MenuItem.h"
 #include "platform/ui/OpenDialog.h"
 #include "platform/ui/Panel.h"
+#include "platform/ui/ApplicationEvents.h"
 #include "platform/ui/PopupMenu.h"
 #include "platform/ui/SaveDialog.h"
 #include "platform/ui/ScrollBox.h"
 #include "platform/ui/Splitter.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/Timer.h"
+#include "studio/core/Editing.h"
 #include "studio/forms/MainTimeline.h"
 #include "studio/forms/lendlg.h"
 #include "studio/forms/uaboutSV.h"
@@ -784,6 +786,9 @@ void TSonavox::FormCreate() {
   mmt->SetEnabled(true);
   wsc->SetmmDisplay(mmd);
   if (Application) Application->OnHint = [this](TObject* sender) { ApplicationEvents1Hint(sender); };
+  ApplicationEvents1 = new TApplicationEvents(this);
+  ApplicationEvents1->SetKeyWindow(this);
+  ApplicationEvents1->SetOnKeyDown([this](uint16_t key, bool& handled) { ApplicationEvents1Message(key, handled); });
   if (sound_.OnVirtualDevice()) pnhint->SetPanelText(1, sound_.Notice());
   FillPlgBar("plugins");
 }
@@ -794,6 +799,46 @@ void TSonavox::FormDestroy() {
   mmt->SetEnabled(false);
   if (Application) Application->OnHint = nullptr;
   studio_->Shutdown(projectname);
+}
+
+void TSonavox::ApplicationEvents1Message(uint16_t key, bool& handled) {
+  const KeyAction action = MapStudioKey(key);
+  if (action == KeyAction::None) return;
+  handled = true;
+  const TransportState& state = studio_->Transport();
+  switch (action) {
+    case KeyAction::PrevMark:
+      wsc->SetPosition(wsc->PrevMark(), true);
+      return;
+    case KeyAction::NextMark:
+      wsc->SetPosition(wsc->NextMark(), true);
+      return;
+    case KeyAction::PlayToggle:
+      btplay->setDown(!btplay->getdown());
+      btPlayClick(btplay);
+      return;
+    case KeyAction::PauseResume:
+      if (!state.playing && !state.recording) return;
+      if (state.paused) restore();
+      else pause();
+      return;
+    case KeyAction::Home:
+      wsc->SetPos(0);
+      return;
+    case KeyAction::PageUp:
+    case KeyAction::PageDown:
+    case KeyAction::End:
+      wsc->SetPosition(CursorAfterKey(action, wsc->Position(), wsc->getLen()), true);
+      return;
+    case KeyAction::SelectTrack:
+      // A new selection while recording would move the armed track's write position.
+      if (!state.recording) studio_->selectTrack(studio_->Track(key - '1'));
+      return;
+    default:
+      // The pan and volume keys wait for the strips' knob and fader to be reachable here.
+      handled = false;
+      return;
+  }
 }
 
 void TSonavox::ApplicationEvents1Hint(TObject*) {

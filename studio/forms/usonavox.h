@@ -13,6 +13,7 @@
 
 class SoundSystem;
 class TAlphaButton;
+class TApplicationEvents;
 class TCheckListBox;
 class TComboBox;
 class TDXSound;
@@ -109,6 +110,7 @@ public:
   TPopupMenu* msrc = nullptr;
   TTimer* mmt = nullptr;
   TTimer* Timer2 = nullptr;
+  TApplicationEvents* ApplicationEvents1 = nullptr;
   TKRNewTimer* krt = nullptr;
   // The level meter on the recording input.
   TPeakMeter* peak = nullptr;
@@ -145,6 +147,8 @@ public:
   void tapeClick(TObject* Sender) { studio_->tapeClick(); }
   void tapeClickCheck(TObject* Sender) { studio_->tapeClickCheck(); }
   void ApplicationEvents1Hint(TObject* Sender);
+  // The studio's key map.
+  void ApplicationEvents1Message(uint16_t key, bool& handled);
   // Shows the about box without waiting for it.
   void AboutSonavox1Click(TObject* Sender);
 

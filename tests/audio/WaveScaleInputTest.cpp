@@ -224,7 +224,7 @@ TEST_F(WaveScaleInput, TheTimeDisplaysShowMinutesSecondsAndHundredths) {
     int column;
     const char* time;
     const char* hundredths;
-  } cases[] = {{3, "00:00", "30"}, {110, "00:11", "00"}, {615, "01:01", "50"}, {36010, "00:01", "00"}};
+  } cases[] = {{3, "00:00", "30"}, {110, "00:11", "00"}, {615, "01:01", "50"}, {36010, "60:01", "00"}};
   for (const Case& c : cases) {
     scale->SetPos(c.column);
     EXPECT_EQ(time.Caption(), c.time) << c.column;

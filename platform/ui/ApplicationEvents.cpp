@@ -1,0 +1,71 @@
+#include "platform/ui/ApplicationEvents.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+#include "platform/ui/Form.h"
+#include "platform/ui/Keyboard.h"
+
+class KeyHook : public QObject {
+ public:
+  explicit KeyHook(TApplicationEvents& events) : events_(events) { qApp->installEventFilter(this); }
+  ~KeyHook() override {
+    if (qApp) qApp->removeEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    // The filter sees every event of the program: the type is checked first.
+    if (event->type() != QEvent::KeyPress) return false;
+    if (!watched->isWidgetType()) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    const uint16_t code = VirtualKeyFromQt(key->key(), key->modifiers(), key->nativeScanCode());
+    if (!code || !events_.KeysReachHook()) return false;
+    return events_.KeyDown(code);
+  }
+
+ private:
+  TApplicationEvents& events_;
+};
+
+namespace {
+
+bool IsTextField(const QWidget* widget) {
+  if (!widget) return false;
+  if (qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QTextEdit*>(widget) ||
+      qobject_cast<const QPlainTextEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget))
+    return true;
+  const auto* combo = qobject_cast<const QComboBox*>(widget);
+  return combo && combo->isEditable();
+}
+
+bool OwnedBy(const QWidget* window, const QWidget* owner) {
+  for (const QWidget* w = window; w; w = w->parentWidget())
+    if (w == owner) return true;
+  return false;
+}
+
+}  // namespace
+
+TApplicationEvents::TApplicationEvents(TComponent* owner)
+    : TComponent(owner), hook_(std::make_unique<KeyHook>(*this)) {}
+
+TApplicationEvents::~TApplicationEvents() = default;
+
+bool TApplicationEvents::KeysReachHook() const {
+  if (!keyWindow_ || !onKeyDown_) return false;
+  if (QApplication::activeModalWidget()) return false;
+  if (IsTextField(QApplication::focusWidget())) return false;
+  return OwnedBy(QApplication::activeWindow(), keyWindow_->Widget());
+}
+
+bool TApplicationEvents::KeyDown(uint16_t key) {
+  bool handled = false;
+  if (onKeyDown_) onKeyDown_(key, handled);
+  return handled;
+}
