@@ -83,7 +83,7 @@ public:
   bool prepared() override { return false; }
   virtual void setsel(int first, int last);
   virtual void playsel(bool loop) {}
-  virtual void setTrack(const std::string& fileName) {}
+  void setTrack(const std::string& fileName) override {}
   virtual void Load(TCustomIniFile& project, bool loadScale) override { updateTrack(); }
   virtual void Store(TCustomIniFile& project) override { updateTrack(); }
   virtual void SetFoc();
@@ -98,6 +98,7 @@ public:
   virtual void reset() override;
   virtual void SetPlay(bool on);
   void SetRec(bool on) override {}
+  void RecordButtonClick() override { btrecClick(nullptr); }
   virtual void Copy(TWaveScale* source) {}
   virtual void Paste(TWaveScale* source) {}
   void clipCopy(TWaveScale* source) override {}

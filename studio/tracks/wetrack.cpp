@@ -364,6 +364,8 @@ void Twtrack::SetRec(bool on) {
   updatect();
 }
 
+std::string Twtrack::OpenFileName() const { return APLayer->prepared() ? APLayer->Filename : ""; }
+
 void Twtrack::SetVol(int position, bool moveFader) {
   position = std::clamp(position, 0, 100);
   APLayer->setvolume(-100 * position);
