@@ -310,26 +310,35 @@ void TWaveStream::OpenReadMode() {
   CheckFormat();
 }
 
-// Chunk sizes are unsigned 32-bit and may lie; positions are kept in 64 bits, and a chunk that
-// reaches past the end ends the walk as a read there would.
+// Chunk sizes are unsigned 32-bit and may lie; positions are kept in 64 bits. A data chunk is
+// never larger than the bytes that follow its header. Any other chunk before the data that runs
+// past the end hides where the data would be: the file is damaged.
 void TWaveStream::ReadChunks() {
   int64_t streamSize = stream_->GetSize();
   int64_t position = startPos_ + kRiffHeaderBytes;
   while (position < streamSize) {
     uint8_t header[kChunkHeaderBytes] = {};
     stream_->SetPosition(position);
-    stream_->Read(header, kChunkHeaderBytes);
-    if (GetU32(header) == 0) break;
+    int32_t got = stream_->Read(header, kChunkHeaderBytes);
+    if (GetU32(header) == 0 || got < kChunkHeaderBytes) {
+      // The walk ends short of the end, or in a header the file cuts off: a data chunk appended
+      // there would be found by no reader.
+      if (!foundData_) damaged_ = true;
+      break;
+    }
     uint32_t size = GetU32(header + 4);
     int64_t body = position + kChunkHeaderBytes;
-    if (foundData_ && IsChunk(header, size, streamSize - body)) chunkAfterData_ = true;
     if (IsTag(header, "fmt ")) {
       ReadFmtChunk(size, streamSize - body);
+      fmtAfterData_ = foundData_;
     } else if (IsTag(header, "data")) {
-      dataSize_ = size;
+      dataSize_ = std::min<int64_t>(size, std::max<int64_t>(streamSize - body, 0));
+      truncated_ = dataSize_ < size;
       dataStart_ = body;
       dataHeaderPos_ = position;
       foundData_ = true;
+    } else if (!foundData_ && body + size > streamSize) {
+      damaged_ = true;
     }
     position = body + size + (size & 1);  // odd chunks carry a pad byte
   }
@@ -425,37 +434,177 @@ int32_t TWaveStream::WriteWave(const void* buffer, int32_t count) {
 // inner stream, so the data chunk must be the last chunk. Setting it again takes the data as it
 // stands now.
 void TWaveStream::ChangeReadMode(bool readMode) {
-  // Positions end at 2^31 - 1 bytes: an edit of a longer file would write inside its data and
-  // commit a size that cuts the rest off, so such a file is only ever read.
-  if (opened_ && readMode_ && !readMode && dataSize_ > kMaxPosition) throw EWaveStreamError(kWaveTooLongToEdit);
   if (opened_ && readMode_ && !readMode) {
+    CheckEditable(0);
     if (foundData_)
-      CutAfterData();
+      PrepareTail();
     else
       AppendDataHeader();
+    MatchHeaderToData();
   } else if (opened_ && !readMode_ && readMode) {
     dataSize_ = GetSize();
   }
   TCustomWaveStream::ChangeReadMode(readMode);
 }
 
-// Chunks after the data would turn into audio: they go. So does an odd data chunk's pad byte.
-// Only real chunks are cut away. Bytes behind the data that are no chunk are most likely audio
-// appended by a recording whose header was never committed (the program died): they stay, and
-// the appending stream takes them as data.
-void TWaveStream::CutAfterData() {
-  int64_t dataEnd = dataStart_ + dataSize_;
-  if (chunkAfterData_ && dataEnd < stream_->GetSize()) stream_->SetSize(dataEnd);
+void TWaveStream::CheckEditable(int64_t growth) {
+  auto refuse = [&](const std::string& why) {
+    throw EWaveStreamError(name_.empty() ? why : "Cannot change \"" + name_ + "\": " + why);
+  };
+  if (readOnly_) refuse(kWaveIsReadOnly);
+  if (damaged_) refuse(kWaveIsDamaged);
+  if (unfinished_) refuse("an edit could not be finished; it will be when the file is next opened");
+  // Positions end at 2^31 - 1 bytes: an edit of a longer file would write inside its data and
+  // commit a size that cuts the rest off, so such a file is only ever read.
+  if (std::max(dataSize_, GetSize()) + growth > kMaxPosition) throw EWaveStreamError(kWaveTooLongToEdit);
 }
 
-// Without a data chunk the header positions would point at the RIFF header itself.
+// What follows the data: nothing, its pad byte, real chunks (a "fmt " or "LIST" written after the
+// data), or bytes that are no chunk at all, most likely audio appended by a recording whose
+// header was never committed (the program died). Chunks move in front of the data chunk, so
+// none of them turns into audio; the pad byte goes; the uncommitted audio stays and becomes data.
+void TWaveStream::PrepareTail() {
+  const int64_t end = stream_->GetSize();
+  const int64_t dataEnd = dataStart_ + dataSize_;
+  const int64_t chunksAt = dataEnd + (dataSize_ & 1);
+  if (dataEnd >= end) return;
+  if (chunksAt >= end) {
+    RunPlan(PlanFor(dataStart_, 0, 0, dataEnd));
+    return;
+  }
+  uint8_t header[kChunkHeaderBytes] = {};
+  stream_->SetPosition(chunksAt);
+  stream_->Read(header, kChunkHeaderBytes);
+  if (!IsChunk(header, GetU32(header + 4), end - chunksAt - kChunkHeaderBytes)) {
+    // A take's header is written before its audio: a format found behind these bytes means they
+    // are no take, and taking them for audio would bury the format.
+    if (fmtAfterData_) {
+      damaged_ = true;
+      CheckEditable(0);
+    }
+    return;
+  }
+  if (!TailIsChunks(chunksAt, end)) {
+    damaged_ = true;
+    CheckEditable(0);
+  }
+  MoveChunksBeforeData(chunksAt, end);
+}
+
+// Out of read mode the data runs to the end of the file: a header that says otherwise (a data
+// size that claimed more than was there, bytes of a take never committed, a RIFF size that lies)
+// is set right before anything else is written, so every edit leaves it true.
+void TWaveStream::MatchHeaderToData() {
+  const int64_t end = stream_->GetSize();
+  uint8_t riff[kChunkHeaderBytes] = {}, data[kChunkHeaderBytes] = {};
+  stream_->SetPosition(startPos_);
+  stream_->Read(riff, kChunkHeaderBytes);
+  stream_->SetPosition(dataHeaderPos_);
+  stream_->Read(data, kChunkHeaderBytes);
+  const bool riffTrue = GetU32(riff + 4) == static_cast<uint32_t>(std::min<int64_t>(end - startPos_ - 8, UINT32_MAX));
+  if (!riffTrue || GetU32(data + 4) != static_cast<uint32_t>(end - dataStart_))
+    RunPlan(PlanFor(dataStart_, 0, 0, end));
+}
+
+// Whether whole chunks follow one another from there to the end (the last may lack its pad).
+bool TWaveStream::TailIsChunks(int64_t from, int64_t end) {
+  while (from < end) {
+    uint8_t header[kChunkHeaderBytes] = {};
+    stream_->SetPosition(from);
+    if (stream_->Read(header, kChunkHeaderBytes) != kChunkHeaderBytes) return false;
+    const uint32_t size = GetU32(header + 4);
+    if (!IsChunk(header, size, end - from - kChunkHeaderBytes)) return false;
+    from += kChunkHeaderBytes + size + (size & 1);
+  }
+  return from <= end + 1;
+}
+
+void TWaveStream::MoveChunksBeforeData(int64_t chunksAt, int64_t end) {
+  const int64_t length = end - chunksAt;
+  if (length > (64 << 20)) {
+    damaged_ = true;
+    CheckEditable(0);
+  }
+  std::string chunks(static_cast<size_t>(length), '\0');
+  stream_->SetPosition(chunksAt);
+  stream_->ReadBuffer(chunks.data(), static_cast<int32_t>(length));
+  if (length % 2 != 0) chunks += '\0';  // the last chunk's missing pad byte
+  const int64_t moved = static_cast<int64_t>(chunks.size());
+  const int64_t dataEnd = dataStart_ + dataSize_;
+  TShiftPlan plan = PlanFor(dataHeaderPos_, dataEnd - dataHeaderPos_, moved, dataEnd + moved);
+  plan.fillAt = dataHeaderPos_;
+  plan.fillCount = moved;
+  plan.payload = std::move(chunks);
+  plan.dataHeaderAt = dataHeaderPos_ + moved;
+  RunPlan(plan);
+  dataHeaderPos_ += moved;
+  dataStart_ += moved;
+}
+
+// An edit cut short after its move began is finished at once where the file lets it; otherwise
+// the journal stays for the next open, and this stream edits no more.
+void TWaveStream::RunPlan(const TShiftPlan& plan) {
+  try {
+    RunShift(*stream_, *journal_, plan);
+  } catch (...) {
+    if (!journal_->Existing()) throw;
+    std::exception_ptr failure = std::current_exception();
+    try {
+      RecoverShift(*stream_, *journal_);
+    } catch (...) {
+      unfinished_ = true;
+      std::rethrow_exception(failure);
+    }
+  }
+}
+
+TShiftPlan TWaveStream::PlanFor(int64_t from, int64_t length, int64_t shift, int64_t finalSize) const {
+  TShiftPlan plan;
+  plan.from = from;
+  plan.length = length;
+  plan.shift = shift;
+  plan.finalSize = finalSize;
+  plan.riffAt = startPos_;
+  plan.dataHeaderAt = dataHeaderPos_;
+  return plan;
+}
+
+void TWaveStream::InsertData(int64_t at, int64_t count, uint8_t fillByte) {
+  SetReadMode(false);
+  if (count <= 0) return;
+  CheckEditable(count);
+  const int64_t size = GetSize();
+  at = std::clamp<int64_t>(at, 0, size);
+  TShiftPlan plan = PlanFor(dataStart_ + at, size - at, count, dataStart_ + size + count);
+  plan.fillAt = dataStart_ + at;
+  plan.fillCount = count;
+  plan.fillByte = fillByte;
+  RunPlan(plan);
+}
+
+void TWaveStream::DeleteData(int64_t at, int64_t count) {
+  SetReadMode(false);
+  const int64_t size = GetSize();
+  at = std::max<int64_t>(at, 0);
+  if (count <= 0 || at >= size) return;
+  count = std::min(count, size - at);
+  const int64_t tail = size - at - count;
+  RunPlan(PlanFor(dataStart_ + at + count, tail, -count, dataStart_ + at + tail));
+}
+
+// Without a data chunk the header positions would point at the RIFF header itself. The header
+// goes after the padded end, with the RIFF size, as an edit would write it.
 void TWaveStream::AppendDataHeader() {
-  int64_t end = stream_->GetSize();
-  stream_->SetPosition(end);
-  if (end % 2 != 0) stream_->WriteBuffer("", 1);
-  dataHeaderPos_ = stream_->GetPosition();
-  WriteTag("data", 0);
-  dataStart_ = stream_->GetPosition();
+  const int64_t end = stream_->GetSize();
+  const int64_t header = end + end % 2;
+  TShiftPlan plan = PlanFor(end, 0, 0, header + kChunkHeaderBytes);
+  plan.payload = std::string(static_cast<size_t>(header - end), '\0') + "data" + std::string(4, '\0');
+  plan.fillAt = end;
+  plan.fillCount = static_cast<int64_t>(plan.payload.size());
+  plan.dataHeaderAt = header;
+  RunPlan(plan);
+  dataHeaderPos_ = header;
+  dataStart_ = header + kChunkHeaderBytes;
   dataSize_ = 0;
   foundData_ = true;
 }
@@ -463,11 +612,33 @@ void TWaveStream::AppendDataHeader() {
 // TWaveFileStream
 
 TWaveFileStream::TWaveFileStream(const std::string& fileName, uint16_t mode) : TWaveStream(nullptr) {
-  if (IsMemoryName(fileName))
+  name_ = fileName;
+  if (IsMemoryName(fileName)) {
     owned_ = std::make_unique<TMemoryStream>();
-  else
-    owned_ = std::make_unique<TFileStream>(fileName, mode);
+  } else {
+    auto journal = std::make_unique<TFileEditJournal>(TFileEditJournal::NameFor(fileName));
+    if (mode == fmCreate) {
+      owned_ = std::make_unique<TFileStream>(fileName, mode);
+      journal->Remove();  // an old file's unfinished edit has nothing left to finish
+    } else {
+      FinishEdit(fileName, *journal);
+      owned_ = std::make_unique<TFileStream>(fileName, mode);
+    }
+    SetReadOnly((mode & 3) == fmOpenRead);
+    SetJournal(std::move(journal));
+  }
   AttachStream(owned_.get());
+}
+
+void TWaveFileStream::FinishEdit(const std::string& fileName, TEditJournal& journal) {
+  if (!journal.Existing()) return;
+  try {
+    TFileStream file(fileName, fmOpenReadWrite | fmShareExclusive);
+    RecoverShift(file, journal);
+  } catch (const std::exception& error) {
+    throw EFOpenError("Cannot open \"" + fileName + "\": an edit that was cut short cannot be finished (" +
+                      error.what() + ")");
+  }
 }
 
 // The member stream is freed before the base destructor runs, so the commit happens here.
@@ -521,11 +692,7 @@ void TWave::LoadFromStream(TStream& stream) {
   wave.Open(false);
   SetFormatSize(wave.GetFormatSize());
   std::copy_n(wave.GetFormat(), FormatSize(), format_.begin());
-  // A data chunk that claims more than the stream holds must not size the block.
-  int64_t size = wave.GetSize();
-  if (wave.DataStart() + size > stream.GetSize())
-    throw EReadError("Wave data of " + std::to_string(size) + " bytes runs past the end of its stream");
-  SetSize(static_cast<int32_t>(size));
+  SetSize(static_cast<int32_t>(wave.GetSize()));
   wave.ReadBuffer(data_.data(), size_);
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/WaveJournal.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Stream.h"
 
@@ -94,6 +95,8 @@ inline const char* const kStreamNotOpened = "Stream not opend";
 inline const char* const kStreamAlreadyOpened = "Stream has already been opened";
 inline const char* const kFormatIsInvalid = "Format is invalid";
 inline const char* const kWaveTooLongToEdit = "Wave is too long to edit";
+inline const char* const kWaveIsDamaged = "the file is damaged: its chunks cannot be read to the end";
+inline const char* const kWaveIsReadOnly = "the file is read-only";
 
 // A stream of PCM bytes whose position 0 is the first data byte. It owns its format block but
 // not its inner stream. Positions are 32-bit; all arithmetic on them is done in 64 bits.
@@ -204,35 +207,68 @@ public:
   // stream is closed for good.
   void Close();
 
+  // In-place edits. Each leaves read mode, runs under the edit journal (a kill at any moment
+  // leaves a file the next open restores to before or after the edit) and returns with the
+  // RIFF and data sizes written and synced. A failure leaves the file as it was, or leaves the
+  // journal that finishes the edit on the next open.
+  // Inserts count bytes of fillByte at data offset at (past the data: appended).
+  void InsertData(int64_t at, int64_t count, uint8_t fillByte);
+  // Takes count bytes out at data offset at; a span past the data cuts it at at.
+  void DeleteData(int64_t at, int64_t count);
+
   bool Opened() const { return opened_; }
   int64_t DataStart() const { return dataStart_; }
   int64_t DataHeaderPos() const { return dataHeaderPos_; }
+  // The data chunk claimed more bytes than follow it; the data is what the file holds.
+  bool Truncated() const { return truncated_; }
+  // A chunk before the data runs past the end of the file: it can be played, not edited.
+  bool Damaged() const { return damaged_; }
+  // Editing and appending are refused (the file was opened for reading only).
+  void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
+  // Where edits keep their journal: in memory unless set.
+  void SetJournal(std::unique_ptr<TEditJournal> journal) { journal_ = std::move(journal); }
+  TEditJournal& Journal() { return *journal_; }
 
 protected:
   // Attaches the inner stream; the RIFF image begins at its current position.
   void AttachStream(TStream* stream);
   void ChangeReadMode(bool readMode) override;
+  // What error messages call the file.
+  std::string name_;
 
 private:
   void ReadChunks();
   void ReadFmtChunk(uint32_t size, int64_t bytesLeft);
   void CheckFormat();
-  void CutAfterData();
+  void CheckEditable(int64_t growth);
+  void PrepareTail();
+  void MatchHeaderToData();
+  bool TailIsChunks(int64_t from, int64_t end);
+  void MoveChunksBeforeData(int64_t chunksAt, int64_t end);
   void AppendDataHeader();
   void WriteTag(const char* tag, uint32_t value);
+  void RunPlan(const TShiftPlan& plan);
+  TShiftPlan PlanFor(int64_t from, int64_t length, int64_t shift, int64_t finalSize) const;
 
+  std::unique_ptr<TEditJournal> journal_ = std::make_unique<TMemoryEditJournal>();
   int64_t startPos_ = 0;
   int64_t dataStart_ = 0;
   int64_t dataHeaderPos_ = 0;
   int64_t dataSize_ = 0;
   bool foundData_ = false;
-  bool chunkAfterData_ = false;  // a real chunk follows the data chunk
+  bool truncated_ = false;
+  bool fmtAfterData_ = false;  // the format chunk lies behind the data chunk
+  bool damaged_ = false;
+  bool readOnly_ = false;
+  bool unfinished_ = false;
   bool opened_ = false;
   bool closed_ = false;
 };
 
 // A wave stream over a file it opens and owns, or over a memory stream of its own when the
-// whole file name is "MEM" in any letter case.
+// whole file name is "MEM" in any letter case. A file's edits keep their journal beside it; an
+// edit that a kill interrupted is finished (or undone) before the file is opened, which raises
+// when it cannot be. A file opened for reading only refuses edits and appending.
 class TWaveFileStream : public TWaveStream {
 public:
   TWaveFileStream(const std::string& fileName, uint16_t mode);
@@ -241,6 +277,8 @@ public:
   static bool IsMemoryName(const std::string& fileName);
 
 private:
+  static void FinishEdit(const std::string& fileName, TEditJournal& journal);
+
   std::unique_ptr<TStream> owned_;
 };
 

@@ -890,6 +890,23 @@ void TMZPanel::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
 
 // ---- Skin records -------------------------------------------------------------------------------
 
+namespace {
+
+// No control is larger, or further out, than this: beyond it a record's bounds would ask for
+// back buffers of gigabytes.
+constexpr int kMaxControlExtent = 16384;
+
+// The bounds a record carries (left, top, width, height), read before anything is applied.
+void CheckBounds(const int* v) {
+  auto within = [](int x, int low) { return x >= low && x <= kMaxControlExtent; };
+  if (!within(v[0], -kMaxControlExtent) || !within(v[1], -kMaxControlExtent) || !within(v[2], 0) ||
+      !within(v[3], 0))
+    throw EReadError("skin record: bounds " + std::to_string(v[0]) + "," + std::to_string(v[1]) + " " +
+                     std::to_string(v[2]) + "x" + std::to_string(v[3]) + " are beyond any control's");
+}
+
+}  // namespace
+
 void TMZControl::SaveToStream(TStream& stream) {
   for (int v : {Left(), Top(), Width(), Height(), static_cast<int>(Color())}) WriteI32(stream, v);
   glyph_->SaveToStream(stream);
@@ -898,6 +915,7 @@ void TMZControl::SaveToStream(TStream& stream) {
 void TMZControl::LoadFromStream(TStream& stream) {
   int v[5];
   for (int& x : v) x = ReadI32(stream);
+  CheckBounds(v);
   TBitmap glyph;
   glyph.LoadFromStream(stream);
   SetLeft(v[0]);
@@ -917,6 +935,7 @@ void TMZPanel::SaveToStream(TStream& stream) {
 void TMZPanel::LoadFromStream(TStream& stream) {
   int v[5];
   for (int& x : v) x = ReadI32(stream);
+  CheckBounds(v);
   TBitmap bitmap;
   bitmap.LoadFromStream(stream);
   SetLeft(v[0]);
@@ -958,6 +977,7 @@ void LoadControl(TComponent* component, TStream& stream) {
   if (!control) return;
   int v[4];
   for (int& x : v) x = ReadI32(stream);
+  CheckBounds(v);
   auto* skinned = dynamic_cast<TMZControl*>(control);
   if (skinned) {
     // The body carries the bounds again; read it whole before anything changes.

@@ -16,8 +16,6 @@ namespace {
 constexpr int kBufferLength = 1000;     // milliseconds of sound in the play buffer
 constexpr int32_t kPeakReadBytes = 256;
 constexpr int kPeakFrames = 24;         // frames 1..24 of a peak read; frame 0 is not looked at
-constexpr int32_t kSilenceBlock = 32768;
-constexpr int32_t kMoveBlock = 1 << 20;
 constexpr int kDefaultVolume = 100;     // the automation values of a new column
 constexpr int kDefaultPan = 0;
 
@@ -73,6 +71,12 @@ void tAudioPlayer::Notification(TComponent* component, TOperation operation)
 bool tAudioPlayer::prepared() const
 {
   return stream_ && stream_->WaveStream();
+}
+
+bool tAudioPlayer::Truncated() const
+{
+  auto* wave = prepared() ? dynamic_cast<TWaveStream*>(&Wave()) : nullptr;
+  return wave && wave->Truncated();
 }
 
 void tAudioPlayer::init()
@@ -339,75 +343,28 @@ void tAudioPlayer::Delete(double fromSeconds, double toSeconds)
   deleteBytes(at, count);
 }
 
-// The file grows by count first: the data stream cannot be written beyond its end, so a tail
-// moved straight to at + count would be cut short when count is larger than the tail.
 void tAudioPlayer::insertBytes(int64_t at, int64_t count)
 {
-  if (!prepared() || count <= 0)
+  if (!prepared())
     return;
-  Wave().SetReadMode(false);
-  const int64_t size = Wave().GetSize();
-  at = std::clamp<int64_t>(at, 0, size);
-  WriteSilence(size, count);
-  MoveData(at, at + count, size - at);
-  WriteSilence(at, std::min(count, size - at));
+  EditableWave().InsertData(at, count, Wave().FormatRecord().bitsPerSample == 8 ? 128 : 0);
   UpdateScale();
 }
 
+// Read mode is left first, as the insert does: on a take whose header was never committed the
+// data is then everything recorded, not the empty data the header claims.
 void tAudioPlayer::deleteBytes(int64_t at, int64_t count)
 {
-  if (!prepared() || count <= 0)
+  if (!prepared())
     return;
-  const int64_t size = Wave().GetSize();
-  at = std::max<int64_t>(at, 0);
-  if (at >= size)
-    return;
-  Wave().SetReadMode(false);
-  const int64_t tail = std::max<int64_t>(size - at - count, 0);
-  MoveData(at + count, at, tail);
-  Wave().SetSize(at + tail);
+  EditableWave().DeleteData(at, count);
   UpdateScale();
 }
 
-// Moves count bytes of data within the file, in blocks, in the order that never overwrites
-// bytes still to be moved.
-void tAudioPlayer::MoveData(int64_t from, int64_t to, int64_t count)
+TWaveStream& tAudioPlayer::EditableWave() const
 {
-  std::vector<uint8_t> block(size_t(std::min<int64_t>(count, kMoveBlock)));
-  for (int64_t done = 0; done < count;) {
-    const auto n = int32_t(std::min<int64_t>(count - done, kMoveBlock));
-    const int64_t offset = to > from ? count - done - n : done;
-    ReadAt(from + offset, block.data(), n);
-    WriteAt(to + offset, block.data(), n);
-    done += n;
-  }
-}
-
-void tAudioPlayer::WriteSilence(int64_t at, int64_t count)
-{
-  const uint8_t silence = Wave().FormatRecord().bitsPerSample == 8 ? 128 : 0;
-  const std::vector<uint8_t> block(size_t(std::min<int64_t>(count, kSilenceBlock)), silence);
-  for (int64_t done = 0; done < count;) {
-    const auto n = int32_t(std::min<int64_t>(count - done, kSilenceBlock));
-    WriteAt(at + done, block.data(), n);
-    done += n;
-  }
-}
-
-void tAudioPlayer::ReadAt(int64_t at, uint8_t* buffer, int32_t count)
-{
-  Wave().SetPosition(at);
-  const int32_t got = Wave().Read(buffer, count);
-  if (got != count)
-    throw EReadError("Reading " + Filename + " failed: " + std::to_string(got) + " of " + std::to_string(count) +
-                     " bytes read at data offset " + std::to_string(at));
-}
-
-void tAudioPlayer::WriteAt(int64_t at, const uint8_t* buffer, int32_t count)
-{
-  Wave().SetPosition(at);
-  const int32_t written = Wave().Write(buffer, count);
-  if (written != count)
-    throw EWriteError("Writing " + Filename + " failed: " + std::to_string(written) + " of " +
-                      std::to_string(count) + " bytes written at data offset " + std::to_string(at));
+  auto* wave = dynamic_cast<TWaveStream*>(&Wave());
+  if (!wave)
+    throw EWaveStreamError("\"" + Filename + "\" cannot be edited in place");
+  return *wave;
 }

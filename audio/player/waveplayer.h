@@ -47,6 +47,9 @@ public:
   // Commits the file's header (after a recording or an edit) and reopens it at position 0.
   void closeRec();
   bool prepared() const;
+  // The file's data chunk claims more bytes than the file holds; lengths, peaks and edits
+  // follow the audio that is there.
+  bool Truncated() const;
 
   // The stream the player plays through, for looping and the play range; null when closed.
   TAudioFileStream* AudioStream() const { return prepared() ? stream_.get() : nullptr; }
@@ -95,8 +98,9 @@ public:
   void UpdateSelColumns(int fromColumn, int toColumn);
 
   // Silence (128 in 8-bit data, else 0) of the span from..to inserted at from, the data after
-  // it moved on whole. An insertion point past the data appends. The header is written when
-  // the file is closed.
+  // it moved on whole. An insertion point past the data appends. Both edits are crash-safe and
+  // return with the header written and synced (TWaveStream::InsertData); a read-only or damaged
+  // file is refused with a message naming it.
   void insert(double fromSeconds, double toSeconds);
   void insert(int64_t at, int64_t count) { insertBytes(at, count); }
   void insertBytes(int64_t at, int64_t count);
@@ -116,10 +120,7 @@ private:
   // The byte offset and length of a span in seconds.
   std::pair<int64_t, int64_t> ByteSpan(double fromSeconds, double toSeconds) const;
   void StoreColumn(int column, const TWavePeaks& peaks);
-  void MoveData(int64_t from, int64_t to, int64_t count);
-  void WriteSilence(int64_t at, int64_t count);
-  void ReadAt(int64_t at, uint8_t* buffer, int32_t count);
-  void WriteAt(int64_t at, const uint8_t* buffer, int32_t count);
+  TWaveStream& EditableWave() const;
 
   TDXSound* dxSound_ = nullptr;
   TWaveScale* scale_ = nullptr;

@@ -1,6 +1,7 @@
 #include "platform/core/Contents.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,9 +9,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "platform/core/Exception.h"
+#include "platform/core/Paths.h"
 #include "platform/core/Stream.h"
 
 namespace {
@@ -34,11 +37,46 @@ std::string ResolveLink(const std::string& fileName) {
   return resolved ? std::string(resolved.get()) : fileName;
 }
 
+const char* const kTemporaryMark = ".tmp";
+
+// Temporary files of the target left by a save that was killed: their process is gone. They are
+// named target.tmpPID-N, so only the target's own are touched.
+void RemoveStaleTemporaries(const std::string& target) {
+  const std::filesystem::path path(target);
+  const std::string prefix = path.filename().string() + kTemporaryMark;
+  std::error_code error;
+  const std::filesystem::path folder =
+      path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::string rest = name.substr(prefix.size());
+    const size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string::npos || rest.find_first_not_of("0123456789-") != std::string::npos)
+      continue;
+    const long pid = std::strtol(rest.substr(0, dash).c_str(), nullptr, 10);
+    if (pid <= 0 || pid == ::getpid()) continue;
+    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+      std::filesystem::remove(entry.path(), error);
+  }
+}
+
+// A file or folder the user may not change is reported, never replaced: a rename would go round
+// a read-only file, and the superuser would write into a read-only folder.
+void RefuseReadOnly(const std::string& fileName, const std::string& target) {
+  if (IsReadOnlyFile(target)) throw EFCreateError("Cannot write " + fileName + ": the file is read-only");
+  std::string folder = std::filesystem::path(target).parent_path().string();
+  if (folder.empty()) folder = ".";
+  if (IsReadOnlyFile(folder))
+    throw EFCreateError("Cannot write " + fileName + ": the folder " + folder + " is read-only");
+}
+
 }  // namespace
 
 bool ReadFileContents(const std::string& fileName, std::string& contents) {
   contents.clear();
-  FileDescriptor file{::open(fileName.c_str(), O_RDONLY | O_CLOEXEC)};
+  // O_NONBLOCK: a FIFO in the file's place must not hang the read; it is refused below.
+  FileDescriptor file{::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
   if (file.fd < 0) {
     if (errno == ENOENT) return false;
     throw EFOpenError("Cannot open " + fileName + ": " + Reason(errno));
@@ -46,8 +84,10 @@ bool ReadFileContents(const std::string& fileName, std::string& contents) {
   // Read straight into the string, in steps of the file's size and one byte (the byte sees the
   // end), or of 64 KiB for what has no size, so a project of megabytes is copied once.
   struct stat info {};
-  const bool sized = ::fstat(file.fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
-  const size_t step = sized ? static_cast<size_t>(info.st_size) + 1 : 65536;
+  if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode))
+    throw EFOpenError("Cannot open " + fileName + ": " +
+                      (S_ISDIR(info.st_mode) ? "it is a folder" : "it is no regular file"));
+  const size_t step = info.st_size > 0 ? static_cast<size_t>(info.st_size) + 1 : 65536;
   size_t filled = 0;
   for (;;) {
     if (filled == contents.size()) contents.resize(filled + step);
@@ -66,6 +106,8 @@ bool ReadFileContents(const std::string& fileName, std::string& contents) {
 
 void WriteFileAtomically(const std::string& fileName, const std::string& contents) {
   const std::string target = ResolveLink(fileName);
+  RefuseReadOnly(fileName, target);
+  RemoveStaleTemporaries(target);
   std::string temporaryName;
   FileDescriptor temporary{CreateTemporaryBeside(target, temporaryName, 0666)};
   if (temporary.fd < 0) throw EFCreateError("Cannot write " + fileName + ": " + Reason(errno));
@@ -88,7 +130,7 @@ void WriteFileAtomically(const std::string& fileName, const std::string& content
 int CreateTemporaryBeside(const std::string& target, std::string& temporaryName, unsigned mode) {
   static std::atomic<unsigned> counter{0};
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temporaryName = target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    temporaryName = target + kTemporaryMark + std::to_string(::getpid()) + "-" + std::to_string(counter++);
     int fd = ::open(temporaryName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd >= 0 || errno != EEXIST) return fd;
   }

@@ -81,25 +81,38 @@ void THandleStream::SetSize(int64_t newSize) {
   Seek(newSize, TSeekOrigin::soBeginning);
 }
 
+void THandleStream::Sync() {
+  if (::fdatasync(handle_) != 0 && errno != EINVAL)  // EINVAL: a pipe or device cannot be synced
+    throw EWriteError("Cannot sync \"" + fileName_ + "\": " + Reason());
+}
+
+void THandleStream::SyncRange(int64_t at, int64_t count) {
+  const unsigned flags = SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
+  if (::sync_file_range(handle_, at, count, flags) != 0 && errno != ESPIPE && errno != EINVAL)
+    throw EWriteError("Cannot sync \"" + fileName_ + "\": " + Reason());
+}
+
 TFileStream::TFileStream(const std::string& fileName, uint16_t mode) : THandleStream(-1) {
   fileName_ = fileName;
   bool creating = mode == fmCreate;
   int access = creating ? O_RDWR : (mode & 3) == fmOpenWrite ? O_WRONLY : (mode & 3) == fmOpenReadWrite ? O_RDWR : O_RDONLY;
   // No O_TRUNC: a create that another writer refuses must not have emptied the file first.
-  int flags = access | O_CLOEXEC | (creating ? O_CREAT : 0);
+  // O_NONBLOCK: a FIFO in the file's place must not hang the open; it is refused below.
+  int flags = access | O_CLOEXEC | O_NONBLOCK | (creating ? O_CREAT : 0);
   handle_ = ::open(fileName.c_str(), flags, 0666);
   if (handle_ < 0) {
     if (creating) throw EFCreateError("Cannot create file \"" + fileName + "\": " + Reason());
     throw EFOpenError("Cannot open file \"" + fileName + "\": " + Reason());
   }
   struct stat info {};
-  if (::fstat(handle_, &info) == 0 && S_ISDIR(info.st_mode)) {
+  if (::fstat(handle_, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(handle_);
     handle_ = -1;
-    std::string message = "\"" + fileName + "\" is a folder, not a file";
+    std::string message = "\"" + fileName + "\" is " + (S_ISDIR(info.st_mode) ? "a folder" : "no regular file") + ", not a file";
     if (creating) throw EFCreateError("Cannot create file " + message);
     throw EFOpenError("Cannot open file " + message);
   }
+  ::fcntl(handle_, F_SETFL, ::fcntl(handle_, F_GETFL) & ~O_NONBLOCK);
   device_ = info.st_dev;
   inode_ = info.st_ino;
   try {

@@ -31,6 +31,10 @@ public:
   int64_t GetSize() override;
   void SetSize(int32_t newSize) override { SetSize(int64_t{newSize}); }
   void SetSize(int64_t newSize) override;
+  // fdatasync: the data and the size are on the disk when it returns.
+  void Sync() override;
+  // sync_file_range: waits for those pages only.
+  void SyncRange(int64_t at, int64_t count) override;
 
   int Handle() const { return handle_; }
   // What error messages call the stream: the file's name, or "handle N".

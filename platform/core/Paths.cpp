@@ -1,6 +1,7 @@
 #include "platform/core/Paths.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
@@ -86,4 +87,10 @@ std::string FindPathIgnoringCase(const std::string& path) {
     start = end + 1;
   }
   return resolved;
+}
+
+bool IsReadOnlyFile(const std::string& fileName) {
+  struct stat info {};
+  if (::stat(fileName.c_str(), &info) != 0) return false;
+  return (info.st_mode & S_IWUSR) == 0 || ::access(fileName.c_str(), W_OK) != 0;
 }

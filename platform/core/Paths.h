@@ -30,3 +30,6 @@ bool DirectoryExists(const std::string& name);
 // match on, the rest stays as given, so the result also names files still to be made. A
 // trailing '/' is kept.
 std::string FindPathIgnoringCase(const std::string& path);
+// True for an existing file (or folder) that the user may not write: no write permission, or no write bit
+// for its owner (the read-only mark, honoured even where the superuser could write).
+bool IsReadOnlyFile(const std::string& fileName);

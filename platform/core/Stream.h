@@ -30,6 +30,10 @@ public:
   // The base does nothing: a stream whose size cannot be set from outside keeps it.
   virtual void SetSize(int32_t newSize);
   virtual void SetSize(int64_t newSize);
+  // Makes what was written durable; the base holds nothing that could be lost.
+  virtual void Sync() {}
+  // Makes the written bytes of that range durable (not the size).
+  virtual void SyncRange(int64_t at, int64_t count) {}
 
   int64_t GetPosition();
   void SetPosition(int64_t position);

@@ -343,8 +343,8 @@ void StudioController::Timer2Timer() {
 
 bool StudioController::CloseQuery() {
   if (transport_.playing || transport_.recording) Call(commands_.stopTransport);
-  Call(commands_.saveProject);
-  return true;
+  // A failed save would lose the marks and automation held only in memory: the user decides.
+  return Call(commands_.saveProject) || (commands_.closeUnsaved && commands_.closeUnsaved());
 }
 
 void StudioController::Shutdown(const std::string& projectPath) {

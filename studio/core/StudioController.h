@@ -8,7 +8,9 @@
 // What the studio's later commands do; the controller calls each one when it is set.
 struct StudioCommands {
   std::function<void()> stopTransport;  // stops playback or recording and closes the take
-  std::function<void()> saveProject;
+  std::function<bool()> saveProject;  // false when the save failed (and was reported)
+  // Asked when the project cannot be saved as the window closes: true closes without saving.
+  std::function<bool()> closeUnsaved;
   std::function<void(bool on)> playSel;  // selection playback of the selected track
   std::function<void()> updateTools;     // the editing buttons' enabled states
   std::function<void()> prepareRec;      // the REC lamp
@@ -120,6 +122,8 @@ private:
   static void Call(const std::function<void()>& command) {
     if (command) command();
   }
+  // An unset command has nothing to fail.
+  static bool Call(const std::function<bool()>& command) { return !command || command(); }
 
   ITrackMaker& maker_;
   ITimeline& timeline_;

@@ -275,7 +275,11 @@ TSonavox::TSonavox(TComponent* owner, SoundSystem& sound) : TForm(owner), sound_
   project_ = std::make_unique<ProjectCommands>(
       ProjectCommands::Ports{*studio_, *wsc, ports_->video, *this},
       ProjectDialogs{*saveprj, *Openprj, *openv, getmmlen});
-  studio_->Commands().saveProject = [this] { SaveProject(); };
+  studio_->Commands().saveProject = [this] { return project_->SaveProject(); };
+  studio_->Commands().closeUnsaved = [] {
+    return Application && Application->MessageBox("Projekt se nepodařilo uložit. Zavřít okno bez uložení?", "Sonavox",
+                                                  MB_YESNO | MB_ICONWARNING) == IDYES;
+  };
   studio_->Commands().stopTransport = [this] { stop(); };
   studio_->Commands().prepareRec = [this] { prepareRec(); };
   studio_->Commands().showStatus = [this](const std::string& message) { pnhint->SetPanelText(0, " " + message); };

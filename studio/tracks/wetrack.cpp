@@ -201,6 +201,10 @@ void Twtrack::setTrack(const std::string& fileName) {
     DiscardUndo();
   } catch (const std::exception& error) {
     Report("The track file " + name + " cannot be opened: " + error.what());
+    // The old file may be closed by now: the window shows the track as it is (its figures, or
+    // none), not the file it had.
+    updatect();
+    TrackEvent(0);
     return;
   }
   TrackEvent(101);
@@ -213,6 +217,8 @@ void Twtrack::OpenPlayer(const std::string& fileName) {
   if (IsOtherThanRegularFile(fileName)) throw Exception("it is not a regular file");
   APLayer->Open(fileName);
   ApplySettings();
+  if (APLayer->Truncated() && Application)
+    Application->SetHint("The track file " + fileName + " is truncated: it holds less audio than its header says");
 }
 
 void Twtrack::DiscardUndo() {
@@ -308,9 +314,17 @@ void Twtrack::OnFillBuf() {
 void Twtrack::StartRecord() {
   if (isRecording) return;
   if (isPlaying) Stop();
+  // Out of read mode the stream takes appended data, and its header is rewritten on commit. A
+  // read-only or damaged file refuses: a take there would be lost.
+  if (prepared()) {
+    try {
+      Wave().SetReadMode(false);
+    } catch (const std::exception& error) {
+      Report("The track file " + APLayer->Filename + " cannot be recorded into: " + error.what());
+      return;
+    }
+  }
   isRecording = true;
-  // Out of read mode the stream takes appended data, and its header is rewritten on commit.
-  if (prepared()) Wave().SetReadMode(false);
 }
 
 void Twtrack::StopRecord() {

@@ -295,10 +295,11 @@ TEST(Wave, SavesLoadsAndGrowsInSteps) {
   EXPECT_EQ(stream.GetSize(), 6 + 46 + 5) << "an empty wave writes nothing";
 }
 
-TEST(Wave, DataChunkLargerThanTheStreamIsAReadError) {
+TEST(Wave, DataChunkLargerThanTheStreamLoadsTheBytesThere) {
   TMemoryStream stream;
   WavBuilder().Riff().Fmt(44100, 16, 2).ChunkHeader("data", 0x7FFFFFF0).Raw(Pattern(16)).WriteTo(stream);
   TWave wave;
-  EXPECT_THROW(wave.LoadFromStream(stream), EReadError);
-  EXPECT_EQ(wave.Capacity(), 0);
+  wave.LoadFromStream(stream);
+  EXPECT_EQ(wave.Size(), 16);
+  EXPECT_EQ(wave.Capacity(), TWave::kBlockStep);
 }

@@ -2,7 +2,10 @@
 
 #include "audio/WaveScale.h"
 
+#include "tests/support/WavBuilder.h"
+
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 
@@ -105,11 +108,12 @@ TEST_F(PlayerTest, InsertAndDeleteInSecondsRedrawThePeaks)
     EXPECT_EQ(scale->getrec(int(i)), before[i]) << "column " << i;
 }
 
-// A write the disk refuses must not pass for a done edit.
-TEST_F(PlayerTest, AnInsertTheDiskRefusesRaisesNamingTheFileAndLeavesTheDataBeforeIt)
+// A write the disk refuses must not pass for a done edit, nor leave a trace.
+TEST_F(PlayerTest, AnInsertTheDiskRefusesRaisesNamingTheFileAndLeavesItByteForByte)
 {
   const std::string data = FramePattern(kFormats[1], 1000);
-  std::unique_ptr<tAudioPlayer> player = OpenPlayer("full.wav", WavOf(8000, 16, 2, data));
+  const std::string image = WavOf(8000, 16, 2, data);
+  std::unique_ptr<tAudioPlayer> player = OpenPlayer("full.wav", image);
   rlimit old{};
   getrlimit(RLIMIT_FSIZE, &old);
   const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
@@ -124,8 +128,125 @@ TEST_F(PlayerTest, AnInsertTheDiskRefusesRaisesNamingTheFileAndLeavesTheDataBefo
   }
   setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(ReadFileBytes(dir.file("full.wav")), image) << "before the close";
   player->Close();
-  EXPECT_EQ(ReadFileBytes(dir.file("full.wav")).substr(kDataStart, data.size()), data);
+  EXPECT_EQ(ReadFileBytes(dir.file("full.wav")), image) << "after the close";
+  EXPECT_FALSE(FileExists(dir.file("full.wav.journal")));
+}
+
+// The header on disk matches the data as soon as an edit returns, and no journal is left.
+TEST_F(PlayerTest, AnEditWritesItsHeaderBeforeTheFileIsClosed)
+{
+  const std::string data = FramePattern(kFormats[1], 1000);
+  std::unique_ptr<tAudioPlayer> player = OpenPlayer("open.wav", WavOf(8000, 16, 2, data));
+  for (int step = 0; step < 2; ++step) {
+    if (step == 0)
+      player->insert(int64_t(400), int64_t(800));
+    else
+      player->Delete(int64_t(0), int64_t(2000));
+    const std::string file = ReadFileBytes(dir.file("open.wav"));
+    const size_t expected = data.size() + (step == 0 ? 800 : -1200);
+    ASSERT_EQ(file.size(), kDataStart + expected) << "step " << step;
+    EXPECT_EQ(ReadU32(file, 4), file.size() - 8) << "step " << step;
+    EXPECT_EQ(ReadU32(file, kDataStart - 4), expected) << "step " << step;
+    EXPECT_FALSE(FileExists(dir.file("open.wav.journal")));
+  }
+}
+
+// Files whose chunks lie or sit in odd places: every edit follows the audio that is really
+// there, keeps every chunk but the data, and leaves RIFF size = file size - 8 and the data size
+// the data's bytes; a file whose chunk list cannot be walked is played but not edited.
+TEST_F(PlayerTest, EditsOfDamagedLayoutsFollowTheRealAudioAndKeepEveryOtherChunk)
+{
+  const std::string audio = FramePattern(kFormats[0], 40); // 8-bit mono, 40 bytes
+  const std::string fmt = WavBuilder::PcmRecord(8000, 8, 1);
+  enum Op { kInsert, kDelete };
+  const struct {
+    const char* name;
+    std::string image;
+    Op op;
+    int at, count;
+    std::string chunksBefore; // the chunks expected before the data after the edit
+    std::string data;         // the data expected after the edit ("" with refused)
+    bool refused = false;
+  } cases[] = {
+      {"a data chunk claiming 2 GB", WavBuilder().Riff().Chunk("fmt ", fmt).ChunkHeader("data", 0x7FFFFFF0).Raw(audio).str(),
+       kInsert, 40, 4, WavBuilder().Chunk("fmt ", fmt).str(), audio + "\x80\x80\x80\x80"},
+      {"a delete where the header claims more than is there",
+       WavBuilder().Riff().Chunk("fmt ", fmt).ChunkHeader("data", 1000).Raw(audio).str(), kDelete, 10, 10,
+       WavBuilder().Chunk("fmt ", fmt).str(), audio.substr(0, 10) + audio.substr(20)},
+      {"a delete past the data where the header claims more: nothing moves, the header comes true",
+       WavBuilder().Riff().Chunk("fmt ", fmt).ChunkHeader("data", 1000).Raw(audio).str(), kDelete, 100, 4,
+       WavBuilder().Chunk("fmt ", fmt).str(), audio},
+      {"a format behind the data", WavBuilder().Riff().Chunk("data", audio).Chunk("fmt ", fmt).str(), kDelete, 0, 5,
+       WavBuilder().Chunk("fmt ", fmt).str(), audio.substr(5)},
+      {"a LIST behind an odd data chunk",
+       WavBuilder().Riff().Chunk("fmt ", fmt).Chunk("data", audio.substr(0, 39)).Chunk("LIST", "INFOx").str(), kInsert,
+       0, 1, WavBuilder().Chunk("fmt ", fmt).Chunk("LIST", "INFOx").str(), "\x80" + audio.substr(0, 39)},
+      {"a RIFF size that lies", WavBuilder().Riff(7).Chunk("fmt ", fmt).Chunk("data", audio).str(), kInsert, 0, 2,
+       WavBuilder().Chunk("fmt ", fmt).str(), "\x80\x80" + audio},
+      {"a take whose header was never committed",
+       WavBuilder().Riff(0).Chunk("fmt ", fmt).ChunkHeader("data", 0).Raw(audio).str(), kDelete, 0, 20,
+       WavBuilder().Chunk("fmt ", fmt).str(), audio.substr(20)},
+      {"a chunk list that ends in zeros before the data",
+       WavBuilder().Riff().Chunk("fmt ", fmt).U32(0).U32(0).Chunk("data", audio).str(), kDelete, 0, 4, "", "", true},
+      {"a data header the file cuts off", WavBuilder().Riff().Chunk("fmt ", fmt).Raw("data\x05").str(), kInsert, 0,
+       4, "", "", true},
+      {"a format behind bytes that are no chunk",
+       WavBuilder().Riff().Chunk("data", audio).Raw(std::string("\x0e\0\0\0\0\0\0\0", 8)).Chunk("fmt ", fmt).str(),
+       kDelete, 0, 4, "", "", true},
+      {"a truncated LIST before the data",
+       WavBuilder().Riff().Chunk("fmt ", fmt).ChunkHeader("LIST", 5000).Raw("INFO").Chunk("data", audio).str(), kInsert,
+       0, 4, "", "", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<tAudioPlayer> player = OpenPlayer("damaged.wav", c.image);
+    ASSERT_TRUE(player->prepared()) << "every one of these plays";
+    try {
+      if (c.op == kInsert)
+        player->insert(int64_t(c.at), int64_t(c.count));
+      else
+        player->Delete(int64_t(c.at), int64_t(c.count));
+      EXPECT_FALSE(c.refused) << "no error";
+    } catch (const EWaveStreamError& e) {
+      EXPECT_TRUE(c.refused) << e.Message();
+      EXPECT_NE(e.Message().find("damaged"), std::string::npos) << e.Message();
+      EXPECT_NE(e.Message().find(dir.file("damaged.wav")), std::string::npos) << e.Message();
+    }
+    const std::string file = ReadFileBytes(dir.file("damaged.wav"));
+    if (c.refused) {
+      EXPECT_EQ(file, c.image);
+      continue;
+    }
+    EXPECT_EQ(file, WavBuilder().Riff().Raw(c.chunksBefore).ChunkHeader("data", uint32_t(c.data.size())).Raw(c.data).str());
+    EXPECT_EQ(player->AudioStream()->WaveStream()->GetSize(), int64_t(c.data.size()));
+    player->Close();
+    EXPECT_EQ(ReadFileBytes(dir.file("damaged.wav")), file) << "the close changes nothing more";
+  }
+}
+
+// A file the user may not change still plays; editing it is refused with a message.
+TEST_F(PlayerTest, AReadOnlyFilePlaysButIsNotEdited)
+{
+  const std::string image = WavOf(8000, 8, 1, FramePattern(kFormats[0], 400));
+  WriteFileBytes(dir.file("locked.wav"), image);
+  ASSERT_EQ(::chmod(dir.file("locked.wav").c_str(), 0444), 0);
+  tAudioPlayer player(nullptr);
+  player.SetDXSound(&dx);
+  player.Open(dir.file("locked.wav"));
+  ASSERT_TRUE(player.prepared());
+  player.Start();
+  EXPECT_TRUE(player.playing());
+  player.stop();
+  try {
+    player.insert(int64_t(0), int64_t(10));
+    ADD_FAILURE() << "no error";
+  } catch (const EWaveStreamError& e) {
+    EXPECT_NE(e.Message().find("read-only"), std::string::npos) << e.Message();
+  }
+  player.Close();
+  EXPECT_EQ(ReadFileBytes(dir.file("locked.wav")), image);
 }
 
 } // namespace

@@ -193,6 +193,13 @@ TEST_F(SkinFileTest, DamagedFilesApplyNothingOfABrokenRecord) {
   const uint32_t huge = 100000;
   std::memcpy(&hugeBmp[20 + 18], &huge, 4);  // the panel bitmap's width and height
   std::memcpy(&hugeBmp[20 + 22], &huge, 4);
+  // Bounds that would ask for a back buffer of gigabytes: the panel's, then a button's.
+  std::string hugePanel = blocks.plain[0];
+  const uint32_t wide = 60000;
+  std::memcpy(&hugePanel[8], &wide, 4);
+  std::memcpy(&hugePanel[12], &wide, 4);
+  std::string hugeButton = blocks.plain[1];
+  std::memcpy(&hugeButton[256 + 16 + 8], &wide, 4);
 
   struct Case {
     const char* what;
@@ -205,6 +212,8 @@ TEST_F(SkinFileTest, DamagedFilesApplyNothingOfABrokenRecord) {
       {"damaged first block", kMagic + std::string(40, '\x37'), false, false, true},
       {"short panel record", kMagic + Block(blocks.plain[0].substr(0, 18)), false, false, true},
       {"panel bitmap of 100000 x 100000", kMagic + Block(hugeBmp), false, false, true},
+      {"panel of 60000 x 60000", kMagic + Block(hugePanel), false, false, true},
+      {"button 60000 wide", good.substr(0, panelEnd) + Block(hugeButton), true, false, true},
       {"short control record", good.substr(0, panelEnd) + Block(blocks.plain[1].substr(0, 270)), true,
        false, true},
       {"truncated later block", good.substr(0, playEnd + 40), true, true, false},

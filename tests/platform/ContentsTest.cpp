@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "platform/core/Contents.h"
@@ -36,6 +40,55 @@ TEST(Contents, ReadsWholeFilesAndTellsAbsenceFromFailure) {
   EXPECT_TRUE(ReadFileContents(dir.file("big"), contents));
   EXPECT_EQ(contents, big);
   EXPECT_THROW(ReadFileContents(dir.path(), contents), EFOpenError);
+}
+
+// Files the user marked read-only, and FIFOs or devices in a file's place, are reported, never
+// replaced, and never waited on.
+TEST(Contents, ReadOnlyFilesAndFoldersAreReportedNotReplaced) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.file("locked"));
+  WriteFileAtomically(dir.file("ro.ini"), "old");
+  WriteFileAtomically(dir.file("locked/in.ini"), "old");
+  std::filesystem::permissions(dir.file("ro.ini"), std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::remove);
+  std::filesystem::permissions(dir.file("locked"), std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::remove);
+  for (const char* name : {"ro.ini", "locked/in.ini"}) {
+    try {
+      WriteFileAtomically(dir.file(name), "new");
+      ADD_FAILURE() << name << ": written";
+    } catch (const EFCreateError& e) {
+      EXPECT_NE(e.Message().find("read-only"), std::string::npos) << e.Message();
+    }
+    std::string contents;
+    ASSERT_TRUE(ReadFileContents(dir.file(name), contents));
+    EXPECT_EQ(contents, "old") << name;
+  }
+  std::filesystem::permissions(dir.file("locked"), std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::add);
+  EXPECT_EQ(EntriesIn(dir.file("locked")), 1u);
+
+  ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0644), 0);
+  std::string contents;
+  EXPECT_THROW(ReadFileContents(dir.file("fifo"), contents), EFOpenError);
+  EXPECT_THROW(ReadFileContents("/dev/zero", contents), EFOpenError);
+}
+
+// A save killed between creating its temporary file and renaming it leaves the file behind; the
+// next save of the same file removes it, and leaves other files' and living processes' alone.
+TEST(Contents, TheNextSaveRemovesTemporariesOfKilledSaves) {
+  TempDir dir;
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);  // its pid now names no process
+  const std::string dead = std::to_string(child), alive = std::to_string(::getppid());
+  for (const std::string& name :
+       {"p.svj.tmp" + dead + "-0", "p.svj.tmp" + alive + "-0", "q.svj.tmp" + dead + "-0"})
+    WriteFileAtomically(dir.file(name), "left");
+  WriteFileAtomically(dir.file("p.svj"), "saved");
+  EXPECT_FALSE(std::filesystem::exists(dir.file("p.svj.tmp" + dead + "-0")));
+  EXPECT_TRUE(std::filesystem::exists(dir.file("p.svj.tmp" + alive + "-0")));
+  EXPECT_TRUE(std::filesystem::exists(dir.file("q.svj.tmp" + dead + "-0")));
 }
 
 }  // namespace

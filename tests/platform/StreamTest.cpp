@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -104,6 +105,11 @@ TEST(Stream, FileOpenErrorsNameTheFile) {
   }
   EXPECT_THROW(TFileStream(dir.file("no/such/folder.wav"), fmCreate), EFCreateError);
   EXPECT_THROW(TFileStream(dir.path(), fmOpenRead), EFOpenError);
+  // A FIFO or a device in a file's place is refused at once, for reading and for creating.
+  ASSERT_EQ(::mkfifo(dir.file("fifo.wav").c_str(), 0644), 0);
+  EXPECT_THROW(TFileStream(dir.file("fifo.wav"), fmOpenRead), EFOpenError);
+  EXPECT_THROW(TFileStream(dir.file("fifo.wav"), fmCreate), EFCreateError);
+  EXPECT_THROW(TFileStream("/dev/null", fmOpenRead), EFOpenError);
 }
 
 TEST(Stream, SecondWriterIsRefusedInThisProcess) {

@@ -24,6 +24,17 @@ TEST(Shutdown, CloseStopsARunningTransportBeforeSaving) {
   }
 }
 
+// A save that fails as the window closes asks whether to close without saving; No keeps the window.
+TEST(Shutdown, AFailedSaveAsksBeforeTheWindowCloses) {
+  for (bool answer : {false, true}) {
+    StudioRig rig;
+    rig.saves = false;
+    rig.closeUnsaved = answer;
+    EXPECT_EQ(rig.studio.CloseQuery(), answer);
+    EXPECT_EQ(rig.log, (std::vector<std::string>{"save", "close unsaved?"}));
+  }
+}
+
 TEST(Shutdown, WritesTheLastProjectToTheSettingsFile) {
   TempDir dir;
   std::string settings = dir.file("Sonavox.ini");

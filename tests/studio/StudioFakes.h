@@ -294,6 +294,8 @@ struct StudioRig {
   FakeVideo video;
   FakeMeter meter;
   std::vector<std::string> log;
+  bool saves = true;         // what the save answers
+  bool closeUnsaved = false; // the answer to closing without saving
   StudioController studio;
 
   explicit StudioRig(std::string settingsFile = "/nonexistent/settings.ini")
@@ -309,7 +311,14 @@ struct StudioRig {
   StudioCommands Commands() {
     StudioCommands c;
     c.stopTransport = [this] { log.push_back("stop"); };
-    c.saveProject = [this] { log.push_back("save"); };
+    c.saveProject = [this] {
+      log.push_back("save");
+      return saves;
+    };
+    c.closeUnsaved = [this] {
+      log.push_back("close unsaved?");
+      return closeUnsaved;
+    };
     c.playSel = [this](bool on) { log.push_back(on ? "playSel on" : "playSel off"); };
     c.updateTools = [this] { log.push_back("tools"); };
     c.prepareRec = [this] { log.push_back("prepareRec"); };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "platform/core/StringList.h"
 #include "platform/ui/FileDialog.h"
 #include "studio/core/ProjectFile.h"
@@ -32,8 +34,9 @@ TEST_F(ProjectFileTest, WritesSectionsAndKeysInTheirOrder) {
   file.ReadSections(sections);
   std::vector<std::string> names;
   for (int i = 0; i < sections.Count(); ++i) names.push_back(sections[i]);
-  EXPECT_EQ(names, (std::vector<std::string>{"VIDEOTRACK", "SETTINGS", "TRACK_1", "TRACK_2", "TRACK_3", "TRACK_4",
-                                             "TRACK_5", "TRACK_6", "TRACK_7", "TRACK_8", "ORIGIN_TRACK"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"VIDEOTRACK", "SETTINGS", "TRACK_1", "TRACK_2", "TRACK_3", "TRACK_4",
+                                      "TRACK_5", "TRACK_6", "TRACK_7", "TRACK_8", "ORIGIN_TRACK"}));
   EXPECT_EQ(file.ReadString("ORIGIN_TRACK", "CAPTION", ""), "ORIGINAL");
   EXPECT_EQ(rig.window.caption, "Sonavox:" + path);
   EXPECT_TRUE(messages.empty());
@@ -49,7 +52,8 @@ TEST_F(ProjectFileTest, SavingKeepsForeignKeysAndOverwritesKeysWhateverTheirCase
   ASSERT_TRUE(rig.project.SaveProject());
 
   std::string bytes = ReadFileBytes(path);
-  EXPECT_EQ(bytes.rfind("[EXTRA]\r\nKEEP=1\r\n\r\n[track_1]\r\nfname=new.wav\r\nNOTE=mine\r\n", 0), 0u) << bytes;
+  EXPECT_EQ(bytes.rfind("[EXTRA]\r\nKEEP=1\r\n\r\n[track_1]\r\nfname=new.wav\r\nNOTE=mine\r\n", 0), 0u)
+      << bytes;
   size_t section = bytes.find("[track_1]");
   std::string track1 = bytes.substr(section, bytes.find('[', section + 1) - section);
   EXPECT_EQ(track1.find("FNAME="), std::string::npos) << "no second key beside fname";
@@ -106,7 +110,8 @@ TEST_F(ProjectFileTest, OpeningTakesTheFilesValuesOrKeepsTheHeldOnes) {
   const std::string held = "/films/held.avi";
   const Case cases[] = {
       {"absent file", "", held, 20000, 0},
-      {"all given", "[VIDEOTRACK]\r\nFILE=\r\n[SETTINGS]\r\nMMLENGTH=45000\r\nINPUTDEVICE=2\r\n", "", 45000, 2},
+      {"all given", "[VIDEOTRACK]\r\nFILE=\r\n[SETTINGS]\r\nMMLENGTH=45000\r\nINPUTDEVICE=2\r\n", "", 45000,
+       2},
       {"no video key", "[SETTINGS]\r\nMMLENGTH=45000\r\n", held, 45000, 0},
       {"length not a number", "[SETTINGS]\r\nMMLENGTH=abc\r\n", held, 20000, 0},
       {"length below zero", "[SETTINGS]\r\nMMLENGTH=-1\r\n", held, 20000, 0},
@@ -181,6 +186,51 @@ TEST_F(ProjectFileTest, AnUnreadableFileIsReportedAndTheOpenProjectStays) {
   EXPECT_NE(messages[0].find(dir.path()), std::string::npos) << messages[0];
   EXPECT_EQ(projectname, path);
   EXPECT_EQ(rig.window.caption, "Sonavox:" + path);
+}
+
+// Files that are no project, that the user may not change, or that are no regular file: each is
+// reported, the open project stays, and the file is never written.
+TEST_F(ProjectFileTest, FilesThatAreNoWritableProjectAreReportedAndNeverWritten) {
+  std::string binary(4000, '\0');
+  for (size_t i = 0; i < binary.size(); ++i) binary[i] = static_cast<char>(i * 31);
+  const std::string readOnlyText = "[SETTINGS]\r\nMMLENGTH=2000\r\n";
+  const struct {
+    const char* name;
+    std::string bytes;  // "" with fifo
+    bool fifo, readOnly, opens;
+    const char* why;
+  } cases[] = {
+      {"binary.svj", binary, false, false, false, "not a project"},
+      {"notes.svj", "Shopping:\r\n[milk]\r\nbread=2\r\n", false, false, false, "not a project"},
+      {"fifo.svj", "", true, false, false, "no regular file"},
+      {"readonly.svj", readOnlyText, false, true, true, "read-only"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProjectRig rig;
+    const std::string here = dir.file(std::string("here-") + c.name);
+    NewProject(rig, here, 1000);
+    messages.clear();
+    const std::string path = dir.file(c.name);
+    if (c.fifo)
+      ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+    else
+      WriteFileBytes(path, c.bytes);
+    if (c.readOnly) ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+
+    rig.project.OpenProject(path, false);
+    if (c.opens) {
+      EXPECT_TRUE(messages.empty());
+      EXPECT_EQ(projectname, path);
+      EXPECT_FALSE(rig.project.SaveProject());
+    } else {
+      EXPECT_EQ(projectname, here) << "the open project stays";
+    }
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find(path), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find(c.why), std::string::npos) << messages[0];
+    if (!c.fifo) EXPECT_EQ(ReadFileBytes(path), c.bytes);
+  }
 }
 
 }  // namespace

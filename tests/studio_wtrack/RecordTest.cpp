@@ -2,6 +2,10 @@
 #include "audio/WaveScale.h"
 #include "audio/pack/SoundCaptureStream.h"
 
+#include <sys/stat.h>
+
+#include "tests/support/WavBuilder.h"
+
 namespace {
 
 using Record = WaveTrackTest;
@@ -119,6 +123,48 @@ TEST_F(Record, OnFillBufAppendsTheCaptureAndDrawsItsLevelIntoTheColumnReached) {
   EXPECT_EQ(track.wsc->Position(), 4);
   EXPECT_EQ(track.wsc->getrec(3), 60u | uint32_t(uint8_t(-20)) << 8 | 10u << 16 | 10u << 24);
   EXPECT_EQ(track.wsc->getrec(4), 100u | 10u << 16 | 10u << 24);
+}
+
+// A file the user may not change, or whose chunks cannot be walked, is played but never recorded
+// into; a file that holds less than its header says opens with a note on the status line.
+TEST_F(Record, ReadOnlyAndDamagedFilesRefuseATakeWithAMessage) {
+  const std::string damaged = WavBuilder()
+                                  .Riff()
+                                  .Fmt(8000, 16, 1)
+                                  .ChunkHeader("LIST", 90000)
+                                  .Raw("INFO")
+                                  .Chunk("data", Pattern(400))
+                                  .str();
+  const struct {
+    const char* file;
+    std::string image;
+    bool readOnly;
+    const char* why;
+  } cases[] = {{"locked.wav", RampWav(800), true, "read-only"}, {"damaged.wav", damaged, false, "damaged"}};
+  int number = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string file = WriteWav(c.file, c.image);
+    if (c.readOnly) ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+    Twtrack& track = MakeTrack(++number);
+    track.setTrack(file);
+    ASSERT_TRUE(track.prepared()) << "it plays";
+    messages.clear();
+    track.StartRecord();
+    EXPECT_FALSE(track.isRecording);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find(c.why), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find(file), std::string::npos) << messages[0];
+    track.APLayer->Close();
+    EXPECT_EQ(ReadFileBytes(file), c.image);
+  }
+
+  Twtrack& cut =
+      TrackWith(3, "cut.wav",
+                WavBuilder().Riff().Fmt(8000, 16, 1).ChunkHeader("data", 0x7FFFFFF0).Raw(Pattern(400)).str());
+  ASSERT_TRUE(cut.prepared());
+  EXPECT_EQ(cut.WaveAudio()->bytes, 400);
+  EXPECT_NE(Application->Hint().find("truncated"), std::string::npos) << Application->Hint();
 }
 
 }  // namespace

@@ -118,7 +118,7 @@ TEST_F(SetTrack, AFileHeldByAnotherTrackIsNeitherMadeAgainNorOpened) {
 
   track.setTrack(dir.file("shared.wav"));
   EXPECT_TRUE(asked.empty());
-  EXPECT_EQ(events, std::vector<int>{21});
+  EXPECT_EQ(events, (std::vector<int>{21, 0})) << "a failed open shows the track as it is now";
   EXPECT_FALSE(track.prepared());
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_NE(messages[0].find(dir.file("shared.wav")), std::string::npos) << messages[0];
@@ -136,7 +136,7 @@ TEST_F(SetTrack, AnythingButARegularFileIsRefusedWithAMessage) {
     answer = Ok;
     track.setTrack(dir.file(name));
     EXPECT_TRUE(asked.empty());
-    EXPECT_EQ(events, std::vector<int>{21});
+    EXPECT_EQ(events, (std::vector<int>{21, 0}));
     EXPECT_FALSE(track.prepared());
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find(dir.file(name)), std::string::npos) << messages[0];
