@@ -1,7 +1,6 @@
 #include "studio/core/Mixdown.h"
 
 #include <exception>
-#include <filesystem>
 #include <memory>
 
 #include "platform/core/Paths.h"
@@ -10,11 +9,6 @@
 namespace {
 
 constexpr int kMixdownTrack = 10;
-
-bool SameFile(const std::string& a, const std::string& b) {
-  std::error_code error;
-  return a == b || std::filesystem::equivalent(a, b, error);
-}
 
 }  // namespace
 
