@@ -327,4 +327,87 @@ void BM_LongFastTake(benchmark::State& state) {
 }
 BENCHMARK(BM_LongFastTake)->Unit(benchmark::kSecond)->Iterations(1);
 
+// The mixdown records the studio's own output: eight tracks, each with a click at its own time
+// in the project's last second, mixed from "Proces"; the counters are the frames between where
+// each click lies in its track and where it lands in the mix.
+struct MixdownOffsets {
+  long min = 0, max = 0;
+  std::string error;
+};
+
+MixdownOffsets MixEightClicks(SoundSystem& system, uint32_t rate, int seconds, bool monitor) {
+  Studio studio(system);
+  Twtrack::NewRecording = [rate](const std::string& proposed) {
+    WriteWav(proposed, rate, 16, 2, 0);
+    return TNewRecording{proposed, "final"};
+  };
+  studio.window->setmmLen(seconds * 1000);
+  studio.window->wsc->SetLen(seconds * 20);
+  std::vector<long> expected;
+  for (int row = 0; row < 8; ++row) {
+    const std::string file = studio.dir + "/track" + std::to_string(row) + ".wav";
+    WriteWav(file, rate, 16, 2, size_t(seconds + 1) * rate * 4);
+    const long at = long(rate) * (seconds - 1) + long(rate) * row / 10;
+    {
+      std::fstream out(file, std::ios::in | std::ios::out | std::ios::binary);
+      out.seekp(44 + std::streamoff(at) * 4);
+      for (uint32_t i = 0; i < rate / 200 * 2; ++i) out.write("\x20\x4E", 2);
+    }
+    expected.push_back(at);
+    studio.Open(row, file);
+    Press(studio.Track(row).btPlay);
+  }
+  studio.ChooseInput(system, monitor, VirtualDevice::kLoopback);
+  studio.window->createfinal();
+  Twtrack::NewRecording = nullptr;
+  const std::string mix = ReadAll(studio.dir + "/bench.wav");
+  if (mix.empty())
+    return {0, 0, "no mix was written" + (studio.messages.empty() ? "" : ": " + studio.messages[0])};
+  const std::string data = mix.substr(mix.find("data") + 8);
+  MixdownOffsets offsets{1L << 30, -(1L << 30), ""};
+  for (const long at : expected) {
+    long found = -1;
+    for (long frame = std::max(0L, at - long(rate) / 20); frame < at + long(rate) / 20; ++frame) {
+      if (size_t(frame) * 4 + 1 >= data.size()) break;
+      if (std::abs(Sample(data, size_t(frame) * 4)) > 8000) {
+        found = frame;
+        break;
+      }
+    }
+    if (found < 0) return {0, 0, "a click did not come back within 50 ms of its place"};
+    offsets.min = std::min(offsets.min, found - at);
+    offsets.max = std::max(offsets.max, found - at);
+  }
+  return offsets;
+}
+
+// On the virtual device in real time, recording its loopback; SV_BENCH_MIX_SECONDS long (600 by
+// default).
+void BM_MixdownOffsetsVirtual(benchmark::State& state) {
+  const char* secondsText = std::getenv("SV_BENCH_MIX_SECONDS");
+  const int seconds = secondsText ? std::max(2, std::atoi(secondsText)) : 600;
+  constexpr uint32_t kRate = 8000;
+  SoundSystem system(std::make_unique<VirtualDevice>(kRate, VirtualDevice::Clock::RealTime));
+  MixdownOffsets offsets;
+  for (auto _ : state) offsets = MixEightClicks(system, kRate, seconds, false);
+  if (!offsets.error.empty()) return state.SkipWithError(offsets.error.c_str());
+  state.counters["offset_frames_min"] = double(offsets.min);
+  state.counters["offset_frames_max"] = double(offsets.max);
+  state.counters["project_s"] = seconds;
+}
+BENCHMARK(BM_MixdownOffsetsVirtual)->Unit(benchmark::kSecond)->Iterations(1);
+
+// Through the null sink's monitor of the sound server PULSE_SERVER names: a 30-second project.
+void BM_MixdownOffsetsPulse(benchmark::State& state) {
+  if (!std::getenv("PULSE_SERVER")) return state.SkipWithError("PULSE_SERVER names no sound server");
+  constexpr uint32_t kRate = 44100;
+  SoundSystem system(std::make_unique<PulseBackend>());
+  MixdownOffsets offsets;
+  for (auto _ : state) offsets = MixEightClicks(system, kRate, 30, true);
+  if (!offsets.error.empty()) return state.SkipWithError(offsets.error.c_str());
+  state.counters["offset_frames_min"] = double(offsets.min);
+  state.counters["offset_frames_max"] = double(offsets.max);
+}
+BENCHMARK(BM_MixdownOffsetsPulse)->Unit(benchmark::kSecond)->Iterations(1);
+
 }  // namespace

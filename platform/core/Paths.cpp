@@ -35,6 +35,11 @@ std::string ChangeFileExt(const std::string& fileName, const std::string& extens
   return std::filesystem::path(fileName).replace_extension(extension).string();
 }
 
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code error;
+  return a == b || std::filesystem::equivalent(a, b, error);
+}
+
 bool FileExists(const std::string& fileName) {
   struct stat info {};
   return ::stat(fileName.c_str(), &info) == 0 && S_ISREG(info.st_mode);

@@ -19,6 +19,8 @@ std::string ExtractFileExt(const std::string& fileName);
 // "/opt/app.v2/sonavox.ini"); an empty extension removes it.
 std::string ChangeFileExt(const std::string& fileName, const std::string& extension);
 
+// Whether both names are the same file on disk (links followed), or the same name.
+bool SameFile(const std::string& a, const std::string& b);
 // True for an existing regular file (links followed).
 bool FileExists(const std::string& fileName);
 // True for an existing folder (links followed).

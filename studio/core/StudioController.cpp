@@ -101,6 +101,14 @@ ITrack* StudioController::AddTrack(const std::string& name, int type) {
   return track;
 }
 
+void StudioController::FreeTrack(ITrack* track) {
+  if (!track || HasRow(track)) return;
+  if (armed_ == track) Disarm();
+  if (selected_ == track) selected_ = nullptr;
+  if (lastMade_ == track) lastMade_ = nullptr;
+  maker_.FreeTrack(track);
+}
+
 ITrack* StudioController::Track(int index) const {
   if (index < 0 || index >= TrackCount()) return nullptr;
   return rows_[static_cast<size_t>(index)];

@@ -55,6 +55,8 @@ public:
   // Types -1, 0, 1, 2 and 10 (10: a track without a list row, for the mixdown); any other
   // type makes nothing and answers the track made last.
   ITrack* AddTrack(const std::string& name, int type);
+  // Frees a track made without a list row; no reference to it stays behind.
+  void FreeTrack(ITrack* track);
   // The track of a list row; nullptr outside the rows.
   ITrack* Track(int index) const;
   int TrackCount() const { return static_cast<int>(rows_.size()); }

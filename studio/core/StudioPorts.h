@@ -63,6 +63,12 @@ public:
   virtual double getMMPos() = 0;
   virtual void setMMPos(double seconds) = 0;
   virtual void SetRec(bool on) = 0;
+  // The record button's own reaction to its state: reports event 3 while armed, 2 while not.
+  virtual void RecordButtonClick() {}
+  // Opens that file, asking for a format with the new-recording dialog when there is none yet.
+  virtual void setTrack(const std::string& fileName) {}
+  // The file the track has open; empty while it has none.
+  virtual std::string OpenFileName() const { return ""; }
 
   // The track's own timeline, which the main timeline shows while the track is selected.
   virtual TWaveScale* Scale() const = 0;
@@ -118,6 +124,9 @@ class ITrackMaker {
 public:
   virtual ~ITrackMaker() = default;
   virtual ITrack* MakeTrack(int type, int number) = 0;
+  // Frees a track it made that has no list row (the others go with the window); a maker that
+  // keeps its tracks to the end frees nothing here.
+  virtual void FreeTrack(ITrack* track) {}
 };
 
 // The main timeline.

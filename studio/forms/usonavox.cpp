@@ -69,6 +69,7 @@ public:
     strip->stopwatch = window_.krt;
     return strip;
   }
+  void FreeTrack(ITrack* track) override { delete track; }
 
 private:
   template <typename Track, typename... Args>
@@ -286,6 +287,8 @@ TSonavox::TSonavox(TComponent* owner, SoundSystem& sound) : TForm(owner), sound_
   studio_->Commands().showStatus = [this](const std::string& message) { pnhint->SetPanelText(0, " " + message); };
   transport_ = std::make_unique<Transport>(
       Transport::Ports{*studio_, ports_->timeline, ports_->inputs, ports_->controls, ports_->controls});
+  mixdown_ = std::make_unique<Mixdown>(Mixdown::Ports{*studio_, *transport_, ports_->controls, *this,
+                                                      [this] { return project_->VideoPath(); }});
   peak->OnProgress = [this](TObject* sender, int64_t bytes, TWSample levels, double seconds) {
     peakProgress(sender, bytes, levels, seconds);
   };
@@ -682,6 +685,9 @@ void TSonavox::BuildProjectMenu() {
                          [this](TObject* sender) { AlphaButton5Click(sender); });
   AddItem(this, root, "", "-");
   Save1 = AddItem(this, root, "Save1", "Uložit", [this](TObject* sender) { Save1Click(sender); });
+  AddItem(this, root, "", "-");
+  Proces1 = AddItem(this, root, "Proces1", "Proces", [this](TObject* sender) { Process1Click(sender); });
+  Proces1->SetHint("Vytvoření výsledného zvukového souboru");
 
   auto* look = new TMButtonDesigner(this);
   DefaultSkin::ApplyLook(*look, DefaultSkin::Look::Button);
@@ -696,6 +702,10 @@ void TSonavox::BuildProjectMenu() {
   AlphaButton2->SetDropdownMenu(prjmenu);
   lbvideo = AddLabel(this, pntop, "lbvideo", 480, 14, "");
   lbvideo->SetVisible(false);
+  msgFinish = AddLabel(this, pntop, "msgFinish", 480, 14, "Mix byl uložen do souboru:");
+  msgFinish->SetVisible(false);
+  questAvi = AddLabel(this, pntop, "questAvi", 480, 14, "Připojit zvuk k videosouboru?");
+  questAvi->SetVisible(false);
 }
 
 // The buttons of the edit bar open the plug-ins' menus, which FillPlgBar fills.
@@ -793,7 +803,36 @@ void TSonavox::FormCreate() {
   FillPlgBar("plugins");
 }
 
-void TSonavox::FormCloseQuery(TObject*, bool& CanClose) { CanClose = studio_->CloseQuery(); }
+// A close during the mixdown stops its transport; the mixdown closes the window once its loop
+// has ended, for the loop runs on this window.
+void TSonavox::FormCloseQuery(TObject*, bool& CanClose) {
+  if (mixdown_ && mixdown_->Running()) {
+    mixdown_->RequestClose();
+    CanClose = false;
+    return;
+  }
+  CanClose = studio_->CloseQuery();
+}
+
+std::string TSonavox::FinishText() const { return msgFinish->Caption(); }
+std::string TSonavox::QuestionText() const { return questAvi->Caption(); }
+
+void TSonavox::Inform(const std::string& text) {
+  if (Application) Application->MessageBox(text, "Output", MB_OK | MB_ICONINFORMATION);
+}
+
+bool TSonavox::Ask(const std::string& text) {
+  return Application && Application->MessageBox(text, "Output", MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+void TSonavox::ReportError(const std::string& text) {
+  if (Application) Application->MessageBox(text, "Output", MB_OK | MB_ICONERROR);
+}
+
+void TSonavox::EnableWindow() {
+  SetEnabled(true);
+  pwedit->SetEnabled(true);
+}
 
 void TSonavox::FormDestroy() {
   mmt->SetEnabled(false);

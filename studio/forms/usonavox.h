@@ -7,6 +7,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/ListBox.h"
 #include "studio/core/PluginHost.h"
+#include "studio/core/Mixdown.h"
 #include "studio/core/ProjectCommands.h"
 #include "studio/core/StudioController.h"
 #include "studio/core/Transport.h"
@@ -41,7 +42,11 @@ class tled;
 // The studio's main window: the track strips in the mixer panel, the main timeline with the
 // track list beside it, the recorder panel and the status line. Its logic lives in the
 // controller (Studio()); the window binds its controls to it.
-class TSonavox : public TForm, private ITrackListView, private IRecorderPanel, private IProjectWindow {
+class TSonavox : public TForm,
+                 private ITrackListView,
+                 private IRecorderPanel,
+                 private IProjectWindow,
+                 private IMixdownWindow {
 public:
   // The window plays, and its tracks and level meter run, on that sound system.
   TSonavox(TComponent* owner, SoundSystem& sound);
@@ -64,6 +69,10 @@ public:
   TMenuItem* Soundonly1 = nullptr;
   TMenuItem* Openproject1 = nullptr;
   TMenuItem* Save1 = nullptr;
+  TMenuItem* Proces1 = nullptr;
+  // The mixdown's two message texts, hidden, so that the caption dictionary can replace them.
+  TLabel* msgFinish = nullptr;
+  TLabel* questAvi = nullptr;
   TSaveDialog* saveprj = nullptr;
   TOpenDialog* Openprj = nullptr;
   TOpenDialog* openv = nullptr;
@@ -163,6 +172,12 @@ public:
   void AlphaButton5Click(TObject* Sender) { project_->OpenProjectWithDialog(); }
   void Save1Click(TObject* Sender) { SaveProject(); }
 
+  // The mixdown (its logic is Mixdowns()).
+  Mixdown& Mixdowns() { return *mixdown_; }
+  void Process1Click(TObject* Sender) { createfinal(); }
+  void createfinal() { mixdown_->createfinal(); }
+  void linkAvi() { mixdown_->linkAvi(); }
+
   // The transport (its logic is Transport()).
   Transport& transport() { return *transport_; }
   void btPlayClick(TObject* Sender) { transport_->btPlayClick(); }
@@ -223,6 +238,14 @@ private:
   void ShowVideoArea(bool visible) override;
   void SetVideoName(const std::string& name) override;
   void FocusTimeline() override;
+  // IMixdownWindow
+  std::string FinishText() const override;
+  std::string QuestionText() const override;
+  void Inform(const std::string& text) override;
+  bool Ask(const std::string& text) override;
+  void ReportError(const std::string& text) override;
+  void EnableWindow() override;
+  void CloseWindow() override { Close(); }
 
   SoundSystem& sound_;
   bool meterReported_ = false;
@@ -231,6 +254,7 @@ private:
   std::unique_ptr<ProjectCommands> project_;
   std::unique_ptr<Transport> transport_;
   std::unique_ptr<PluginHost> plugins_;
+  std::unique_ptr<Mixdown> mixdown_;
 };
 
 extern TSonavox* Sonavox;

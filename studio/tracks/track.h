@@ -83,7 +83,7 @@ public:
   bool prepared() override { return false; }
   virtual void setsel(int first, int last);
   virtual void playsel(bool loop) {}
-  virtual void setTrack(const std::string& fileName) {}
+  void setTrack(const std::string& fileName) override {}
   virtual void Load(TCustomIniFile& project, bool loadScale) override { updateTrack(); }
   virtual void Store(TCustomIniFile& project) override { updateTrack(); }
   virtual void SetFoc();
@@ -101,6 +101,7 @@ public:
   void Copy(TWaveScale* source) override {}
   void Paste(TWaveScale* source) override {}
   void SetClip(Tmurvane* clipComponent) override { clip = clipComponent; }
+  void RecordButtonClick() override { btrecClick(nullptr); }
   void clipCopy(TWaveScale* source) override {}
   void clipPaste(TWaveScale* source) override {}
   void Undo() override {}

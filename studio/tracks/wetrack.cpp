@@ -46,14 +46,6 @@ bool IsOtherThanRegularFile(const std::string& fileName) {
   return std::filesystem::exists(status) && !std::filesystem::is_regular_file(status);
 }
 
-// Whether the file is a recording worth keeping: neither missing, nor empty, nor a WAV file
-// without data. Raises for a file that is no WAV file, so that it is not replaced unasked, and
-// while another player holds the file.
-bool SameFile(const std::string& a, const std::string& b) {
-  std::error_code error;
-  return a == b || std::filesystem::equivalent(a, b, error);
-}
-
 }  // namespace
 
 Twtrack::Twtrack(TComponent* owner) : Twtrack(owner, SoundSystem::Default()) {}
@@ -377,6 +369,8 @@ void Twtrack::SetRec(bool on) {
   btrec->SetImgIndex(on ? RecOnImage : RecImage);
   updatect();
 }
+
+std::string Twtrack::OpenFileName() const { return APLayer->prepared() ? APLayer->Filename : ""; }
 
 void Twtrack::SetVol(int position, bool moveFader) {
   position = std::clamp(position, 0, 100);

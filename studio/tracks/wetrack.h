@@ -87,6 +87,7 @@ public:
   void pause() override;
   void restore() override;
   void SetRec(bool on) override;
+  std::string OpenFileName() const override;
   // Fader 0 (full) .. 100 (silence), clamped: the track never plays louder than its file.
   void SetVol(int position, bool moveFader) override;
   void SetPan(int value, bool moveKnob) override;

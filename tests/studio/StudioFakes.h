@@ -1,5 +1,6 @@
 #pragma once
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -48,7 +49,18 @@ struct FakeTrack : ITrack {
   void sync(int column) override { synced.push_back(column); }
   double getMMPos() override { return position; }
   void setMMPos(double seconds) override { moves.push_back(seconds); }
-  void SetRec(bool on) override { recs.push_back(on); }
+  void SetRec(bool on) override {
+    recs.push_back(on);
+    rec = on;
+  }
+  void RecordButtonClick() override { Send(rec ? 3 : 2); }
+  // What opening a file does: by default nothing opens.
+  std::function<void(FakeTrack&, const std::string&)> onSetTrack;
+  std::string openFile;
+  void setTrack(const std::string& fileName) override {
+    if (onSetTrack) onSetTrack(*this, fileName);
+  }
+  std::string OpenFileName() const override { return openFile; }
   TWaveScale* Scale() const override { return nullptr; }
   void Load(TCustomIniFile&, bool) override {}
   void Store(TCustomIniFile&) override {}
@@ -94,6 +106,10 @@ struct FakeTrack : ITrack {
 
 struct FakeMaker : ITrackMaker {
   std::vector<std::unique_ptr<FakeTrack>> made;
+  std::vector<ITrack*> freed;
+  // Called with every track made, before the maker answers it.
+  std::function<void(FakeTrack&)> onMake;
+  void FreeTrack(ITrack* track) override { freed.push_back(track); }
   ITrack* MakeTrack(int type, int number) override {
     auto track = std::make_unique<FakeTrack>();
     track->number = number;
@@ -102,6 +118,7 @@ struct FakeMaker : ITrackMaker {
                 : type == -1 ? TrackKind::Base
                              : TrackKind::Wave;
     made.push_back(std::move(track));
+    if (onMake) onMake(*made.back());
     return made.back().get();
   }
 };

@@ -35,7 +35,7 @@ TEST_F(WindowProjectTest, TheProjectButtonOpensTheProjectMenu) {
   EXPECT_EQ(window.AlphaButton2->DropdownMenu(), window.prjmenu);
   EXPECT_EQ(window.AlphaButton2->Hint(), "Projekt");
   TMenuItem* items = window.prjmenu->Items();
-  ASSERT_EQ(items->Count(), 4);
+  ASSERT_EQ(items->Count(), 6);
   EXPECT_EQ(items->Items(0)->Caption(), "Nový projekt");
   EXPECT_EQ(items->Items(0)->Items(0), window.Fromvideofile1);
   EXPECT_EQ(window.Fromvideofile1->Caption(), "Dabing MM klipu");
@@ -45,6 +45,10 @@ TEST_F(WindowProjectTest, TheProjectButtonOpensTheProjectMenu) {
   EXPECT_EQ(items->Items(2)->Caption(), "-");
   EXPECT_EQ(items->Items(3), window.Save1);
   EXPECT_EQ(window.Save1->Caption(), "Uložit");
+  EXPECT_EQ(items->Items(4)->Caption(), "-");
+  EXPECT_EQ(items->Items(5), window.Proces1);
+  EXPECT_EQ(window.Proces1->Caption(), "Proces");
+  EXPECT_EQ(window.Proces1->Hint(), "Vytvoření výsledného zvukového souboru");
   EXPECT_EQ(window.saveprj->DefaultExt(), "svj");
   EXPECT_EQ(window.saveprj->Filter(), "Sonavox project (*.svj)|*.svj");
   EXPECT_EQ(window.Openprj->DefaultExt(), ".svj");
