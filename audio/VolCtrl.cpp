@@ -90,4 +90,6 @@ uint8_t TmVolControl::GetVolume() {
   return static_cast<uint8_t>(((pair & 0xFFFF) + (pair >> 16)) >> 9);
 }
 
-void TmVolControl::SetVolume(uint8_t value) { devices_->SetVolume(deviceType_, device_, value * 0x01000100u); }
+void TmVolControl::SetVolume(uint8_t value) {
+  devices_->SetVolume(deviceType_, device_, value * 0x01000100u);
+}

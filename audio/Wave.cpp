@@ -77,9 +77,7 @@ int32_t ClampCount(int32_t count, int64_t room) {
   return static_cast<int32_t>(std::max<int64_t>(std::min<int64_t>(count, room), 0));
 }
 
-int16_t Interpolate16(int16_t a, int16_t b, double f) {
-  return static_cast<int16_t>(Round(a + (b - a) * f));
-}
+int16_t Interpolate16(int16_t a, int16_t b, double f) { return static_cast<int16_t>(Round(a + (b - a) * f)); }
 
 }  // namespace
 
@@ -120,13 +118,17 @@ void MakePCMWaveFormatEx(TWaveFormat& format, uint32_t rate, uint16_t bits, uint
 int16_t ByteToSample16(uint8_t value) { return static_cast<int16_t>((value - 128) * 256); }
 
 TWSample BytePairToWSample(uint16_t pair) {
-  return MakeWSample(ByteToSample16(static_cast<uint8_t>(pair)), ByteToSample16(static_cast<uint8_t>(pair >> 8)));
+  return MakeWSample(ByteToSample16(static_cast<uint8_t>(pair)),
+                     ByteToSample16(static_cast<uint8_t>(pair >> 8)));
 }
 
-uint8_t Sample16ToByte(int16_t value) { return static_cast<uint8_t>((static_cast<uint16_t>(value) ^ 0x8000) >> 8); }
+uint8_t Sample16ToByte(int16_t value) {
+  return static_cast<uint8_t>((static_cast<uint16_t>(value) ^ 0x8000) >> 8);
+}
 
 uint16_t WSampleToBytePair(TWSample sample) {
-  return static_cast<uint16_t>(Sample16ToByte(WSampleLeft(sample)) | (Sample16ToByte(WSampleRight(sample)) << 8));
+  return static_cast<uint16_t>(Sample16ToByte(WSampleLeft(sample)) |
+                               (Sample16ToByte(WSampleRight(sample)) << 8));
 }
 
 TWSample getpeak(const void* buffer, const TWaveFormat& format, int64_t) {
@@ -229,13 +231,17 @@ int32_t TCustomWaveStream::SampleBits() {
   return format.channels * format.bitsPerSample;
 }
 
-double TCustomWaveStream::getMsPos() { return position_ / static_cast<double>(FormatRecord().avgBytesPerSec); }
+double TCustomWaveStream::getMsPos() {
+  return position_ / static_cast<double>(FormatRecord().avgBytesPerSec);
+}
 
 void TCustomWaveStream::setMsPos(double seconds) { position_ = ClampToInt32(mmToPos(seconds)); }
 
 int64_t TCustomWaveStream::GetSize() { return stream_ ? stream_->GetSize() : -1; }
 
-void TCustomWaveStream::SetFormatSize(int32_t size) { format_.resize(static_cast<size_t>(std::max(size, 0))); }
+void TCustomWaveStream::SetFormatSize(int32_t size) {
+  format_.resize(static_cast<size_t>(std::max(size, 0)));
+}
 
 void TCustomWaveStream::SetPCMFormat(uint32_t rate, uint16_t bits, uint16_t channels) {
   SetFormatSize(TWaveFormat::kBytes);
@@ -256,13 +262,17 @@ double TCustomWaveStream::PosTomm(int64_t bytes) {
   return static_cast<double>(bytes) / FormatRecord().avgBytesPerSec;
 }
 
-double TCustomWaveStream::getMsSize() { return static_cast<double>(GetSize()) / FormatRecord().avgBytesPerSec; }
+double TCustomWaveStream::getMsSize() {
+  return static_cast<double>(GetSize()) / FormatRecord().avgBytesPerSec;
+}
 
 void TCustomWaveStream::AdvancePosition(int64_t count) { position_ = ClampToInt32(position_ + count); }
 
 // TCustomWaveStream2
 
-void TCustomWaveStream2::SetFormatSize(int32_t size) { format2_.resize(static_cast<size_t>(std::max(size, 0))); }
+void TCustomWaveStream2::SetFormatSize(int32_t size) {
+  format2_.resize(static_cast<size_t>(std::max(size, 0)));
+}
 
 // TWaveStream
 
@@ -501,7 +511,8 @@ void TWaveStream::MatchHeaderToData() {
   stream_->Read(riff, kChunkHeaderBytes);
   stream_->SetPosition(dataHeaderPos_);
   stream_->Read(data, kChunkHeaderBytes);
-  const bool riffTrue = GetU32(riff + 4) == static_cast<uint32_t>(std::min<int64_t>(end - startPos_ - 8, UINT32_MAX));
+  const bool riffTrue =
+      GetU32(riff + 4) == static_cast<uint32_t>(std::min<int64_t>(end - startPos_ - 8, UINT32_MAX));
   if (!riffTrue || GetU32(data + 4) != static_cast<uint32_t>(end - dataStart_))
     RunPlan(PlanFor(dataStart_, 0, 0, end));
 }

@@ -55,10 +55,10 @@ void MakePCMWaveFormatEx(TWaveFormat& format, uint32_t rate, uint16_t bits, uint
 
 // The sample converters. Each overload pair has distinct names beneath it, because an integer
 // literal would fit both overloads; call those where the argument is not already typed.
-int16_t ByteToSample16(uint8_t value);                // (v - 128) x 256
-TWSample BytePairToWSample(uint16_t pair);            // first byte (low) left, second right
-uint8_t Sample16ToByte(int16_t value);                // ((s + 32768) mod 65536) shr 8
-uint16_t WSampleToBytePair(TWSample sample);          // left byte low, right byte high
+int16_t ByteToSample16(uint8_t value);        // (v - 128) x 256
+TWSample BytePairToWSample(uint16_t pair);    // first byte (low) left, second right
+uint8_t Sample16ToByte(int16_t value);        // ((s + 32768) mod 65536) shr 8
+uint16_t WSampleToBytePair(TWSample sample);  // left byte low, right byte high
 
 inline int16_t Sample8To16(uint8_t value) { return ByteToSample16(value); }
 inline TWSample Sample8To16(uint16_t pair) { return BytePairToWSample(pair); }

@@ -18,7 +18,7 @@
 
 // Where an edit keeps its journal.
 class TEditJournal {
- public:
+public:
   virtual ~TEditJournal() = default;
   // A new, empty journal, replacing any left behind.
   virtual TStream& Create() = 0;
@@ -31,7 +31,7 @@ class TEditJournal {
 
 // A journal in memory: for wave streams that are not files (and for tests, which look inside).
 class TMemoryEditJournal : public TEditJournal {
- public:
+public:
   TMemoryEditJournal();
   ~TMemoryEditJournal() override;
   TStream& Create() override;
@@ -39,13 +39,13 @@ class TMemoryEditJournal : public TEditJournal {
   void Sync() override {}
   void Remove() override;
 
- private:
+private:
   std::unique_ptr<TStream> stream_;
 };
 
 // A journal in a file of its own beside the edited file.
 class TFileEditJournal : public TEditJournal {
- public:
+public:
   explicit TFileEditJournal(std::string fileName);
   ~TFileEditJournal() override;
   TStream& Create() override;
@@ -57,7 +57,7 @@ class TFileEditJournal : public TEditJournal {
   static std::string NameFor(const std::string& editedFile);
   const std::string& FileName() const { return fileName_; }
 
- private:
+private:
   std::string fileName_;
   std::unique_ptr<TStream> stream_;
 };

@@ -309,8 +309,10 @@ void TWaveScale::SetPos(int v) {
     ~Reset() { flag = false; }
   } reset{inSetPos_};
   if (wscale_) wscale_->SetPos(v);
-  if (v >= first_ + vitems()) setFirst(v - vitems() + 3 * resolution_);
-  else if (v < first_) setFirst(v - 3 * resolution_);
+  if (v >= first_ + vitems())
+    setFirst(v - vitems() + 3 * resolution_);
+  else if (v < first_)
+    setFirst(v - 3 * resolution_);
   HideOverlay();
   position_ = v;
   updateSb();
@@ -373,8 +375,10 @@ void TWaveScale::ScrollView(int first) {
   TCanvas& canvas = Canvas();
   const int st = DrawStep(), width = ClientWidth(), height = ColumnHeight();
   const int dx = (first - first_) * st;
-  if (dx > 0) canvas.CopyRect({0, 0, width - dx, height}, canvas, {dx, 0, width, height});
-  else canvas.CopyRect({-dx, 0, width, height}, canvas, {0, 0, width + dx, height});
+  if (dx > 0)
+    canvas.CopyRect({0, 0, width - dx, height}, canvas, {dx, 0, width, height});
+  else
+    canvas.CopyRect({-dx, 0, width, height}, canvas, {0, 0, width + dx, height});
   first_ = first;
   const int reach = LabelReach();
   // The edge column the old picture cut off is drawn again with the uncovered ones.
@@ -455,7 +459,8 @@ void TWaveScale::updatesel() {
 }
 
 TColor TWaveScale::getCl(int index) const {
-  return index >= 0 && index < static_cast<int>(colors_.size()) ? colors_[static_cast<size_t>(index)] : clBlack;
+  return index >= 0 && index < static_cast<int>(colors_.size()) ? colors_[static_cast<size_t>(index)]
+                                                                : clBlack;
 }
 
 void TWaveScale::setcl(int index, TColor color) {
@@ -518,10 +523,22 @@ void TWaveScale::sbKeyDn(uint16_t& key, TShiftState shift) {
       if (position_ < getLen()) SetPos(position_ + 1);
       break;
     // The ends are put in order first, so the key moves the end the user sees as start or stop.
-    case 1121: updatesel(); setSel(1, getsel(1) - 1); break;
-    case 1122: updatesel(); setSel(2, getsel(2) + 1); break;
-    case 1123: updatesel(); setSel(1, getsel(1) + 1); break;
-    case 1124: updatesel(); setSel(2, getsel(2) - 1); break;
+    case 1121:
+      updatesel();
+      setSel(1, getsel(1) - 1);
+      break;
+    case 1122:
+      updatesel();
+      setSel(2, getsel(2) + 1);
+      break;
+    case 1123:
+      updatesel();
+      setSel(1, getsel(1) + 1);
+      break;
+    case 1124:
+      updatesel();
+      setSel(2, getsel(2) - 1);
+      break;
     default: return;
   }
   pending_ = 0;
@@ -610,8 +627,10 @@ int TWaveScale::DrawItem(int a) {
   }
   int right = st > 1 ? x + st - 1 : x + st;
   if (wscale_) {
-    if (getMark(a) >= 99) Fill({x, 1, right, TopIndent - 4}, clHighLight());
-    else Fill({x, 1, right, 4}, clTransp());
+    if (getMark(a) >= 99)
+      Fill({x, 1, right, TopIndent - 4}, clHighLight());
+    else
+      Fill({x, 1, right, 4}, clTransp());
   }
   uint32_t value = source.getrec(a);
   int half = dw(), c = half + TopIndent;
@@ -670,20 +689,25 @@ void TWaveScale::RedrawCrossingLabels(int first, int last) {
       DrawStr(X(a) - canvas.TextWidth(text), 4, text, 0);
     }
     // The lines are XOR: only those the repaint wiped are drawn again.
-    if (a >= first && a <= last) DrawSecondMarks(a, a);
+    if (a >= first && a <= last)
+      DrawSecondMarks(a, a);
     else if (a % (10 * resolution_) == 0)
       DrawStr(X(a) + 4, d_ - 4, std::to_string(a / resolution_) + " s", clPointer());
   }
 }
 
 void TWaveScale::DrawPtr() {
-  if (cursor_.on) HideOverlay();
-  else ShowOverlay();
+  if (cursor_.on)
+    HideOverlay();
+  else
+    ShowOverlay();
 }
 
 void TWaveScale::Drawsel() {
-  if (band_.on) HideSel();
-  else ShowSel();
+  if (band_.on)
+    HideSel();
+  else
+    ShowSel();
 }
 
 void TWaveScale::HideOverlay() {

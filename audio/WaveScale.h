@@ -27,51 +27,51 @@ struct TWaveColumn {
 // length and the columns SetWav and SetMark write; the automation writers go through it.
 class TWaveColumns {
 public:
- int Count() const { return static_cast<int>(values_.size()); }
- TWaveColumn operator[](int i) const;
- bool Locked() const { return locked_; }
- void SetLocked(bool locked) { locked_ = locked; }
- // The shift of getrec and setrec.
- int offset = 0;
+  int Count() const { return static_cast<int>(values_.size()); }
+  TWaveColumn operator[](int i) const;
+  bool Locked() const { return locked_; }
+  void SetLocked(bool locked) { locked_ = locked; }
+  // The shift of getrec and setrec.
+  int offset = 0;
 
- // Leaves n + 1 columns (0 .. n) with column n new; negative n counts as 0.
- void SetLen(int n);
- void Clear();
- // Clears even while locked.
- void Drop();
+  // Leaves n + 1 columns (0 .. n) with column n new; negative n counts as 0.
+  void SetLen(int n);
+  void Clear();
+  // Clears even while locked.
+  void Drop();
 
- // 100 without columns.
- int getVol(int i) const;
- // Through getrec; -99999 without columns.
- int getPan(int i) const;
- // Out-of-range volumes, either way, are stored as 255.
- void setVol(int i, int v);
- void setPan(int i, int v);
- // Overwrites column i and clears its mark, or appends one column however far i lies past
- // the end.
- void SetWav(int i, int left, int right, int vol, int pan);
- void setrec(int i, uint32_t value);
- // 0 out of range.
- uint32_t getrec(int i) const;
+  // 100 without columns.
+  int getVol(int i) const;
+  // Through getrec; -99999 without columns.
+  int getPan(int i) const;
+  // Out-of-range volumes, either way, are stored as 255.
+  void setVol(int i, int v);
+  void setPan(int i, int v);
+  // Overwrites column i and clears its mark, or appends one column however far i lies past
+  // the end.
+  void SetWav(int i, int left, int right, int vol, int pan);
+  void setrec(int i, uint32_t value);
+  // 0 out of range.
+  uint32_t getrec(int i) const;
 
- // 101 for a column with a mark, else 0; callers test for more than 99.
- int getMark(int i) const;
- void SetMark(int i, const std::string& text);
- // Appends a marked column; false while locked.
- bool AddMark(const std::string& text);
- // The nearest marked column before from, else 0; -1 when from is 0.
- int PrevMark(int from) const;
- // The nearest marked column after from, else Count().
- int NextMark(int from) const;
- // Straight lines of volume and pan between columns a and b, rounded halves to even.
- void Interpolate(int a, int b, bool vol, bool pan);
+  // 101 for a column with a mark, else 0; callers test for more than 99.
+  int getMark(int i) const;
+  void SetMark(int i, const std::string& text);
+  // Appends a marked column; false while locked.
+  bool AddMark(const std::string& text);
+  // The nearest marked column before from, else 0; -1 when from is 0.
+  int PrevMark(int from) const;
+  // The nearest marked column after from, else Count().
+  int NextMark(int from) const;
+  // Straight lines of volume and pan between columns a and b, rounded halves to even.
+  void Interpolate(int a, int b, bool vol, bool pan);
 
- // VWCOUNT, VWFLAGS (the marks as CR LF lines) and VWVALUES (little-endian values), the
- // last two in the ini file's binary form.
- void Store(TCustomIniFile& ini, const std::string& section) const;
- // 0, or -1 when the number of columns read differs from VWCOUNT. Marks replace the columns
- // (values 0) only when there are any; the values then overlay the columns from the first.
- int Load(TCustomIniFile& ini, const std::string& section);
+  // VWCOUNT, VWFLAGS (the marks as CR LF lines) and VWVALUES (little-endian values), the
+  // last two in the ini file's binary form.
+  void Store(TCustomIniFile& ini, const std::string& section) const;
+  // 0, or -1 when the number of columns read differs from VWCOUNT. Marks replace the columns
+  // (values 0) only when there are any; the values then overlay the columns from the first.
+  int Load(TCustomIniFile& ini, const std::string& section);
 
 private:
   int Clamp(int i) const;

@@ -77,7 +77,8 @@ void BM_BuildForm(benchmark::State& state) {
   SharedPictures();
   for (auto _ : state) BuildForm(loading);
   state.SetLabel(loading ? "loading state" : "no loading state");
-  state.counters["forms/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["forms/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_BuildForm)->ArgName("loading")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 

@@ -21,7 +21,8 @@ namespace {
 double ProcessCpuSeconds() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 void RunEventLoop(int ms) {
@@ -74,7 +75,8 @@ void MeasureIdleAndClose(benchmark::State& state, bool withProject) {
   bool canClose = false;
   window->FormCloseQuery(window.get(), canClose);
   window.reset();
-  const double closeMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - closing).count();
+  const double closeMs =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - closing).count();
   projectname.clear();
   std::filesystem::remove_all(folder);
   state.counters["idle_cpu_percent"] = 100 * share;

@@ -32,8 +32,10 @@ private:
 
 // Says why the benchmark cannot run when SV_BENCH_INPUT names no playable file.
 bool Playable(benchmark::State& state, OpenFile& file) {
-  if (!Input()) state.SkipWithError("SV_BENCH_INPUT names no file");
-  else if (!file.player().prepared()) state.SkipWithError("the input cannot be played");
+  if (!Input())
+    state.SkipWithError("SV_BENCH_INPUT names no file");
+  else if (!file.player().prepared())
+    state.SkipWithError("the input cannot be played");
   return !state.error_occurred();
 }
 

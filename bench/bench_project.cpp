@@ -105,7 +105,8 @@ struct LongProject {
     for (int i = 0; i <= kLongestColumns; i += 1200) scale.SetMark(i, "M");
     studio.ForEach([](ITrack& track) {
       TWaveScale& columns = *track.Scale();
-      for (int i = 0; i <= kLongestColumns; ++i) columns.SetWav(i, i % 128, (i * 7) % 128, 100 - i % 50, i % 60 - 30);
+      for (int i = 0; i <= kLongestColumns; ++i)
+        columns.SetWav(i, i % 128, (i * 7) % 128, 100 - i % 50, i % 60 - 30);
     });
     std::filesystem::remove(path);
     projectname = path;

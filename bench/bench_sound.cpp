@@ -15,7 +15,8 @@
 
 namespace {
 
-std::unique_ptr<PlayBuffer> NoiseBuffer(SoundSystem& system, uint32_t rate, uint16_t bits, uint16_t channels) {
+std::unique_ptr<PlayBuffer> NoiseBuffer(SoundSystem& system, uint32_t rate, uint16_t bits,
+                                        uint16_t channels) {
   PcmFormat format = MakePcmFormat(rate, bits, channels);
   auto buffer = system.CreatePlayBuffer(format, format.avgBytesPerSec);  // one second
   std::vector<uint8_t> noise(buffer->Size());

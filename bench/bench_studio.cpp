@@ -99,7 +99,8 @@ void BM_PositionLoopTick(benchmark::State& state) {
       const double cpuStart = ThreadCpuMicroseconds();
       studio.mmtTimer();
       cpuTicks.push_back(ThreadCpuMicroseconds() - cpuStart);
-      ticks.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+      ticks.push_back(
+          std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
     }
   }
   std::sort(ticks.begin(), ticks.end());

@@ -26,7 +26,7 @@ uint32_t U32At(const std::string& s, size_t at) {
 
 // A journal a finished edit would have removed: kept, so that it can seed the journal inputs.
 class KeptJournal : public TMemoryEditJournal {
- public:
+public:
   void Remove() override {}
 };
 

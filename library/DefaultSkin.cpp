@@ -111,7 +111,8 @@ const LookStyle& Style(Look look) {
       {{120, 26},
        3,
        false,
-       {{RGB(14, 16, 18), RGB(19, 21, 24), -6, 40}, {RGB(14, 16, 18), RGB(19, 21, 24), -6, 40},
+       {{RGB(14, 16, 18), RGB(19, 21, 24), -6, 40},
+        {RGB(14, 16, 18), RGB(19, 21, 24), -6, 40},
         {RGB(14, 16, 18), RGB(19, 21, 24), -6, 40}},
        taCenter,
        0,
@@ -148,8 +149,10 @@ std::unique_ptr<TBitmap> Face(Look look, State state) {
     for (int x = 0; x < shape.w; ++x) {
       double d = shape.Distance(x, y);
       TColor c = base;
-      if (d > -1.0) c = look == Look::Display && y > h / 2 ? Lighter(base, s.rimBottom) : Outline;
-      else if (d > -2.0) c = Lighter(base, y < h / 2 ? s.rimTop : s.rimBottom);
+      if (d > -1.0)
+        c = look == Look::Display && y > h / 2 ? Lighter(base, s.rimBottom) : Outline;
+      else if (d > -2.0)
+        c = Lighter(base, y < h / 2 ? s.rimTop : s.rimBottom);
       if (look == Look::Transport && state == Down && d <= -1.0 && d > -2.6) c = Mix(c, Accent, 0.8);
       if (look == Look::Tab && state == Down && d <= -1.0 && y <= 3) c = Accent;
       if (look == Look::Toggle) c = ToggleLamp(c, x, y, h, state == Down);
@@ -238,8 +241,9 @@ std::unique_ptr<TBitmap> PanelPicture(int width, int height) {
   auto b = std::make_unique<TBitmap>(width, height);
   for (int y = 0; y < height; ++y) {
     TColor c = y == 0 ? RGB(64, 68, 76)
-               : y == height - 1 ? RGB(22, 24, 27)
-                                 : Mix(PanelTop, PanelBottom, static_cast<double>(y) / std::max(height - 1, 1));
+               : y == height - 1
+                   ? RGB(22, 24, 27)
+                   : Mix(PanelTop, PanelBottom, static_cast<double>(y) / std::max(height - 1, 1));
     for (int x = 0; x < width; ++x) Put(*b, x, y, c);
   }
   return b;
@@ -312,10 +316,14 @@ void SetUpFader(tPotVert& fader, TImage& track, TImage& thumb, int height) {
       double d = cap.Distance(x, y);
       if (d > 0) continue;
       TColor c = Mix(RGB(100, 105, 114), RGB(58, 62, 70), static_cast<double>(y) / (thumbH - 1));
-      if (d > -1) c = Outline;
-      else if (y == thumbH / 2 - 1 || y == thumbH / 2) c = x > 2 && x < thumbW - 3 ? TextHot : c;
-      else if (y == 7 || y == 10 || y == 19 || y == 22) c = Lighter(c, -22);
-      else if (y == 8 || y == 11 || y == 20 || y == 23) c = Lighter(c, 14);
+      if (d > -1)
+        c = Outline;
+      else if (y == thumbH / 2 - 1 || y == thumbH / 2)
+        c = x > 2 && x < thumbW - 3 ? TextHot : c;
+      else if (y == 7 || y == 10 || y == 19 || y == 22)
+        c = Lighter(c, -22);
+      else if (y == 8 || y == 11 || y == 20 || y == 23)
+        c = Lighter(c, 14);
       Put(t, x, y, c);
     }
   t.SetTransparent(true);

@@ -141,16 +141,11 @@ void TInFilter::setInt(int index, int value) {
 
 TBitmap* TInFilter::GlyphOf(int index) {
   switch (index) {
-    case 1:
-      return &glyph_;
-    case 2:
-      return &glyph1_;
-    case 3:
-      return &glyph2_;
-    case 4:
-      return &texture_;
-    default:
-      return nullptr;
+    case 1: return &glyph_;
+    case 2: return &glyph1_;
+    case 3: return &glyph2_;
+    case 4: return &texture_;
+    default: return nullptr;
   }
 }
 

@@ -16,7 +16,7 @@ enum TMode { MdFilter, MdInvert, MdFlip, MdNone };
 // shading touch is clipped to it, whatever Tag (the bands' corner slope), BorderOfs and
 // BorderWidth say.
 class TInFilter : public TCustomControl {
- public:
+public:
   explicit TInFilter(TComponent* owner);
 
   int Intensity() const { return intensity_; }
@@ -77,14 +77,14 @@ class TInFilter : public TCustomControl {
   const TBitmap& RenderBuffer();
   const TBitmap& Buffer() const { return buffer_; }
 
- protected:
+protected:
   void Paint() override;
   void Resize() override;
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
   void MouseMove(TShiftState shift, int x, int y) override;
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
 
- private:
+private:
   template <typename T>
   void Store(T& field, T value);
   TBitmap* GlyphOf(int index);

@@ -44,8 +44,8 @@ void SetSkinObjectDialog(TSkinObjectDialog* dialog) { objectDialog = dialog; }
 // ---- TMZFilter ----------------------------------------------------------------------------------
 
 void TMZFilter::setInt(int index, int value) {
-  int* fields[] = {&alpha_, &blur_, &relief_, &colorize_, &contrast_, &light_, &offsetX_, &offsetY_,
-                   &reliefDir_};
+  int* fields[] = {&alpha_, &blur_,    &relief_,  &colorize_, &contrast_,
+                   &light_, &offsetX_, &offsetY_, &reliefDir_};
   if (index >= 0 && index < 9) *fields[index] = value;
   Changed();
 }
@@ -71,16 +71,15 @@ void TMZFilter::Assign(const TMZFilter& source) {
 }
 
 void TMZFilter::SaveToStream(TStream& stream) const {
-  for (int v : {alpha_, blur_, relief_, reliefDir_, colorize_, contrast_, light_, color_, offsetX_,
-                offsetY_})
+  for (int v : {alpha_, blur_, relief_, reliefDir_, colorize_, contrast_, light_, color_, offsetX_, offsetY_})
     WriteI32(stream, v);
   WriteByteWord(stream, enabled_ ? 1 : 0);
 }
 
 void TMZFilter::LoadFromStream(TStream& stream) {
   TMZFilter read;
-  for (int* f : {&read.alpha_, &read.blur_, &read.relief_, &read.reliefDir_, &read.colorize_,
-                 &read.contrast_, &read.light_, &read.color_, &read.offsetX_, &read.offsetY_})
+  for (int* f : {&read.alpha_, &read.blur_, &read.relief_, &read.reliefDir_, &read.colorize_, &read.contrast_,
+                 &read.light_, &read.color_, &read.offsetX_, &read.offsetY_})
     *f = ReadI32(stream);
   read.enabled_ = ReadByteWord(stream) != 0;
   Assign(read);
@@ -568,8 +567,10 @@ void DrawText(TCanvas& canvas, const std::string& text, TRect& r, uint32_t flags
   for (const std::string& line : lines) {
     int w = canvas.TextWidth(line);
     int x = r.Left;
-    if (flags & DT_CENTER) x = r.Left + (r.Width() - w) / 2;
-    else if (flags & DT_RIGHT) x = r.Right - w;
+    if (flags & DT_CENTER)
+      x = r.Left + (r.Width() - w) / 2;
+    else if (flags & DT_RIGHT)
+      x = r.Right - w;
     canvas.TextRect(r, x, y, line);
     y += lineHeight;
   }
@@ -619,12 +620,8 @@ TMZControl::Layout_ TMZControl::CalcLayout(int ox, int oy) {
     l.caption = {designer_->TextX(), designer_->TextY(), W, designer_->TextY() + th};
   } else {
     switch (layout_) {
-      case blGlyphLeft:
-        l = {{0, H / 2 - g.Y / 2}, {g.X, 0, W, H}};
-        break;
-      case blGlyphRight:
-        l = {{W - g.X, H / 2 - g.Y / 2}, {0, 0, W - g.X, H}};
-        break;
+      case blGlyphLeft: l = {{0, H / 2 - g.Y / 2}, {g.X, 0, W, H}}; break;
+      case blGlyphRight: l = {{W - g.X, H / 2 - g.Y / 2}, {0, 0, W - g.X, H}}; break;
       case blGlyphTop: {
         int y = H / 2 - (g.Y + th) / 2;
         l = {{W / 2 - g.X / 2, y}, {0, y + g.Y, W, y + g.Y + th}};
@@ -723,10 +720,14 @@ std::unique_ptr<TBitmap> TMZControl::GetShape(int ox, int oy, TMZFilter* f) {
   auto glyph = [&] { DrawGlyph(*b, l.glyph.X, l.glyph.Y); };
   auto caption = [&] { PaintText(*b, l.caption); };
   const bool image = fa & FltImage, text = fa & FltCaption;
-  if (!image && !text) filter(), glyph(), caption();
-  else if (image && !text) glyph(), filter(), caption();
-  else if (!image && text) caption(), filter(), glyph();
-  else caption(), glyph(), filter();
+  if (!image && !text)
+    filter(), glyph(), caption();
+  else if (image && !text)
+    glyph(), filter(), caption();
+  else if (!image && text)
+    caption(), filter(), glyph();
+  else
+    caption(), glyph(), filter();
   return b;
 }
 
@@ -734,8 +735,10 @@ void TMZControl::Paint() {
   alpha_ = 255;
   TMZFilter* f = GetFlt();
   int ox = 0, oy = 0;
-  if (f) ox = f->OffsetX(), oy = f->OffsetY(), alpha_ = f->Alpha();
-  else if (down_) ox = oy = 1;
+  if (f)
+    ox = f->OffsetX(), oy = f->OffsetY(), alpha_ = f->Alpha();
+  else if (down_)
+    ox = oy = 1;
   const TBitmap* mask = Mask();
   const TRect client = ClientRect();
   bmp_->Canvas().CopyRect(client, Canvas(), client);
@@ -848,11 +851,8 @@ void TMZPanel::Paint() {
       case fmTile:
         for (int x = 0; x < Width(); x += w) canvas.Draw(x, 0, *bitmap_);
         break;
-      case fmStretch:
-        canvas.StretchDraw(ClientRect(), *bitmap_);
-        break;
-      default:
-        canvas.Draw(0, 0, *bitmap_);
+      case fmStretch: canvas.StretchDraw(ClientRect(), *bitmap_); break;
+      default: canvas.Draw(0, 0, *bitmap_);
     }
   }
   if (!Enabled()) Hatch(canvas, Width(), Height());
@@ -967,8 +967,7 @@ std::string ReadSkinName(TStream& stream) {
 void SaveControl(TControl* control, TStream& stream) {
   if (!control) return;
   WriteSkinName(stream, control->Name());
-  for (int v : {control->Left(), control->Top(), control->Width(), control->Height()})
-    WriteI32(stream, v);
+  for (int v : {control->Left(), control->Top(), control->Width(), control->Height()}) WriteI32(stream, v);
   if (auto* skinned = dynamic_cast<TMZControl*>(control)) skinned->SaveToStream(stream);
 }
 

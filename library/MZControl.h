@@ -156,8 +156,7 @@ private:
   TAppFltS filterApply_ = 0;
   TAlignment alignment_ = taLeftJustify;
   int glyphX_ = 0, glyphY_ = 0, textX_ = 0, textY_ = 0;
-  TColor textColor_ = clBlack, textColorUp_ = clBlack, textColorDown_ = clBlack,
-         textColorDisabled_ = clBlack;
+  TColor textColor_ = clBlack, textColorUp_ = clBlack, textColorDown_ = clBlack, textColorDisabled_ = clBlack;
   std::unique_ptr<TMZFilter> filters_[4];  // Filter, FilterUp, FilterDown, FilterDis
   std::unique_ptr<TBitmap> bitmaps_[4];    // AlphaMask, Image, ImageDn, ImageUp
   TImageList* images_ = nullptr;
@@ -178,8 +177,8 @@ enum TBtStyle { BsButton, BsFlatButton, BsCheckButton, BsStatic, BsCaption, BsRa
 enum TMZLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom, blGlyphOnly };
 
 // Text drawing flags of the caption.
-constexpr uint32_t DT_LEFT = 0, DT_CENTER = 1, DT_RIGHT = 2, DT_EXPANDTABS = 64,
-                   DT_CALCRECT = 1024, DT_NOPREFIX = 2048;
+constexpr uint32_t DT_LEFT = 0, DT_CENTER = 1, DT_RIGHT = 2, DT_EXPANDTABS = 64, DT_CALCRECT = 1024,
+                   DT_NOPREFIX = 2048;
 
 // A windowless control whose look comes from its designer: the parent's pixels under it, the
 // state face, glyph and caption, the state filters, laid over the background through the

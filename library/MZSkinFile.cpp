@@ -27,9 +27,12 @@ void AddBlock(TMemoryStream& buffer, TStream& file) {
 }  // namespace
 
 void TMZPanel::setskinMode(TSkinMode mode) {
-  if (mode == SKLoad) LoadSkin();
-  else if (mode == SKSave) SaveSkin();
-  else skinMode_ = skNone;
+  if (mode == SKLoad)
+    LoadSkin();
+  else if (mode == SKSave)
+    SaveSkin();
+  else
+    skinMode_ = skNone;
 }
 
 void TMZPanel::SaveComps(TStream& file) {

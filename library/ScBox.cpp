@@ -27,7 +27,7 @@ double Distance(TPoint a, TPoint b) { return Rabsdist(a.X, a.Y, b.X, b.Y); }
 
 // Keeps the pen and brush of a shared canvas as they were.
 class SavedTools {
- public:
+public:
   explicit SavedTools(TCanvas& canvas) : canvas_(canvas) {
     pen_.Assign(canvas.Pen());
     brush_.Assign(canvas.Brush());
@@ -37,7 +37,7 @@ class SavedTools {
     canvas_.Brush().Assign(brush_);
   }
 
- private:
+private:
   TCanvas& canvas_;
   TPen pen_;
   TBrush brush_;
@@ -280,35 +280,16 @@ int TScBox::InPt(int x, int y) {
 void TScBox::RSize(int x, int y) {
   TRect r = frect();
   switch (hit_) {
-    case 0:
-      r = {x, y, x + Width() - ptSize_, y + Height() - ptSize_};
-      break;
-    case 1:
-      r.Left = x, r.Top = y;
-      break;
-    case 2:
-      r.Left = x;
-      break;
-    case 3:
-      r.Left = x, r.Bottom = y;
-      break;
-    case 4:
-      r.Bottom = y;
-      break;
-    case 5:
-      r.Right = x, r.Bottom = y;
-      break;
-    case 6:
-      r.Right = x;
-      break;
-    case 7:
-      r.Right = x, r.Top = y;
-      break;
-    case 8:
-      r.Top = y;
-      break;
-    default:
-      break;
+    case 0: r = {x, y, x + Width() - ptSize_, y + Height() - ptSize_}; break;
+    case 1: r.Left = x, r.Top = y; break;
+    case 2: r.Left = x; break;
+    case 3: r.Left = x, r.Bottom = y; break;
+    case 4: r.Bottom = y; break;
+    case 5: r.Right = x, r.Bottom = y; break;
+    case 6: r.Right = x; break;
+    case 7: r.Right = x, r.Top = y; break;
+    case 8: r.Top = y; break;
+    default: break;
   }
   r = {gstep(r.Left), gstep(r.Top), gstep(r.Right), gstep(r.Bottom)};
   box_ = r;

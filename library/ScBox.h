@@ -16,7 +16,7 @@ using MovePT = std::function<void(TObject* Sender, int x, int y, int mode)>;
 // parent's back buffer: while dragged, an outline by exclusive-or that each move erases and
 // draws again, so the point itself moves only on the release.
 class tScPoint : public TGraphicControl {
- public:
+public:
   explicit tScPoint(TComponent* owner);
   ~tScPoint() override;
 
@@ -58,7 +58,7 @@ class tScPoint : public TGraphicControl {
 
   MovePT OnMove;
 
- protected:
+protected:
   // Not idle: draws or erases the drag outline by exclusive-or on the parent.
   void Paint() override;
   void Notification(TComponent* component, TOperation operation) override;
@@ -70,7 +70,7 @@ class tScPoint : public TGraphicControl {
   TPoint ofs_;
   int drag_ = 0;
 
- private:
+private:
   tScPoint* createAux();
   void removeAux(tScPoint*& handle);
   void AuxMove(tScPoint* handle, int mode);
@@ -89,7 +89,7 @@ class tScPoint : public TGraphicControl {
 // control's bounds are the box grown by PtSize div 2 on every side, so the handles, centred on
 // the box's edges, lie inside it. Both the box and the linked control change on the release.
 class TScBox : public tScPoint {
- public:
+public:
   explicit TScBox(TComponent* owner);
   ~TScBox() override;
 
@@ -131,11 +131,11 @@ class TScBox : public tScPoint {
   void MouseMove(TShiftState shift, int x, int y) override;
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
 
- protected:
+protected:
   void Resize() override;
   void Notification(TComponent* component, TOperation operation) override;
 
- private:
+private:
   int gstep(int value) const { return step_ > 1 ? value / step_ * step_ : value; }
 
   int ptSize_ = 0;

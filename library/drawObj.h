@@ -10,7 +10,7 @@ struct TDPoint {
 // Maps world coordinates to screen pixels and back with a zoom and an origin, and snaps world
 // values to a grid.
 class TScr : public TObject {
- public:
+public:
   // Screen pixels per world unit. Never 0: a write of 0 keeps the old value, since the reverse
   // mapping divides by it.
   double Zoom() const { return zoom_; }
@@ -37,6 +37,6 @@ class TScr : public TObject {
   // The y grid is the x grid.
   int Snaply(int sy) const { return LY(SnapX(RY(sy))); }
 
- private:
+private:
   double zoom_ = 1.0;
 };

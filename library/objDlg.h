@@ -17,7 +17,7 @@
 // position box ScB in the panel under design moves and sizes it, and the number fields show
 // its bounds; typing x or y moves it to the four fields.
 class TMZObjDlg : public TForm, public TSkinObjectDialog {
- public:
+public:
   explicit TMZObjDlg(TComponent* owner);
   ~TMZObjDlg() override;
 
@@ -51,11 +51,11 @@ class TMZObjDlg : public TForm, public TSkinObjectDialog {
   TMZPanel* DesignedPanel() const { return panel_; }
   TControl* SelectedControl() const { return control_; }
 
- protected:
+protected:
   // A panel under design hands ScB back before it goes, so ScB is never freed with it.
   void Notification(TComponent* component, TOperation operation) override;
 
- private:
+private:
   void BringBoxHome();
   // Once the event loop runs, the program's windows are up: the dialog goes above them.
   void RaiseOnceShown();

@@ -58,16 +58,11 @@ void SRect(TCanvas& canvas, TColor color, TRect rect, int style, double factor, 
 
 int fdecs(int decimals) {
   switch (decimals) {
-    case 1:
-      return 10;
-    case 2:
-      return 100;
-    case 3:
-      return 1000;
-    case 4:
-      return 10000;
-    default:
-      return 1;
+    case 1: return 10;
+    case 2: return 100;
+    case 3: return 1000;
+    case 4: return 10000;
+    default: return 1;
   }
 }
 

@@ -28,7 +28,7 @@ int fdecs(int decimals);
 // a spin button steps, both repeating while held and speeding up; a press on the display
 // returns to defvalue.
 class TPotenciometr : public TGraphicControl {
- public:
+public:
   explicit TPotenciometr(TComponent* owner);
   ~TPotenciometr() override;
 
@@ -110,11 +110,11 @@ class TPotenciometr : public TGraphicControl {
   void MouseMove(TShiftState shift, int x, int y) override;
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
 
- protected:
+protected:
   void Paint() override;
   void Notification(TComponent* component, TOperation operation) override;
 
- private:
+private:
   int ThumbHalf() const;
   // The thumb's travel; 0 or less leaves it no room.
   int Travel();

@@ -54,7 +54,8 @@ void tPotVert::setImgIndex(int index) {
 
 void tPotVert::setBkg(TImage* bkg) {
   Link(bkg_, bkg);
-  if (bkg_ && !bkg_->Picture().Empty()) SetBounds(Left(), Top(), bkg_->Picture().Width(), bkg_->Picture().Height());
+  if (bkg_ && !bkg_->Picture().Empty())
+    SetBounds(Left(), Top(), bkg_->Picture().Width(), bkg_->Picture().Height());
   Repaint();
 }
 

@@ -94,8 +94,7 @@ int32_t colorize(int32_t value, TColor tint, int amount, int light, int contrast
     return Clamp255(int64_t{MulDiv(mix - 100, stretch, 10000)} + light + 100);
   };
   int32_t top = value & static_cast<int32_t>(0xFF000000);
-  return top | RGB(channel(r, GetRValue(tint)), channel(g, GetGValue(tint)),
-                   channel(b, GetBValue(tint)));
+  return top | RGB(channel(r, GetRValue(tint)), channel(g, GetGValue(tint)), channel(b, GetBValue(tint)));
 }
 
 void FltColorize(TBitmap* bitmap, TRect rect, int amount, TColor tint, int light, int contrast,

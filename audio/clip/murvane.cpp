@@ -18,7 +18,7 @@ constexpr uint16_t kClipChannels = 2;
 // The clip buffer seen as a wave stream, so that the audition plays it: its data are the
 // buffer's bytes from the first.
 class Tmurvane::ClipView : public TCustomWaveStream {
- public:
+public:
   explicit ClipView(TMemoryStream& buffer) : buffer_(buffer) {
     SetPCMFormat(kClipRate, kClipBits, kClipChannels);
   }
@@ -32,7 +32,7 @@ class Tmurvane::ClipView : public TCustomWaveStream {
     return n;
   }
 
- private:
+private:
   TMemoryStream& buffer_;
 };
 

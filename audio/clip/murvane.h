@@ -17,7 +17,7 @@ class TDXSound;
 //
 // Every conversion drops the last frame of what it converts (WaveConvert's lag).
 class Tmurvane : public TComponent {
- public:
+public:
   explicit Tmurvane(TComponent* owner);
   ~Tmurvane() override;
 
@@ -48,10 +48,10 @@ class Tmurvane : public TComponent {
   // The audition's stream while there is a clip and a sound device; null otherwise.
   TAudioStream* Audition() const { return audition_.get(); }
 
- protected:
+protected:
   void Notification(TComponent* component, TOperation operation) override;
 
- private:
+private:
   class ClipView;
 
   bool HoldsClip() const { return clipLength_ > 0; }

@@ -30,7 +30,7 @@ std::unique_ptr<PastePayload>& HeldPaste() {
 
 // Reads a block of memory it does not own.
 class BlockReader : public TStream {
- public:
+public:
   BlockReader(const uint8_t* data, int64_t size) : data_(data), size_(size) {}
 
   using TStream::Seek;
@@ -47,7 +47,7 @@ class BlockReader : public TStream {
     return static_cast<int32_t>(position_);
   }
 
- private:
+private:
   const uint8_t* data_;
   int64_t size_;
   int64_t position_ = 0;
@@ -55,7 +55,7 @@ class BlockReader : public TStream {
 
 // Collects small writes and passes them on in large ones.
 class WriteCollector : public TStream {
- public:
+public:
   explicit WriteCollector(TStream& destination) : destination_(destination) { pending_.reserve(kFlushBytes); }
 
   using TStream::Seek;
@@ -74,7 +74,7 @@ class WriteCollector : public TStream {
     pending_.clear();
   }
 
- private:
+private:
   TStream& destination_;
   std::vector<uint8_t> pending_;
 };

@@ -21,8 +21,9 @@ void TAudioFileStream::SetFileName(const std::string& fileName) {
   try {
     const bool exists = FileExists(fileName);
     // A file the user may not change is still played; its wave stream refuses edits.
-    const uint16_t mode = !exists ? fmCreate : IsReadOnlyFile(fileName) ? fmOpenRead | fmShareDenyWrite
-                                                                           : fmOpenReadWrite | fmShareDenyWrite;
+    const uint16_t mode = !exists                    ? fmCreate
+                          : IsReadOnlyFile(fileName) ? fmOpenRead | fmShareDenyWrite
+                                                     : fmOpenReadWrite | fmShareDenyWrite;
     waveFile_ = std::make_unique<TWaveFileStream>(fileName, mode);
     waveFile_->Open(false);
     // A file made here waits for a recording; an existing one too short for a header (empty, or

@@ -8,7 +8,7 @@
 // writing with other writers denied, so the player can edit it in place while nobody else
 // changes it.
 class TAudioFileStream : public TAudioStream {
- public:
+public:
   explicit TAudioFileStream(TDirectSound& directSound);
   ~TAudioFileStream() override;
 
@@ -20,7 +20,7 @@ class TAudioFileStream : public TAudioStream {
   // be made".
   void SetFileName(const std::string& fileName);
 
- private:
+private:
   std::string fileName_;
   std::unique_ptr<TWaveFileStream> waveFile_;
 };

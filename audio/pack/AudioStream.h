@@ -13,7 +13,7 @@
 // has got to. Positions are byte offsets into the wave stream's data. Used on the UI thread
 // only.
 class TAudioStream {
- public:
+public:
   explicit TAudioStream(TDirectSound& directSound);
   virtual ~TAudioStream();
   TAudioStream(const TAudioStream&) = delete;
@@ -77,7 +77,7 @@ class TAudioStream {
   int Frequency() const;
   void SetFrequency(int hz);
 
- private:
+private:
   void Begin(bool paused);
   bool Refill();
   uint8_t Silence() const;

@@ -7,20 +7,20 @@
 // The sound device object that audio streams are made on. Every one of them plays through the
 // system's single mixer, so streams made on different objects still start together in one batch.
 class TDirectSound {
- public:
+public:
   explicit TDirectSound(SoundSystem& system) : system_(system) {}
 
   SoundSystem& System() const { return system_; }
   Mixer& GetMixer() const { return system_.GetMixer(); }
 
- private:
+private:
   SoundSystem& system_;
 };
 
 // A component that owns one sound device object; each track has its own, so initialising one
 // touches no other. Players that play through it are told when it goes.
 class TDXSound : public TComponent {
- public:
+public:
   explicit TDXSound(SoundSystem& system = SoundSystem::Default()) : TDXSound(nullptr, system) {}
   explicit TDXSound(TComponent* owner, SoundSystem& system = SoundSystem::Default())
       : TComponent(owner), system_(system) {}
@@ -32,7 +32,7 @@ class TDXSound : public TComponent {
   // Null until Initialize.
   TDirectSound* DSound() const { return directSound_.get(); }
 
- private:
+private:
   SoundSystem& system_;
   std::unique_ptr<TDirectSound> directSound_;
 };

@@ -14,7 +14,7 @@
 // While capturing with a handler set, the handler runs on the user-interface thread every
 // quarter buffer (at most 50 ms) when there is something to read. Used on the UI thread only.
 class TSoundCaptureStream : public TCustomWaveStream2 {
- public:
+public:
   using FilledBufferHandler = std::function<void(TSoundCaptureStream& sender)>;
 
   // Captures from whatever input the system records from (the default device).
@@ -54,11 +54,11 @@ class TSoundCaptureStream : public TCustomWaveStream2 {
   // is also reported, once, through the notification error handler, from the event loop.
   uint64_t OverrunBytes() const;
 
- protected:
+protected:
   // Takes captured bytes; more than are there waits, in steps of 50 ms, while capturing.
   int32_t ReadWave(void* buffer, int32_t count) override;
 
- private:
+private:
   bool Notify();
   void ReportNewOverrun();
   void MakeNotifier();

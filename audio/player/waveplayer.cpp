@@ -13,10 +13,10 @@
 
 namespace {
 
-constexpr int kBufferLength = 1000;     // milliseconds of sound in the play buffer
+constexpr int kBufferLength = 1000;  // milliseconds of sound in the play buffer
 constexpr int32_t kPeakReadBytes = 256;
-constexpr int kPeakFrames = 24;         // frames 1..24 of a peak read; frame 0 is not looked at
-constexpr int kDefaultVolume = 100;     // the automation values of a new column
+constexpr int kPeakFrames = 24;      // frames 1..24 of a peak read; frame 0 is not looked at
+constexpr int kDefaultVolume = 100;  // the automation values of a new column
 constexpr int kDefaultPan = 0;
 
 // What a reopen gives back: the controls go on showing these.
@@ -27,19 +27,16 @@ struct Settings {
   uint32_t rate;
 };
 
-int Level(const uint8_t* sample, int bytesPerSample)
-{
-  if (bytesPerSample == 2)
-    return std::abs(int16_t(sample[0] | sample[1] << 8) / 128);
+int Level(const uint8_t* sample, int bytesPerSample) {
+  if (bytesPerSample == 2) return std::abs(int16_t(sample[0] | sample[1] << 8) / 128);
   return std::abs(sample[0] - 128);
 }
 
-} // namespace
+}  // namespace
 
 tAudioPlayer::tAudioPlayer(TComponent* owner) : TComponent(owner) {}
 
-tAudioPlayer::~tAudioPlayer()
-{
+tAudioPlayer::~tAudioPlayer() {
   try {
     Close();
   } catch (...) {
@@ -48,43 +45,31 @@ tAudioPlayer::~tAudioPlayer()
   }
 }
 
-void tAudioPlayer::SetDXSound(TDXSound* dxSound)
-{
-  if (dxSound_)
-    RemoveFreeNotification(dxSound_);
+void tAudioPlayer::SetDXSound(TDXSound* dxSound) {
+  if (dxSound_) RemoveFreeNotification(dxSound_);
   dxSound_ = dxSound;
-  if (dxSound_)
-    FreeNotification(dxSound_);
+  if (dxSound_) FreeNotification(dxSound_);
 }
 
-void tAudioPlayer::Notification(TComponent* component, TOperation operation)
-{
+void tAudioPlayer::Notification(TComponent* component, TOperation operation) {
   if (operation == opRemove) {
-    if (component == scale_)
-      scale_ = nullptr;
-    if (component == dxSound_)
-      dxSound_ = nullptr;
+    if (component == scale_) scale_ = nullptr;
+    if (component == dxSound_) dxSound_ = nullptr;
   }
   TComponent::Notification(component, operation);
 }
 
-bool tAudioPlayer::prepared() const
-{
-  return stream_ && stream_->WaveStream();
-}
+bool tAudioPlayer::prepared() const { return stream_ && stream_->WaveStream(); }
 
-bool tAudioPlayer::Truncated() const
-{
+bool tAudioPlayer::Truncated() const {
   auto* wave = prepared() ? dynamic_cast<TWaveStream*>(&Wave()) : nullptr;
   return wave && wave->Truncated();
 }
 
-void tAudioPlayer::init()
-{
+void tAudioPlayer::init() {
   const std::string name = Filename;
   std::optional<Settings> kept;
-  if (prepared())
-    kept = Settings{volume(), pan(), frequency(), Wave().FormatRecord().samplesPerSec};
+  if (prepared()) kept = Settings{volume(), pan(), frequency(), Wave().FormatRecord().samplesPerSec};
   try {
     Close();
   } catch (...) {
@@ -92,8 +77,7 @@ void tAudioPlayer::init()
     throw;
   }
   Filename = name;
-  if (!dxSound_ || !FileExists(Filename))
-    return;
+  if (!dxSound_ || !FileExists(Filename)) return;
   dxSound_->Initialize();
   stream_ = std::make_unique<TAudioFileStream>(*dxSound_->DSound());
   stream_->SetAutoUpdate(true);
@@ -106,141 +90,97 @@ void tAudioPlayer::init()
     setvolume(kept->volume);
     setpan(kept->pan);
     // A frequency in Hz means another speed for a file of another rate.
-    if (Wave().FormatRecord().samplesPerSec == kept->rate)
-      setfrequency(kept->frequency);
+    if (Wave().FormatRecord().samplesPerSec == kept->rate) setfrequency(kept->frequency);
   }
   UpdateScale();
 }
 
-void tAudioPlayer::Open(const std::string& fileName)
-{
-  if (!fileName.empty())
-    Filename = fileName;
+void tAudioPlayer::Open(const std::string& fileName) {
+  if (!fileName.empty()) Filename = fileName;
   init();
 }
 
-void tAudioPlayer::Close()
-{
+void tAudioPlayer::Close() {
   const std::unique_ptr<TAudioFileStream> stream = std::move(stream_);
   Filename.clear();
-  if (!stream || !stream->WaveStream())
-    return;
+  if (!stream || !stream->WaveStream()) return;
   stream->Stop();
   // Closed here rather than by the stream's destructor, which cannot report a failed commit.
-  if (auto* wave = dynamic_cast<TWaveStream*>(stream->WaveStream()))
-    wave->Close();
+  if (auto* wave = dynamic_cast<TWaveStream*>(stream->WaveStream())) wave->Close();
 }
 
-void tAudioPlayer::closeRec()
-{
-  if (prepared())
-    Wave().SetReadMode(false);
+void tAudioPlayer::closeRec() {
+  if (prepared()) Wave().SetReadMode(false);
   Open();
 }
 
-void tAudioPlayer::Start()
-{
-  if (!prepared())
-    return;
+void tAudioPlayer::Start() {
+  if (!prepared()) return;
   stream_->start();
   stream_->setpause(true);
 }
 
-void tAudioPlayer::restore()
-{
-  if (prepared())
-    stream_->setpause(false);
+void tAudioPlayer::restore() {
+  if (prepared()) stream_->setpause(false);
 }
 
-void tAudioPlayer::stop()
-{
-  if (prepared())
-    stream_->Stop();
+void tAudioPlayer::stop() {
+  if (prepared()) stream_->Stop();
 }
 
-bool tAudioPlayer::getplaying() const
-{
-  return prepared() && stream_->Playing();
-}
+bool tAudioPlayer::getplaying() const { return prepared() && stream_->Playing(); }
 
-void tAudioPlayer::setPlaying(bool on)
-{
+void tAudioPlayer::setPlaying(bool on) {
   if (on)
     Start();
   else
     stop();
 }
 
-int64_t tAudioPlayer::getAParams(int index) const
-{
-  if (!prepared())
-    return 0;
+int64_t tAudioPlayer::getAParams(int index) const {
+  if (!prepared()) return 0;
   switch (index) {
-  case 1:
-    return stream_->Volume();
-  case 2:
-    return stream_->Pan();
-  case 3:
-    return stream_->Frequency();
-  case 4:
-    return stream_->Position();
-  default:
-    return 0;
+    case 1: return stream_->Volume();
+    case 2: return stream_->Pan();
+    case 3: return stream_->Frequency();
+    case 4: return stream_->Position();
+    default: return 0;
   }
 }
 
-void tAudioPlayer::SetAParams(int index, int64_t value)
-{
-  if (!prepared())
-    return;
+void tAudioPlayer::SetAParams(int index, int64_t value) {
+  if (!prepared()) return;
   const int clamped = int(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
   switch (index) {
-  case 1:
-    stream_->SetVolume(clamped);
-    break;
-  case 2:
-    stream_->SetPan(clamped);
-    break;
-  case 3:
-    stream_->SetFrequency(clamped);
-    break;
-  case 4:
-    stream_->SetPosition(value);
-    break;
-  default:
-    break;
+    case 1: stream_->SetVolume(clamped); break;
+    case 2: stream_->SetPan(clamped); break;
+    case 3: stream_->SetFrequency(clamped); break;
+    case 4: stream_->SetPosition(value); break;
+    default: break;
   }
 }
 
-double tAudioPlayer::getMsPos() const
-{
-  return prepared() ? Wave().getMsPos() : 0;
-}
+double tAudioPlayer::getMsPos() const { return prepared() ? Wave().getMsPos() : 0; }
 
-void tAudioPlayer::setMsPos(double seconds)
-{
-  if (!prepared())
-    return;
+void tAudioPlayer::setMsPos(double seconds) {
+  if (!prepared()) return;
   const int64_t bytes = Wave().mmToPos(seconds);
   stream_->SetPosition(bytes);
   Wave().SetPosition(bytes);
 }
 
-void tAudioPlayer::setScale(TWaveScale* scale)
-{
+void tAudioPlayer::setScale(TWaveScale* scale) {
   if (scale_) {
     scale_->Clear();
     RemoveFreeNotification(scale_);
   }
-  if (scale)
-    FreeNotification(scale);
+  if (scale) FreeNotification(scale);
   scale_ = scale;
   UpdateScale();
 }
 
 // Keeps the column's automation; an empty scale has none yet, and its pan answer is no pan.
-void tAudioPlayer::StoreColumn(int column, const TWavePeaks& peaks)
-{
+void tAudioPlayer::StoreColumn(int column, const TWavePeaks& peaks) {
   const bool empty = scale_->getLen() == 0;
   const int vol = empty ? kDefaultVolume : scale_->getVol(column);
   const int pan = empty ? kDefaultPan : scale_->getPan(column);
@@ -248,10 +188,8 @@ void tAudioPlayer::StoreColumn(int column, const TWavePeaks& peaks)
 }
 
 // The column count depends on the time being summed step by step, not multiplied out.
-void tAudioPlayer::UpdateScale()
-{
-  if (!scale_)
-    return;
+void tAudioPlayer::UpdateScale() {
+  if (!scale_) return;
   const int cursor = scale_->Position();
   const int scrolled = scale_->ScrollBar()->Position();
   const int64_t playPosition = position();
@@ -272,18 +210,14 @@ void tAudioPlayer::UpdateScale()
   setposition(playPosition);
 }
 
-void tAudioPlayer::UpdateSel(double fromSeconds, double toSeconds)
-{
-  if (!scale_)
-    return;
+void tAudioPlayer::UpdateSel(double fromSeconds, double toSeconds) {
+  if (!scale_) return;
   const double resolution = scale_->resolution();
   UpdateSelColumns(int(Round(resolution * fromSeconds)), int(Round(resolution * toSeconds)));
 }
 
-void tAudioPlayer::UpdateSelColumns(int fromColumn, int toColumn)
-{
-  if (!scale_)
-    return;
+void tAudioPlayer::UpdateSelColumns(int fromColumn, int toColumn) {
+  if (!scale_) return;
   const int64_t playPosition = position();
   if (prepared()) {
     const double resolution = scale_->resolution();
@@ -298,11 +232,9 @@ void tAudioPlayer::UpdateSelColumns(int fromColumn, int toColumn)
   setposition(playPosition);
 }
 
-TWavePeaks tAudioPlayer::getVolume(double seconds)
-{
+TWavePeaks tAudioPlayer::getVolume(double seconds) {
   TWavePeaks peaks;
-  if (!prepared())
-    return peaks;
+  if (!prepared()) return peaks;
   const TWaveFormat format = Wave().FormatRecord();
   const int bytesPerSample = format.bitsPerSample >= 15 ? 2 : 1;
   const int channels = format.channels;
@@ -321,50 +253,39 @@ TWavePeaks tAudioPlayer::getVolume(double seconds)
   return peaks;
 }
 
-std::pair<int64_t, int64_t> tAudioPlayer::ByteSpan(double fromSeconds, double toSeconds) const
-{
+std::pair<int64_t, int64_t> tAudioPlayer::ByteSpan(double fromSeconds, double toSeconds) const {
   const int64_t at = Wave().mmToPos(fromSeconds);
   return {at, Wave().mmToPos(toSeconds) - at};
 }
 
-void tAudioPlayer::insert(double fromSeconds, double toSeconds)
-{
-  if (!prepared())
-    return;
+void tAudioPlayer::insert(double fromSeconds, double toSeconds) {
+  if (!prepared()) return;
   const auto [at, count] = ByteSpan(fromSeconds, toSeconds);
   insertBytes(at, count);
 }
 
-void tAudioPlayer::Delete(double fromSeconds, double toSeconds)
-{
-  if (!prepared())
-    return;
+void tAudioPlayer::Delete(double fromSeconds, double toSeconds) {
+  if (!prepared()) return;
   const auto [at, count] = ByteSpan(fromSeconds, toSeconds);
   deleteBytes(at, count);
 }
 
-void tAudioPlayer::insertBytes(int64_t at, int64_t count)
-{
-  if (!prepared())
-    return;
+void tAudioPlayer::insertBytes(int64_t at, int64_t count) {
+  if (!prepared()) return;
   EditableWave().InsertData(at, count, Wave().FormatRecord().bitsPerSample == 8 ? 128 : 0);
   UpdateScale();
 }
 
 // Read mode is left first, as the insert does: on a take whose header was never committed the
 // data is then everything recorded, not the empty data the header claims.
-void tAudioPlayer::deleteBytes(int64_t at, int64_t count)
-{
-  if (!prepared())
-    return;
+void tAudioPlayer::deleteBytes(int64_t at, int64_t count) {
+  if (!prepared()) return;
   EditableWave().DeleteData(at, count);
   UpdateScale();
 }
 
-TWaveStream& tAudioPlayer::EditableWave() const
-{
+TWaveStream& tAudioPlayer::EditableWave() const {
   auto* wave = dynamic_cast<TWaveStream*>(&Wave());
-  if (!wave)
-    throw EWaveStreamError("\"" + Filename + "\" cannot be edited in place");
+  if (!wave) throw EWaveStreamError("\"" + Filename + "\" cannot be edited in place");
   return *wave;
 }

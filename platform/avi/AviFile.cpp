@@ -62,10 +62,8 @@ bool IsPlainPcm(const AVCodecParameters& parameters) {
     case AV_CODEC_ID_PCM_U8:
     case AV_CODEC_ID_PCM_S16LE:
     case AV_CODEC_ID_PCM_S24LE:
-    case AV_CODEC_ID_PCM_S32LE:
-      return parameters.codec_type == AVMEDIA_TYPE_AUDIO;
-    default:
-      return false;
+    case AV_CODEC_ID_PCM_S32LE: return parameters.codec_type == AVMEDIA_TYPE_AUDIO;
+    default: return false;
   }
 }
 
@@ -94,7 +92,7 @@ struct Feed {
 };
 
 class Writer {
- public:
+public:
   Writer(const std::string& target, const std::string& temporary) : target_(target), temporary_(temporary) {
     Check(avformat_alloc_output_context2(&output_, nullptr, "avi", temporary.c_str()),
           "cannot make an AVI writer");
@@ -129,7 +127,7 @@ class Writer {
     Check(avio_closep(&output_->pb), "cannot finish the file");
   }
 
- private:
+private:
   Feed& FeedOf(AVFormatContext* input) {
     for (Feed& feed : feeds_)
       if (feed.context == input) return feed;

@@ -18,7 +18,7 @@ enum class AviAudioError {
 
 // An error of the AVI layer, with the file it concerns in its text.
 class EAviError : public std::runtime_error {
- public:
+public:
   using std::runtime_error::runtime_error;
 };
 
@@ -27,7 +27,7 @@ class EAviError : public std::runtime_error {
 // a sound file, copied as PCM at its own rate, channels and bits. Nothing is decoded or encoded, and
 // the copy streams packet by packet, so memory stays flat whatever the video's size.
 class AviFile {
- public:
+public:
   AviFile();
   ~AviFile();
   AviFile(const AviFile&) = delete;
@@ -55,7 +55,7 @@ class AviFile {
 
   void Close();
 
- private:
+private:
   struct Input;
   std::unique_ptr<Input> video_;
   std::unique_ptr<Input> audio_;  // the replacing sound file, when there is one

@@ -88,13 +88,9 @@ size_t AsciiRunEnd(const std::string& text, size_t i) {
 
 }  // namespace
 
-std::string Cp1250ToUtf8(const std::string& text) {
-  return Convert(text, "UTF-8", "CP1250", OneByte);
-}
+std::string Cp1250ToUtf8(const std::string& text) { return Convert(text, "UTF-8", "CP1250", OneByte); }
 
-std::string Utf8ToCp1250(const std::string& text) {
-  return Convert(text, "CP1250", "UTF-8", OneCharacter);
-}
+std::string Utf8ToCp1250(const std::string& text) { return Convert(text, "CP1250", "UTF-8", OneCharacter); }
 
 bool IsValidUtf8(const std::string& text) {
   for (size_t i = AsciiRunEnd(text, 0); i < text.size(); i = AsciiRunEnd(text, i)) {

@@ -20,17 +20,16 @@ constexpr TColor clBlack = 0x000000, clMaroon = 0x000080, clGreen = 0x008000, cl
 constexpr TColor clSystemColor = static_cast<TColor>(0xFF000000);
 constexpr TColor clScrollBar = clSystemColor | 0, clBackground = clSystemColor | 1,
                  clActiveCaption = clSystemColor | 2, clInactiveCaption = clSystemColor | 3,
-                 clMenu = clSystemColor | 4, clWindow = clSystemColor | 5,
-                 clWindowFrame = clSystemColor | 6, clMenuText = clSystemColor | 7,
-                 clWindowText = clSystemColor | 8, clCaptionText = clSystemColor | 9,
-                 clActiveBorder = clSystemColor | 10, clInactiveBorder = clSystemColor | 11,
-                 clAppWorkSpace = clSystemColor | 12, clHighlight = clSystemColor | 13,
-                 clHighlightText = clSystemColor | 14, clBtnFace = clSystemColor | 15,
-                 clBtnShadow = clSystemColor | 16, clGrayText = clSystemColor | 17,
-                 clBtnText = clSystemColor | 18, clInactiveCaptionText = clSystemColor | 19,
-                 clBtnHighlight = clSystemColor | 20, cl3DDkShadow = clSystemColor | 21,
-                 cl3DLight = clSystemColor | 22, clInfoText = clSystemColor | 23,
-                 clInfoBk = clSystemColor | 24;
+                 clMenu = clSystemColor | 4, clWindow = clSystemColor | 5, clWindowFrame = clSystemColor | 6,
+                 clMenuText = clSystemColor | 7, clWindowText = clSystemColor | 8,
+                 clCaptionText = clSystemColor | 9, clActiveBorder = clSystemColor | 10,
+                 clInactiveBorder = clSystemColor | 11, clAppWorkSpace = clSystemColor | 12,
+                 clHighlight = clSystemColor | 13, clHighlightText = clSystemColor | 14,
+                 clBtnFace = clSystemColor | 15, clBtnShadow = clSystemColor | 16,
+                 clGrayText = clSystemColor | 17, clBtnText = clSystemColor | 18,
+                 clInactiveCaptionText = clSystemColor | 19, clBtnHighlight = clSystemColor | 20,
+                 cl3DDkShadow = clSystemColor | 21, cl3DLight = clSystemColor | 22,
+                 clInfoText = clSystemColor | 23, clInfoBk = clSystemColor | 24;
 
 // The classic value of a system colour index (0 to 24); black for an unknown index. Fixed,
 // so pictures drawn with system colours are the same on every machine.

@@ -61,7 +61,9 @@ int32_t THandleStream::Write(const void* buffer, int32_t count) {
 }
 
 int64_t THandleStream::Seek(int64_t offset, TSeekOrigin origin) {
-  int whence = origin == TSeekOrigin::soBeginning ? SEEK_SET : origin == TSeekOrigin::soCurrent ? SEEK_CUR : SEEK_END;
+  int whence = origin == TSeekOrigin::soBeginning ? SEEK_SET
+               : origin == TSeekOrigin::soCurrent ? SEEK_CUR
+                                                  : SEEK_END;
   off_t position = ::lseek(handle_, static_cast<off_t>(offset), whence);
   if (position < 0) throw EStreamError("Cannot seek in \"" + fileName_ + "\": " + Reason());
   return position;
@@ -95,7 +97,10 @@ void THandleStream::SyncRange(int64_t at, int64_t count) {
 TFileStream::TFileStream(const std::string& fileName, uint16_t mode) : THandleStream(-1) {
   fileName_ = fileName;
   bool creating = mode == fmCreate;
-  int access = creating ? O_RDWR : (mode & 3) == fmOpenWrite ? O_WRONLY : (mode & 3) == fmOpenReadWrite ? O_RDWR : O_RDONLY;
+  int access = creating                        ? O_RDWR
+               : (mode & 3) == fmOpenWrite     ? O_WRONLY
+               : (mode & 3) == fmOpenReadWrite ? O_RDWR
+                                               : O_RDONLY;
   // No O_TRUNC: a create that another writer refuses must not have emptied the file first.
   // O_NONBLOCK: a FIFO in the file's place must not hang the open; it is refused below.
   int flags = access | O_CLOEXEC | O_NONBLOCK | (creating ? O_CREAT : 0);
@@ -108,7 +113,8 @@ TFileStream::TFileStream(const std::string& fileName, uint16_t mode) : THandleSt
   if (::fstat(handle_, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(handle_);
     handle_ = -1;
-    std::string message = "\"" + fileName + "\" is " + (S_ISDIR(info.st_mode) ? "a folder" : "no regular file") + ", not a file";
+    std::string message = "\"" + fileName + "\" is " +
+                          (S_ISDIR(info.st_mode) ? "a folder" : "no regular file") + ", not a file";
     if (creating) throw EFCreateError("Cannot create file " + message);
     throw EFOpenError("Cannot open file " + message);
   }
@@ -117,7 +123,8 @@ TFileStream::TFileStream(const std::string& fileName, uint16_t mode) : THandleSt
   inode_ = info.st_ino;
   try {
     Lock(mode, creating);
-    if (creating && ::ftruncate(handle_, 0) != 0) throw EFCreateError("Cannot create file \"" + fileName + "\": " + Reason());
+    if (creating && ::ftruncate(handle_, 0) != 0)
+      throw EFCreateError("Cannot create file \"" + fileName + "\": " + Reason());
   } catch (...) {
     ReleaseLock();  // the descriptor itself is closed by THandleStream's destructor
     throw;
@@ -131,7 +138,8 @@ void TFileStream::Lock(uint16_t mode, bool creating) {
   if (!writer && !deniesWriters) return;
 
   auto refuse = [&](const std::string& why) {
-    std::string message = (creating ? "Cannot create file \"" : "Cannot open file \"") + fileName_ + "\": " + why;
+    std::string message =
+        (creating ? "Cannot create file \"" : "Cannot open file \"") + fileName_ + "\": " + why;
     if (creating) throw EFCreateError(message);
     throw EFOpenError(message);
   };

@@ -61,16 +61,13 @@ int TIniDocument::FindKey(const Range& range, std::string_view key) const {
   return -1;
 }
 
-bool TIniDocument::SectionExists(std::string_view section) const {
-  return FindSection(section).header >= 0;
-}
+bool TIniDocument::SectionExists(std::string_view section) const { return FindSection(section).header >= 0; }
 
 bool TIniDocument::ValueExists(std::string_view section, std::string_view key) const {
   return FindKey(FindSection(section), key) >= 0;
 }
 
-bool TIniDocument::Find(std::string_view section, std::string_view key,
-                        std::string& value) const {
+bool TIniDocument::Find(std::string_view section, std::string_view key, std::string& value) const {
   std::string_view text;
   if (!Find(section, key, text)) return false;
   value.assign(text);
@@ -141,8 +138,7 @@ void TIniDocument::ReadSectionValues(std::string_view section, TStringList& valu
 }
 
 void TIniDocument::EraseSection(std::string_view section) {
-  for (Range range = FindSection(section); range.header >= 0;
-       range = FindSection(section, range.header)) {
+  for (Range range = FindSection(section); range.header >= 0; range = FindSection(section, range.header)) {
     for (int i = range.end - 1; i >= range.header; --i) lines_.Delete(i);
   }
 }

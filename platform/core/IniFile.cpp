@@ -180,8 +180,8 @@ void TCustomIniFile::CheckWritable(const std::string& section, const std::string
   else if (HasLineBreak(value))
     problem = "the value holds a line break";
   if (!problem.empty())
-    throw Exception("Cannot write key " + key + " of section " + section + " to " + fileName_ +
-                    ": " + problem);
+    throw Exception("Cannot write key " + key + " of section " + section + " to " + fileName_ + ": " +
+                    problem);
 }
 
 TIniDocument TCustomIniFile::LoadDocument() const {
@@ -216,13 +216,11 @@ int32_t TCustomIniFile::ReadInteger(const std::string& section, const std::strin
   return value;
 }
 
-void TCustomIniFile::WriteInteger(const std::string& section, const std::string& key,
-                                  int32_t value) {
+void TCustomIniFile::WriteInteger(const std::string& section, const std::string& key, int32_t value) {
   WriteString(section, key, std::to_string(value));
 }
 
-bool TCustomIniFile::ReadBool(const std::string& section, const std::string& key,
-                              bool defaultValue) {
+bool TCustomIniFile::ReadBool(const std::string& section, const std::string& key, bool defaultValue) {
   return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
 }
 
@@ -239,8 +237,7 @@ void TCustomIniFile::WriteBinary(const std::string& section, const std::string& 
   WriteString(section, key, BytesToHex(bytes));
 }
 
-int32_t TCustomIniFile::ReadBinaryStream(const std::string& section, const std::string& key,
-                                         TStream& value) {
+int32_t TCustomIniFile::ReadBinaryStream(const std::string& section, const std::string& key, TStream& value) {
   std::string bytes = ReadBinary(section, key);
   if (bytes.empty()) return 0;
   int64_t start = value.GetPosition();
@@ -249,17 +246,14 @@ int32_t TCustomIniFile::ReadBinaryStream(const std::string& section, const std::
   return static_cast<int32_t>(bytes.size());
 }
 
-void TCustomIniFile::WriteBinaryStream(const std::string& section, const std::string& key,
-                                       TStream& value) {
+void TCustomIniFile::WriteBinaryStream(const std::string& section, const std::string& key, TStream& value) {
   int64_t start = value.GetPosition();
   std::string bytes = ReadStreamToEnd(value);
   value.SetPosition(start);
   WriteBinary(section, key, bytes);
 }
 
-bool TCustomIniFile::SectionExists(const std::string& section) {
-  return Current().SectionExists(section);
-}
+bool TCustomIniFile::SectionExists(const std::string& section) { return Current().SectionExists(section); }
 
 bool TCustomIniFile::ValueExists(const std::string& section, const std::string& key) {
   return Current().ValueExists(section, key);

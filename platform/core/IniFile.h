@@ -26,8 +26,7 @@ public:
 
   const std::string& FileName() const { return fileName_; }
 
-  std::string ReadString(const std::string& section, const std::string& key,
-                         const std::string& defaultValue);
+  std::string ReadString(const std::string& section, const std::string& key, const std::string& defaultValue);
   void WriteString(const std::string& section, const std::string& key, const std::string& value);
   // Decimal, or hexadecimal after '$' or "0x" (up to 8 digits, two's complement), with an
   // optional sign and blanks around; anything else, or a decimal outside 32 bits, gives the
@@ -73,8 +72,7 @@ protected:
   void SaveDocument(const TIniDocument& document) const;
 
 private:
-  void CheckWritable(const std::string& section, const std::string& key,
-                     const std::string& value) const;
+  void CheckWritable(const std::string& section, const std::string& key, const std::string& value) const;
 
   std::string fileName_;
 };

@@ -85,7 +85,8 @@ void TMemoryStream::SetCapacity(int32_t capacity) {
 void TMemoryStream::LoadFromStream(TStream& stream) {
   stream.SetPosition(0);
   int64_t count = stream.GetSize();
-  if (count > kMaxSize) throw EReadError("Stream of " + std::to_string(count) + " bytes does not fit in memory");
+  if (count > kMaxSize)
+    throw EReadError("Stream of " + std::to_string(count) + " bytes does not fit in memory");
   SetSize(static_cast<int32_t>(count));
   stream.ReadBuffer(memory_, static_cast<int32_t>(count));
   position_ = 0;

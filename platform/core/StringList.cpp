@@ -65,9 +65,7 @@ void TStringList::LoadFromFile(const std::string& fileName) {
   SetText(contents);
 }
 
-void TStringList::SaveToFile(const std::string& fileName) const {
-  WriteFileAtomically(fileName, Text());
-}
+void TStringList::SaveToFile(const std::string& fileName) const { WriteFileAtomically(fileName, Text()); }
 
 void TStringList::LoadFromStream(TStream& stream) { SetText(ReadStreamToEnd(stream)); }
 

@@ -24,7 +24,7 @@ struct InputLevel {
 
 // Where the mix goes and the capture comes from: a sound server or the virtual device.
 class AudioBackend {
- public:
+public:
   virtual ~AudioBackend() = default;
 
   virtual std::string Name() const = 0;

@@ -7,7 +7,7 @@
 
 // A looping capture ring in an explicit format. Positions and sizes are in bytes.
 class CaptureBuffer {
- public:
+public:
   // Raises "Sound Capture Buffer cannot be made" for a format or size it cannot capture.
   CaptureBuffer(std::shared_ptr<CaptureHub> hub, const PcmFormat& format, uint32_t bytes);
   ~CaptureBuffer();
@@ -33,7 +33,7 @@ class CaptureBuffer {
   // Bytes dropped because the ring was full before they were read.
   uint64_t OverrunBytes() const;
 
- private:
+private:
   std::shared_ptr<CaptureHub> hub_;
   std::shared_ptr<CaptureVoice> voice_;
 };

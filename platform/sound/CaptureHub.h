@@ -27,7 +27,7 @@ struct CaptureVoice {
 
 // Hands what the device captures to every capturing buffer, each in its own format and rate.
 class CaptureHub {
- public:
+public:
   explicit CaptureHub(uint32_t rate);
 
   // The device's thread: interleaved 16-bit stereo at the hub's rate.
@@ -47,7 +47,7 @@ class CaptureHub {
   void StartCapture(CaptureVoice& voice);
   void StopCapture(CaptureVoice& voice);
 
- private:
+private:
   void TellDemand();
 
   mutable std::mutex mutex_;

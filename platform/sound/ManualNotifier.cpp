@@ -26,14 +26,14 @@ void ManualNotifier::Stop() {
 
 // A notifier that tells its scheduler when it goes.
 class ManualScheduler::Tracked : public ManualNotifier {
- public:
+public:
   Tracked(ManualScheduler& scheduler, std::chrono::milliseconds period, Callback callback)
       : ManualNotifier(period, std::move(callback)), scheduler_(scheduler) {
     scheduler_.live_.push_back(this);
   }
   ~Tracked() override { std::erase(scheduler_.live_, this); }
 
- private:
+private:
   ManualScheduler& scheduler_;
 };
 

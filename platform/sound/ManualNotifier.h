@@ -5,7 +5,7 @@
 
 // A notifier for tests: nothing happens until Tick runs the callback on the calling thread.
 class ManualNotifier : public Notifier {
- public:
+public:
   ManualNotifier(std::chrono::milliseconds period, Callback callback);
 
   // Runs the callback once unless paused or ended; answers whether it ran.
@@ -17,7 +17,7 @@ class ManualNotifier : public Notifier {
   bool Running() const override { return !state_->ended; }
   void Stop() override;
 
- private:
+private:
   // Kept alive by a running tick: the callback may free this notifier.
   struct State {
     Callback callback;
@@ -31,7 +31,7 @@ class ManualNotifier : public Notifier {
 // Installs itself as the notifier factory for its lifetime and ticks every notifier it made
 // that still exists.
 class ManualScheduler {
- public:
+public:
   ManualScheduler();
   ~ManualScheduler();
   ManualScheduler(const ManualScheduler&) = delete;
@@ -42,7 +42,7 @@ class ManualScheduler {
   // The live notifiers, oldest first.
   std::vector<ManualNotifier*> Notifiers() const;
 
- private:
+private:
   class Tracked;
   std::vector<Tracked*> live_;
 };

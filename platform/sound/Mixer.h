@@ -11,7 +11,7 @@
 // rate. Render runs on the device's thread and holds the mutex for a whole period, so every
 // change made between two periods takes effect at the same frame.
 class Mixer {
- public:
+public:
   explicit Mixer(uint32_t rate);
 
   uint32_t Rate() const { return rate_; }
@@ -36,7 +36,7 @@ class Mixer {
   void Add(std::shared_ptr<PlayVoice> voice);
   void Remove(const PlayVoice* voice);
 
- private:
+private:
   bool SoundingLocked() const;
 
   const uint32_t rate_;
@@ -51,12 +51,12 @@ class Mixer {
 // Holds the mixer's starts and stops for its lifetime, so that buffers released in one loop
 // start on the same frame.
 class SoundBatch {
- public:
+public:
   explicit SoundBatch(Mixer& mixer) : mixer_(mixer) { mixer_.BeginBatch(); }
   ~SoundBatch() { mixer_.EndBatch(); }
   SoundBatch(const SoundBatch&) = delete;
   SoundBatch& operator=(const SoundBatch&) = delete;
 
- private:
+private:
   Mixer& mixer_;
 };

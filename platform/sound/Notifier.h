@@ -8,7 +8,7 @@
 // on the user-interface thread until the callback answers false or the notifier is stopped.
 // Production uses a thread (ThreadNotifier); tests use a ManualNotifier ticked by hand.
 class Notifier {
- public:
+public:
   // Answers whether notifications go on.
   using Callback = std::function<bool()>;
 

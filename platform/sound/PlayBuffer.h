@@ -8,7 +8,7 @@
 // A ring of PCM that the mixer plays, looping or once, at its own volume, pan and frequency.
 // Positions and sizes are in bytes.
 class PlayBuffer {
- public:
+public:
   static constexpr int kMinVolume = -10000;  // hundredths of a decibel; 0 is full level
   static constexpr int kMaxPan = 10000;
 
@@ -55,7 +55,7 @@ class PlayBuffer {
   // The rate in force, in Hz.
   uint32_t Frequency() const;
 
- private:
+private:
   std::shared_ptr<Mixer> mixer_;
   std::shared_ptr<PlayVoice> voice_;
 };

@@ -48,13 +48,13 @@ uint32_t SideLevel(const pa_cvolume& volume, const pa_channel_map& map,
 
 // Holds the main loop's lock, as every call into libpulse from outside its thread must.
 class PulseBackend::Lock {
- public:
+public:
   explicit Lock(pa_threaded_mainloop* loop) : loop_(loop) { pa_threaded_mainloop_lock(loop_); }
   ~Lock() { pa_threaded_mainloop_unlock(loop_); }
   Lock(const Lock&) = delete;
   Lock& operator=(const Lock&) = delete;
 
- private:
+private:
   pa_threaded_mainloop* loop_;
 };
 

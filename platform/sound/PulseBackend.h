@@ -11,7 +11,7 @@ struct pa_stream;
 // The sound server through libpulse: one playback stream carries the mix, one record stream,
 // open only while something captures, follows the selected input.
 class PulseBackend : public AudioBackend {
- public:
+public:
   static constexpr uint32_t kRate = 48000;
 
   // Connects to the server PULSE_SERVER names, or the user's; never starts one. Raises
@@ -30,7 +30,7 @@ class PulseBackend : public AudioBackend {
   InputLevel Level(int index) override;
   void SetLevel(int index, InputLevel level) override;
 
- private:
+private:
   struct Source {
     RecordingInput input;
     pa_channel_map map;

@@ -3,7 +3,7 @@
 
 // A sound object that the layer cannot make or set up.
 class ESoundError : public Exception {
- public:
+public:
   using Exception::Exception;
 };
 

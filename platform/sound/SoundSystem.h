@@ -11,7 +11,7 @@
 // One back end with the mixer and the capture hub it serves; play and capture buffers are
 // made on it.
 class SoundSystem {
- public:
+public:
   explicit SoundSystem(std::unique_ptr<AudioBackend> backend, std::string notice = {});
   ~SoundSystem();
   SoundSystem(const SoundSystem&) = delete;
@@ -32,7 +32,7 @@ class SoundSystem {
   // Why the system runs on the virtual device when the sound server was wanted; empty otherwise.
   const std::string& Notice() const { return notice_; }
 
- private:
+private:
   std::unique_ptr<AudioBackend> backend_;
   std::shared_ptr<Mixer> mixer_;
   std::shared_ptr<CaptureHub> hub_;

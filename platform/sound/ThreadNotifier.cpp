@@ -14,7 +14,7 @@ struct ThreadNotifier::State {
   bool stopping = false;
   bool paused = false;
   std::atomic<bool> ended = false;  // read by the UI thread's wait without the mutex
-  bool inCallback = false;  // touched on the UI thread only
+  bool inCallback = false;          // touched on the UI thread only
 };
 
 ThreadNotifier::ThreadNotifier(std::chrono::milliseconds period, Callback callback)

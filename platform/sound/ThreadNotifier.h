@@ -7,7 +7,7 @@
 // A thread that waits on its own stop event with a time-out of one period and, at every
 // time-out while not paused, runs the callback on the UI thread through Synchronize.
 class ThreadNotifier : public Notifier {
- public:
+public:
   ThreadNotifier(std::chrono::milliseconds period, Callback callback);
   ~ThreadNotifier() override;
 
@@ -16,7 +16,7 @@ class ThreadNotifier : public Notifier {
   bool Running() const override;
   void Stop() override;
 
- private:
+private:
   struct State;
   static void Run(std::shared_ptr<State> state);
 

@@ -11,7 +11,7 @@
 // Step, and everything played is kept for TakeOutput; on the real-time clock a thread steps it
 // as time goes by and the output is dropped.
 class VirtualDevice : public AudioBackend {
- public:
+public:
   enum class Clock { Manual, RealTime };
   // Its inputs, in this order.
   enum Input { kSilence, kSignal, kPcm, kLoopback, kInputCount };
@@ -44,7 +44,7 @@ class VirtualDevice : public AudioBackend {
   InputLevel Level(int index) override;
   void SetLevel(int index, InputLevel level) override;
 
- private:
+private:
   void CaptureFrom(const std::vector<int16_t>& mix, size_t frames);
   void AdvanceInputs(size_t frames);
   bool Busy() const;

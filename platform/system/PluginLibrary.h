@@ -6,7 +6,7 @@
 // fixed symbol name, and an export counts only when its address lies inside the library itself,
 // so a plug-in that lacks one never binds a like-named symbol of a library it depends on.
 class PluginLibrary {
- public:
+public:
   // Loads the library at path, which must be absolute; an unloaded object when that fails.
   explicit PluginLibrary(const std::string& path);
   ~PluginLibrary();
@@ -25,7 +25,7 @@ class PluginLibrary {
   // True while a library of that path is loaded in this process.
   static bool IsLoaded(const std::string& path);
 
- private:
+private:
   void* handle_ = nullptr;
 };
 

@@ -5,7 +5,7 @@
 // one section per key path ("software\x\p"), with key paths compared without case as the
 // registry does. Leading, trailing and doubled '\\' in a key path are ignored.
 class TRegistryStore {
- public:
+public:
   explicit TRegistryStore(std::string fileName) : fileName_(std::move(fileName)) {}
   // The store of the running user, in the configuration folder.
   static std::string UserStoreFile();
@@ -22,6 +22,6 @@ class TRegistryStore {
   // The key path in the store's canonical form.
   static std::string NormalKey(const std::string& key);
 
- private:
+private:
   std::string fileName_;
 };

@@ -57,8 +57,10 @@ int ShowMessageBox(const std::string& text, const std::string& caption, uint32_t
 }
 
 void ShowToolTip(const std::string& text) {
-  if (text.empty()) QToolTip::hideText();
-  else QToolTip::showText(QCursor::pos(), QString::fromStdString(text));
+  if (text.empty())
+    QToolTip::hideText();
+  else
+    QToolTip::showText(QCursor::pos(), QString::fromStdString(text));
 }
 
 }  // namespace
@@ -169,8 +171,10 @@ void TApplication::CancelHint() {
 }
 
 void TApplication::HandleException(const std::exception& error) {
-  if (OnException) OnException(this, error);
-  else ShowException(error);
+  if (OnException)
+    OnException(this, error);
+  else
+    ShowException(error);
 }
 
 void TApplication::ShowException(const std::exception& error) {

@@ -12,13 +12,13 @@
 #include "platform/ui/Keyboard.h"
 
 class KeyHook : public QObject {
- public:
+public:
   explicit KeyHook(TApplicationEvents& events) : events_(events) { qApp->installEventFilter(this); }
   ~KeyHook() override {
     if (qApp) qApp->removeEventFilter(this);
   }
 
- protected:
+protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     // The filter sees every event of the program: the type is checked first.
     if (event->type() != QEvent::KeyPress) return false;
@@ -29,7 +29,7 @@ class KeyHook : public QObject {
     return events_.KeyDown(code);
   }
 
- private:
+private:
   TApplicationEvents& events_;
 };
 

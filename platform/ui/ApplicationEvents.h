@@ -14,7 +14,7 @@ class KeyHook;
 // only while the window given to SetKeyWindow (or a window it owns) is active, no modal dialog
 // runs and the focused control is not a text field, so typing into a field is never taken.
 class TApplicationEvents : public TComponent {
- public:
+public:
   using KeyDownEvent = std::function<void(uint16_t key, bool& handled)>;
 
   explicit TApplicationEvents(TComponent* owner);
@@ -28,7 +28,7 @@ class TApplicationEvents : public TComponent {
   // A key-down as the hook sees it; true when the handler took it.
   bool KeyDown(uint16_t key);
 
- private:
+private:
   std::unique_ptr<KeyHook> hook_;
   TForm* keyWindow_ = nullptr;
   KeyDownEvent onKeyDown_;

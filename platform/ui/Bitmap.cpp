@@ -21,10 +21,12 @@ void TBitmap::SetSize(int width, int height) {
   if (width > 0 && height > 0) {
     grown = QImage(width, height, QImage::Format_BGR888);
     if (grown.isNull())
-      throw EInvalidGraphic("no memory for a bitmap of " + std::to_string(width) + " x " + std::to_string(height));
+      throw EInvalidGraphic("no memory for a bitmap of " + std::to_string(width) + " x " +
+                            std::to_string(height));
     grown.fill(Qt::white);
     int keepW = std::min(width, Width()) * 3, keepH = std::min(height, Height());
-    for (int y = 0; y < keepH; ++y) std::memcpy(grown.scanLine(y), image_.constScanLine(y), static_cast<size_t>(keepW));
+    for (int y = 0; y < keepH; ++y)
+      std::memcpy(grown.scanLine(y), image_.constScanLine(y), static_cast<size_t>(keepW));
   }
   image_ = grown;
   canvas_.SetImage(&image_);
@@ -33,13 +35,15 @@ void TBitmap::SetSize(int width, int height) {
 
 uint8_t* TBitmap::ScanLine(int row) {
   if (row < 0 || row >= Height())
-    throw ERangeError("scan line " + std::to_string(row) + " outside a bitmap of height " + std::to_string(Height()));
+    throw ERangeError("scan line " + std::to_string(row) + " outside a bitmap of height " +
+                      std::to_string(Height()));
   return image_.scanLine(row);
 }
 
 const uint8_t* TBitmap::ScanLine(int row) const {
   if (row < 0 || row >= Height())
-    throw ERangeError("scan line " + std::to_string(row) + " outside a bitmap of height " + std::to_string(Height()));
+    throw ERangeError("scan line " + std::to_string(row) + " outside a bitmap of height " +
+                      std::to_string(Height()));
   return image_.constScanLine(row);
 }
 

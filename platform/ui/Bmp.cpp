@@ -36,7 +36,8 @@ BmpLayout ReadLayout(const uint8_t* data, size_t size, size_t available) {
   if (data[0] != 'B' || data[1] != 'M') Fail("no BM signature");
   size_t headerSize = U32(data + 14);
   bool core = headerSize == 12;
-  if (!core && (headerSize < kInfoHeader || headerSize > 124)) Fail("unknown header size " + std::to_string(headerSize));
+  if (!core && (headerSize < kInfoHeader || headerSize > 124))
+    Fail("unknown header size " + std::to_string(headerSize));
   if (kFileHeader + headerSize > size) Fail("header runs past the bytes given");
   const uint8_t* h = data + kFileHeader;
   if (core) {
@@ -107,7 +108,8 @@ void DecodeRow(const BmpLayout& l, const uint8_t* data, const uint8_t* src, uint
       std::memcpy(dst, src + 4 * x, 3);
     } else {
       uint32_t pixel = l.bits == 16 ? U16(src + 2 * x) : U32(src + 4 * x);
-      dst[0] = Channel(pixel, l.masks[2]), dst[1] = Channel(pixel, l.masks[1]), dst[2] = Channel(pixel, l.masks[0]);
+      dst[0] = Channel(pixel, l.masks[2]), dst[1] = Channel(pixel, l.masks[1]),
+      dst[2] = Channel(pixel, l.masks[0]);
     }
   }
 }

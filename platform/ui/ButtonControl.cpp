@@ -25,7 +25,9 @@ void TButtonControl::ActionChange(TObject* sender, bool checkDefaults) {
     if (!checkDefaults || !Checked()) SetCheckedWithoutClick(action->Checked());
 }
 
-TControlActionLinkClass TButtonControl::GetActionLinkClass() const { return &MakeActionLink<TButtonActionLink>; }
+TControlActionLinkClass TButtonControl::GetActionLinkClass() const {
+  return &MakeActionLink<TButtonActionLink>;
+}
 
 void TButtonControl::CaptionChanged() { button_->setText(QString::fromStdString(Caption())); }
 

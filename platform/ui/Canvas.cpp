@@ -25,8 +25,10 @@ void ApplySpan(QImage& image, int y, int x0, int x1, uint32_t rgb, TPenMode mode
     case QImage::Format_ARGB32: {
       auto* p = reinterpret_cast<uint32_t*>(line);
       for (int x = x0; x < x1; ++x) {
-        if (mode == pmCopy) p[x] = 0xFF000000u | rgb;
-        else p[x] ^= mode == pmXor ? rgb : 0xFFFFFFu;
+        if (mode == pmCopy)
+          p[x] = 0xFF000000u | rgb;
+        else
+          p[x] ^= mode == pmXor ? rgb : 0xFFFFFFu;
       }
       return;
     }
@@ -57,15 +59,12 @@ TColor ReadPixel(const QImage& image, int x, int y) {
   uint32_t rgb;
   switch (image.format()) {
     case QImage::Format_RGB32:
-    case QImage::Format_ARGB32:
-      rgb = reinterpret_cast<const uint32_t*>(line)[x];
-      break;
+    case QImage::Format_ARGB32: rgb = reinterpret_cast<const uint32_t*>(line)[x]; break;
     case QImage::Format_BGR888: {
       const uchar* p = line + 3 * x;
       return RGB(p[2], p[1], p[0]);
     }
-    default:
-      rgb = image.pixel(x, y);
+    default: rgb = image.pixel(x, y);
   }
   return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
 }
@@ -120,8 +119,10 @@ void MarkWideStroke(Coverage& coverage, const std::vector<TPoint>& points, bool 
   painter.translate(-box.Left + 0.5, -box.Top + 0.5);
   QPolygon polygon;
   for (const TPoint& p : points) polygon << QPoint(p.X, p.Y);
-  if (closed) painter.drawPolygon(polygon);
-  else painter.drawPolyline(polygon);
+  if (closed)
+    painter.drawPolygon(polygon);
+  else
+    painter.drawPolyline(polygon);
   painter.end();
   for (int y = 0; y < box.Height(); ++y)
     for (int x = 0; x < box.Width(); ++x)
@@ -208,9 +209,11 @@ public:
     Touch(target);
   }
   void Touch(const TRect& r) {
-    if (dirty_.IsEmpty()) dirty_ = r;
-    else dirty_ = {std::min(dirty_.Left, r.Left), std::min(dirty_.Top, r.Top),
-                   std::max(dirty_.Right, r.Right), std::max(dirty_.Bottom, r.Bottom)};
+    if (dirty_.IsEmpty())
+      dirty_ = r;
+    else
+      dirty_ = {std::min(dirty_.Left, r.Left), std::min(dirty_.Top, r.Top), std::max(dirty_.Right, r.Right),
+                std::max(dirty_.Bottom, r.Bottom)};
   }
 
 private:
@@ -390,8 +393,8 @@ void TCanvas::StretchDraw(const TRect& rect, const TBitmap& bitmap) {
 
 void TCanvas::DrawMasked(int x, int y, const TBitmap& image, const TBitmap& mask) {
   if (mask.Width() != image.Width() || mask.Height() != image.Height()) return;
-  Stretch(Bounds(x, y, image.Width(), image.Height()), image.Image(),
-          {0, 0, image.Width(), image.Height()}, {false, 0, &mask.Image()});
+  Stretch(Bounds(x, y, image.Width(), image.Height()), image.Image(), {0, 0, image.Width(), image.Height()},
+          {false, 0, &mask.Image()});
 }
 
 void TCanvas::CopyRect(const TRect& dest, const TCanvas& source, const TRect& sourceRect) {
@@ -427,23 +430,22 @@ void TCanvas::MoveWithin(const TRect& dest, const TRect& deviceSource) {
   painter.Touch(target);
 }
 
-void TCanvas::Stretch(const TRect& dest, const QImage& source, const TRect& sourceRect,
-                      const Skip& skip) {
+void TCanvas::Stretch(const TRect& dest, const QImage& source, const TRect& sourceRect, const Skip& skip) {
   Painter painter(*this);
   if (!painter.CanDraw() || dest.IsEmpty() || sourceRect.IsEmpty()) return;
   TRect target = dest.Offset(origin_.X, origin_.Y).Intersect(painter.Clip());
   if (target.IsEmpty()) return;
   const TRect whole = {0, 0, source.width(), source.height()};
-  if (!skip.keyed && !skip.mask && dest.Width() == sourceRect.Width() && dest.Height() == sourceRect.Height() &&
-      sourceRect.Intersect(whole) == sourceRect) {
+  if (!skip.keyed && !skip.mask && dest.Width() == sourceRect.Width() &&
+      dest.Height() == sourceRect.Height() && sourceRect.Intersect(whole) == sourceRect) {
     // Unscaled and unkeyed, as most skinned paints are: whole rows at once.
     painter.CopyPixels(target, source, sourceRect.Left + target.Left - origin_.X - dest.Left,
                        sourceRect.Top + target.Top - origin_.Y - dest.Top);
     return;
   }
   for (int y = target.Top; y < target.Bottom; ++y) {
-    int64_t sy = sourceRect.Top +
-                 static_cast<int64_t>(y - origin_.Y - dest.Top) * sourceRect.Height() / dest.Height();
+    int64_t sy =
+        sourceRect.Top + static_cast<int64_t>(y - origin_.Y - dest.Top) * sourceRect.Height() / dest.Height();
     for (int x = target.Left; x < target.Right; ++x) {
       int64_t sx = sourceRect.Left +
                    static_cast<int64_t>(x - origin_.X - dest.Left) * sourceRect.Width() / dest.Width();

@@ -14,7 +14,9 @@ void TCheckBox::SetState(TCheckBoxState state) {
   state_ = state;
   auto* box = static_cast<QCheckBox*>(Button());
   box->setTristate(state == cbGrayed);
-  box->setCheckState(state == cbChecked ? Qt::Checked : state == cbGrayed ? Qt::PartiallyChecked : Qt::Unchecked);
+  box->setCheckState(state == cbChecked  ? Qt::Checked
+                     : state == cbGrayed ? Qt::PartiallyChecked
+                                         : Qt::Unchecked);
   if (ClicksAllowed()) Click();
 }
 

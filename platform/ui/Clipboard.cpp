@@ -19,22 +19,22 @@ std::vector<std::string>& RegisteredNames() {
 }
 
 class VectorBlock : public TClipboardBlock {
- public:
+public:
   explicit VectorBlock(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
   const uint8_t* Data() const override { return bytes_.data(); }
   size_t Size() const override { return bytes_.size(); }
 
- private:
+private:
   std::vector<uint8_t> bytes_;
 };
 
 class ByteArrayBlock : public TClipboardBlock {
- public:
+public:
   explicit ByteArrayBlock(QByteArray bytes) : bytes_(std::move(bytes)) {}
   const uint8_t* Data() const override { return reinterpret_cast<const uint8_t*>(bytes_.constData()); }
   size_t Size() const override { return static_cast<size_t>(bytes_.size()); }
 
- private:
+private:
   QByteArray bytes_;
 };
 
@@ -53,7 +53,7 @@ QString MediaType(uint32_t format) {
 // The block the program itself put on the clipboard, kept without a copy. Another program that
 // asks for it gets a copy of its own, since the block may be replaced while that program reads.
 class BlockMimeData : public QMimeData {
- public:
+public:
   BlockMimeData(QString type, std::shared_ptr<const TClipboardBlock> block)
       : type_(std::move(type)), block_(std::move(block)) {}
 
@@ -61,13 +61,13 @@ class BlockMimeData : public QMimeData {
   bool hasFormat(const QString& type) const override { return type == type_; }
   const std::shared_ptr<const TClipboardBlock>& Block() const { return block_; }
 
- protected:
+protected:
   QVariant retrieveData(const QString& type, QMetaType) const override {
     if (type != type_) return {};
     return QByteArray(reinterpret_cast<const char*>(block_->Data()), static_cast<qsizetype>(block_->Size()));
   }
 
- private:
+private:
   QString type_;
   std::shared_ptr<const TClipboardBlock> block_;
 };
@@ -76,7 +76,7 @@ class BlockMimeData : public QMimeData {
 // programs under X11, where the data lives as long as the program that set it (or a clipboard
 // manager that took it over when that program ended).
 class SystemClipboard : public TClipboard {
- public:
+public:
   bool HasFormat(uint32_t format) override {
     const QMimeData* data = Board().mimeData();
     return data && data->hasFormat(MediaType(format));
@@ -105,7 +105,7 @@ class SystemClipboard : public TClipboard {
     return std::make_shared<const ByteArrayBlock>(std::move(bytes));
   }
 
- private:
+private:
   static QClipboard& Board() {
     QClipboard* board =
         qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard() : nullptr;

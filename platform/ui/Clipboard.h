@@ -16,14 +16,14 @@ constexpr uint32_t CF_TEXT = 1;
 // One block read from the clipboard. Its bytes stay valid while the block lives, whatever the
 // clipboard does meanwhile.
 class TClipboardBlock {
- public:
+public:
   virtual ~TClipboardBlock() = default;
   virtual const uint8_t* Data() const = 0;
   virtual size_t Size() const = 0;
 };
 
 class TClipboard {
- public:
+public:
   virtual ~TClipboard() = default;
   virtual bool HasFormat(uint32_t format) = 0;
   // Replaces everything the clipboard held with this one block.
@@ -45,11 +45,11 @@ TClipboard* SetClipboard(TClipboard* clipboard);
 
 // A clipboard of the process's own, for tests and for programs without a display.
 class TMemoryClipboard : public TClipboard {
- public:
+public:
   bool HasFormat(uint32_t format) override;
   void SetData(uint32_t format, std::vector<uint8_t> bytes) override;
   std::shared_ptr<const TClipboardBlock> GetData(uint32_t format) override;
 
- private:
+private:
   std::map<uint32_t, std::shared_ptr<const TClipboardBlock>> blocks_;
 };

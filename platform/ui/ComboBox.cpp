@@ -21,7 +21,8 @@ public:
 
   void Open() {
     Items().Clear();
-    for (int i = 0; i < combo_->items_.Count(); ++i) Items().Add(combo_->items_[i], combo_->items_.Objects(i));
+    for (int i = 0; i < combo_->items_.Count(); ++i)
+      Items().Add(combo_->items_[i], combo_->items_.Objects(i));
     SetItemHeight(combo_->itemHeight_);
     SetFont();
     int rows = std::clamp(Items().Count(), 1, combo_->dropDownCount_);
@@ -47,8 +48,10 @@ protected:
     if (index >= 0) SetItemIndex(index);
   }
   void KeyOnRow(uint16_t& key) override {
-    if (key == VK_RETURN) Choose(ItemIndex());
-    else if (key == VK_ESCAPE) Close();
+    if (key == VK_RETURN)
+      Choose(ItemIndex());
+    else if (key == VK_ESCAPE)
+      Close();
   }
 
 private:
@@ -133,8 +136,10 @@ void TComboBox::KeyDown(uint16_t& key, TShiftState shift) {
   switch (key) {
     case VK_UP: ChooseByUser(std::max(0, itemIndex_ - 1)); break;
     case VK_DOWN:
-      if (shift & ssAlt) SetDroppedDown(true);
-      else ChooseByUser(std::min(last, itemIndex_ + 1));
+      if (shift & ssAlt)
+        SetDroppedDown(true);
+      else
+        ChooseByUser(std::min(last, itemIndex_ + 1));
       break;
     case VK_HOME: ChooseByUser(0); break;
     case VK_END: ChooseByUser(last); break;
@@ -161,7 +166,8 @@ void TComboBox::Paint() {
     canvas.Brush().SetColor(clHighlight);
     canvas.Font().SetColor(clHighlightText);
   }
-  TOwnerDrawState state = odComboBoxEdit | (focused ? odSelected | odFocused : 0) | (Enabled() ? 0 : odDisabled);
+  TOwnerDrawState state =
+      odComboBoxEdit | (focused ? odSelected | odFocused : 0) | (Enabled() ? 0 : odDisabled);
   DrawRow(itemIndex_, {face.Left + 1, face.Top + 1, face.Right - 1, face.Bottom - 1}, state);
 }
 

@@ -78,8 +78,7 @@ void TComponent::FreeNotification(TComponent* other) {
   if (!other || other == this) return;
   if (std::find(freeNotifies_.begin(), freeNotifies_.end(), other) == freeNotifies_.end())
     freeNotifies_.push_back(other);
-  if (std::find(other->freeNotifies_.begin(), other->freeNotifies_.end(), this) ==
-      other->freeNotifies_.end())
+  if (std::find(other->freeNotifies_.begin(), other->freeNotifies_.end(), this) == other->freeNotifies_.end())
     other->freeNotifies_.push_back(this);
 }
 
@@ -90,8 +89,7 @@ void TComponent::RemoveFreeNotification(TComponent* other) {
 }
 
 void TComponent::Unlink(TComponent* other) {
-  freeNotifies_.erase(std::remove(freeNotifies_.begin(), freeNotifies_.end(), other),
-                      freeNotifies_.end());
+  freeNotifies_.erase(std::remove(freeNotifies_.begin(), freeNotifies_.end(), other), freeNotifies_.end());
 }
 
 void TComponent::Notification(TComponent* component, TOperation operation) {

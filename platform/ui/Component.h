@@ -82,6 +82,7 @@ protected:
   // Tells the linked components now that this one goes. The destructor does it anyway; a
   // derived destructor calls it first when those components must still reach it whole.
   void RemoveFreeNotifications();
+
 private:
   void SetLoadingDeep();
   void RunLoadedDeep();

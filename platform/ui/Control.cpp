@@ -153,8 +153,10 @@ void TControl::Loaded() {
 }
 
 void TControl::BringToFront() {
-  if (parent_) parent_->SetZOrder(this, true);
-  else if (auto* window = dynamic_cast<TWinControl*>(this)) window->Widget()->window()->raise();
+  if (parent_)
+    parent_->SetZOrder(this, true);
+  else if (auto* window = dynamic_cast<TWinControl*>(this))
+    window->Widget()->window()->raise();
 }
 
 void TControl::SendToBack() {

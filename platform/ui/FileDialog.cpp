@@ -27,7 +27,9 @@ std::string Trim(const std::string& text) {
 }
 
 // "svj" and ".svj" name the same extension.
-std::string BareExt(const std::string& ext) { return ext.substr(std::min(ext.find_first_not_of('.'), ext.size())); }
+std::string BareExt(const std::string& ext) {
+  return ext.substr(std::min(ext.find_first_not_of('.'), ext.size()));
+}
 
 QString StartFolder(const TFileDialogRequest& request) {
   if (!request.initialDir.empty()) return QString::fromStdString(request.initialDir);
@@ -72,7 +74,8 @@ std::string WithDefaultExt(const std::string& fileName, const std::string& defau
 }
 
 TFileDialogAnswer ShowDesktopFileDialog(const TFileDialogRequest& request) {
-  QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(request.title), StartFolder(request));
+  QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(request.title),
+                     StartFolder(request));
   std::vector<std::string> filters = QtNameFilters(request.filters);
   if (request.kind == fdFolder) {
     dialog.setFileMode(QFileDialog::Directory);
@@ -97,7 +100,8 @@ TFileDialogAnswer ShowDesktopFileDialog(const TFileDialogRequest& request) {
   answer.chosen = true;
   answer.fileName = dialog.selectedFiles().first().toStdString();
   auto chosenFilter = std::find(filters.begin(), filters.end(), dialog.selectedNameFilter().toStdString());
-  answer.filterIndex = chosenFilter == filters.end() ? request.filterIndex : static_cast<int>(chosenFilter - filters.begin()) + 1;
+  answer.filterIndex = chosenFilter == filters.end() ? request.filterIndex
+                                                     : static_cast<int>(chosenFilter - filters.begin()) + 1;
   return answer;
 }
 
@@ -111,7 +115,8 @@ std::string TFileDialog::ChosenName(const std::string& answered) const {
 }
 
 bool TFileDialog::Execute() {
-  TFileDialogRequest request{kind_, title_, initialDir_, fileName_, ParseFilter(filter_), filterIndex_, defaultExt_, options_};
+  TFileDialogRequest request{kind_,        title_,      initialDir_, fileName_, ParseFilter(filter_),
+                             filterIndex_, defaultExt_, options_};
   TFileDialogAnswer answer = FileDialogHook ? FileDialogHook(request) : TFileDialogAnswer{};
   if (!answer.chosen || answer.fileName.empty()) return false;
   fileName_ = ChosenName(answer.fileName);

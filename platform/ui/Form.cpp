@@ -29,8 +29,10 @@ protected:
   void closeEvent(QCloseEvent* e) override {
     bool close = true;
     RunGuarded([&] { close = form_->FrameClosing(); });
-    if (close) e->accept();
-    else e->ignore();
+    if (close)
+      e->accept();
+    else
+      e->ignore();
   }
 
 private:
@@ -49,9 +51,7 @@ TForm::~TForm() {
   delete frame_;
 }
 
-QWidget* TForm::Window() const {
-  return frame_ && Widget()->parentWidget() == frame_ ? frame_ : Widget();
-}
+QWidget* TForm::Window() const { return frame_ && Widget()->parentWidget() == frame_ ? frame_ : Widget(); }
 
 void TForm::SetMenu(TMainMenu* menu) {
   if (menu == menu_) return;
@@ -145,15 +145,18 @@ void TForm::ApplyWindowFlags() {
   switch (borderStyle_) {
     case bsNone: flags |= Qt::FramelessWindowHint; break;
     case bsDialog: flags = Qt::Dialog; break;
-    case bsToolWindow: case bsSizeToolWin: flags = Qt::Tool; break;
+    case bsToolWindow:
+    case bsSizeToolWin: flags = Qt::Tool; break;
     default: break;
   }
   if (formStyle_ == fsStayOnTop) flags |= Qt::WindowStaysOnTopHint;
   bool shown = w->isVisible();
   w->setWindowFlags(flags);
   bool fixed = borderStyle_ == bsSingle || borderStyle_ == bsDialog || borderStyle_ == bsToolWindow;
-  if (fixed) w->setFixedSize(Width(), Height() + BarHeight());
-  else w->setMinimumSize(0, 0), w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  if (fixed)
+    w->setFixedSize(Width(), Height() + BarHeight());
+  else
+    w->setMinimumSize(0, 0), w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   if (shown) w->show();
 }
 
@@ -164,7 +167,8 @@ void TForm::VisibleChanged() {
     return;
   }
   if (Visible()) {
-    if (w == frame_) RebuildMenu();
+    if (w == frame_)
+      RebuildMenu();
     else
       PlaceWidget();
     if (borderStyle_ == bsSingle || borderStyle_ == bsDialog || borderStyle_ == bsToolWindow)
@@ -196,8 +200,10 @@ void TForm::Close() {
     Application->Terminate();
     return;
   }
-  if (action == caMinimize) Window()->showMinimized();
-  else Hide();
+  if (action == caMinimize)
+    Window()->showMinimized();
+  else
+    Hide();
   // A form freeing itself on close goes once its own events are through.
   if (action == caFree) QTimer::singleShot(0, Widget(), [this] { delete this; });
 }

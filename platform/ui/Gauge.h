@@ -5,7 +5,7 @@ class QProgressBar;
 
 // A progress bar from MinValue to MaxValue.
 class TGauge : public TWinControl {
- public:
+public:
   explicit TGauge(TComponent* owner);
 
   int MinValue() const { return min_; }
@@ -16,10 +16,10 @@ class TGauge : public TWinControl {
   // Kept within MinValue .. MaxValue.
   void SetProgress(int value);
 
- protected:
+protected:
   void BoundsChanged(const TRect& old) override;
 
- private:
+private:
   void Show();
   QProgressBar* bar_;
   int min_ = 0;

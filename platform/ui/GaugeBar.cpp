@@ -7,7 +7,7 @@
 
 // Qt's slider inside the bar's window: it draws the bar and takes the mouse and the keys.
 class GaugeSlider : public QSlider {
- public:
+public:
   GaugeSlider(TGaugeBar* bar, QWidget* parent) : QSlider(Qt::Horizontal, parent) {
     setFocusPolicy(Qt::StrongFocus);
     connect(this, &QAbstractSlider::valueChanged,

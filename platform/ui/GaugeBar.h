@@ -7,7 +7,7 @@ class GaugeSlider;
 // Position really changes, whether the user or code moved it; a position outside the range is
 // brought into it.
 class TGaugeBar : public TWinControl {
- public:
+public:
   explicit TGaugeBar(TComponent* owner);
   ~TGaugeBar() override;
 
@@ -25,7 +25,7 @@ class TGaugeBar : public TWinControl {
 
   TNotifyEvent OnChange;
 
- private:
+private:
   friend class GaugeSlider;
   void ShowPosition();
 

@@ -16,7 +16,8 @@ void TImage::Loaded() {
 }
 
 void TImage::PictureChanged() {
-  if (autoSize_ && !IsLoading() && !picture_.Empty()) SetBounds(Left(), Top(), picture_.Width(), picture_.Height());
+  if (autoSize_ && !IsLoading() && !picture_.Empty())
+    SetBounds(Left(), Top(), picture_.Width(), picture_.Height());
   Invalidate();
 }
 

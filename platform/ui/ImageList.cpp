@@ -37,7 +37,8 @@ int TImageList::AddCells(const TBitmap& image, const std::function<bool(int x, i
     cell->image.SetSize(width_, height_);
     cell->mask.SetSize(width_, height_);
     for (int y = 0; y < height_; ++y) {
-      std::memcpy(cell->image.ScanLine(y), image.ScanLine(y) + 3 * c * width_, static_cast<size_t>(3 * width_));
+      std::memcpy(cell->image.ScanLine(y), image.ScanLine(y) + 3 * c * width_,
+                  static_cast<size_t>(3 * width_));
       uint8_t* m = cell->mask.ScanLine(y);
       for (int x = 0; x < width_; ++x) std::memset(m + 3 * x, masked(c * width_ + x, y) ? 0xFF : 0, 3);
     }
@@ -76,6 +77,7 @@ QImage TImageList::Picture(int index) const {
 
 void TImageList::GetBitmap(int index, TBitmap& bitmap) const {
   if (index < 0 || index >= Count())
-    throw ERangeError("image index " + std::to_string(index) + " outside a list of " + std::to_string(Count()));
+    throw ERangeError("image index " + std::to_string(index) + " outside a list of " +
+                      std::to_string(Count()));
   bitmap.Assign(images_[static_cast<size_t>(index)]->image);
 }

@@ -15,8 +15,8 @@ bool SortsBefore(const std::string& a, const std::string& b) {
 
 void TItemStrings::CheckIndex(int index, int limit) const {
   if (index < 0 || index >= limit)
-    throw ERangeError("list index " + std::to_string(index) + " out of bounds (" +
-                      std::to_string(Count()) + " items)");
+    throw ERangeError("list index " + std::to_string(index) + " out of bounds (" + std::to_string(Count()) +
+                      " items)");
 }
 
 const std::string& TItemStrings::operator[](int index) const {

@@ -42,8 +42,8 @@ void TLabel::AdjustSize() {
   int width = measure.TextWidth(Caption()), height = measure.TextHeight(Caption());
   // Right-aligned text keeps its right edge, centred text its centre.
   int left = alignment_ == taRightJustify ? Left() + Width() - width
-             : alignment_ == taCenter    ? Left() + (Width() - width) / 2
-                                         : Left();
+             : alignment_ == taCenter     ? Left() + (Width() - width) / 2
+                                          : Left();
   SetBounds(left, Top(), width, height);
 }
 

@@ -25,7 +25,8 @@ private:
 };
 }  // namespace
 
-TListBox::TListBox(TComponent* owner) : TCustomControl(owner), scrollBar_(new QScrollBar(Qt::Vertical, Widget())) {
+TListBox::TListBox(TComponent* owner)
+    : TCustomControl(owner), scrollBar_(new QScrollBar(Qt::Vertical, Widget())) {
   items_.OnChange = [this](TItemChange change, int index) { RowsChanged(change, index); };
   scrollBar_->hide();
   scrollBar_->setSingleStep(1);
@@ -76,8 +77,10 @@ void TListBox::SetTopIndex(int index) {
 
 void TListBox::ScrollIntoView(int index) {
   if (index < 0) return;
-  if (index < topIndex_) SetTopIndex(index);
-  else if (index >= topIndex_ + VisibleRows()) SetTopIndex(index - VisibleRows() + 1);
+  if (index < topIndex_)
+    SetTopIndex(index);
+  else if (index >= topIndex_ + VisibleRows())
+    SetTopIndex(index - VisibleRows() + 1);
 }
 
 void TListBox::UpdateScrollBar() {
@@ -140,8 +143,10 @@ void TListBox::Paint() {
 }
 
 void TListBox::DrawItem(int index, const TRect& rect, TOwnerDrawState state) {
-  if (style_ == lbOwnerDrawFixed && OnDrawItem) OnDrawItem(this, index, rect, state);
-  else DrawItemText(index, rect);
+  if (style_ == lbOwnerDrawFixed && OnDrawItem)
+    OnDrawItem(this, index, rect, state);
+  else
+    DrawItemText(index, rect);
 }
 
 void TListBox::DrawItemText(int index, const TRect& rect) {
@@ -179,9 +184,7 @@ void TListBox::KeyDown(uint16_t& key, TShiftState shift) {
     case VK_END: target = items_.Count() - 1; break;
     case VK_PRIOR: target = std::max(0, itemIndex_ - page); break;
     case VK_NEXT: target = std::min(items_.Count() - 1, itemIndex_ + page); break;
-    default:
-      KeyOnRow(key);
-      return;
+    default: KeyOnRow(key); return;
   }
   if (target != itemIndex_) ChooseByUser(target);
 }

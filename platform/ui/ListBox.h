@@ -15,8 +15,7 @@ constexpr TOwnerDrawState odSelected = 1, odDisabled = 2, odFocused = 4, odCombo
 
 // Rect is the row's area in the control's client coordinates; draw on the control's Canvas,
 // whose brush and font are set for the row's state (highlighted when selected).
-using TDrawItemEvent =
-    std::function<void(TObject* Sender, int Index, TRect Rect, TOwnerDrawState State)>;
+using TDrawItemEvent = std::function<void(TObject* Sender, int Index, TRect Rect, TOwnerDrawState State)>;
 
 // A list of rows, one of which may be chosen (ItemIndex, -1 for none). The control draws the
 // rows itself on its Canvas and scrolls them with a vertical bar at the right that shows when

@@ -5,7 +5,8 @@
 
 namespace {
 TMenuItem* ItemOf(QAction* action) {
-  return action && action->data().isValid() ? static_cast<TMenuItem*>(action->data().value<void*>()) : nullptr;
+  return action && action->data().isValid() ? static_cast<TMenuItem*>(action->data().value<void*>())
+                                            : nullptr;
 }
 
 }  // namespace

@@ -8,7 +8,7 @@ class QPlainTextEdit;
 
 // Lines of plain text, read-only to the user.
 class TMemo : public TWinControl {
- public:
+public:
   explicit TMemo(TComponent* owner);
 
   const TStringList& Lines() const { return lines_; }
@@ -16,11 +16,11 @@ class TMemo : public TWinControl {
   void Add(const std::string& line);
   void Clear();
 
- protected:
+protected:
   void FontChanged() override;
   void BoundsChanged(const TRect& old) override;
 
- private:
+private:
   void Show();
   QPlainTextEdit* edit_;
   TStringList lines_;

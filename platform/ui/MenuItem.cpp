@@ -71,7 +71,8 @@ void TMenuItem::SetGroupIndex(int groupIndex) {
 void TMenuItem::TurnSiblingsOff() {
   if (!radioItem_ || !parent_) return;
   for (TMenuItem* sibling : parent_->items_)
-    if (sibling != this && sibling->radioItem_ && sibling->groupIndex_ == groupIndex_) sibling->checked_ = false;
+    if (sibling != this && sibling->radioItem_ && sibling->groupIndex_ == groupIndex_)
+      sibling->checked_ = false;
 }
 
 void TMenuItem::SetAction(TBasicAction* action) {

@@ -12,7 +12,7 @@ class TCanvas;
 // stretched into rectangles (EMR_STRETCHDIBITS) and the end record. Other records are passed
 // over, so a richer metafile shows its bitmaps only.
 class TMetafile {
- public:
+public:
   TMetafile();
   ~TMetafile();
 
@@ -23,7 +23,7 @@ class TMetafile {
   // Draws the picture stretched from its bounds over rect.
   void StretchDrawOn(TCanvas& canvas, const TRect& rect) const;
 
- private:
+private:
   struct Picture {
     TRect dest;
     std::unique_ptr<TBitmap> bitmap;

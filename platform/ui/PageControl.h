@@ -9,7 +9,7 @@ class TPageControl;
 // One page of a page control: a container shown while its tab is chosen. Its caption is the
 // tab's text.
 class TTabSheet : public TWinControl {
- public:
+public:
   explicit TTabSheet(TComponent* owner);
   ~TTabSheet() override;
 
@@ -17,17 +17,17 @@ class TTabSheet : public TWinControl {
   // Makes the sheet the control's last page, inside it below the tabs; nullptr takes it out.
   void SetPageControl(TPageControl* control);
 
- protected:
+protected:
   void CaptionChanged() override;
 
- private:
+private:
   friend class TPageControl;
   TPageControl* pageControl_ = nullptr;
 };
 
 // Tabs along the top and the chosen page below them; the first page added is chosen.
 class TPageControl : public TWinControl {
- public:
+public:
   explicit TPageControl(TComponent* owner);
   ~TPageControl() override;
 
@@ -37,10 +37,10 @@ class TPageControl : public TWinControl {
   // A sheet of another control is ignored.
   void SetActivePage(TTabSheet* page);
 
- protected:
+protected:
   void BoundsChanged(const TRect& old) override;
 
- private:
+private:
   friend class TTabSheet;
   void AddPage(TTabSheet* page);
   void RemovePage(TTabSheet* page);

@@ -37,7 +37,8 @@ void TPanel::SetBevelKind(TBevelKind kind) {
 void TPanel::Bevel(TRect& rect, TBevelCut cut) {
   if (cut == bvNone) return;
   if (cut == bvSpace) {
-    rect = {rect.Left + bevelWidth_, rect.Top + bevelWidth_, rect.Right - bevelWidth_, rect.Bottom - bevelWidth_};
+    rect = {rect.Left + bevelWidth_, rect.Top + bevelWidth_, rect.Right - bevelWidth_,
+            rect.Bottom - bevelWidth_};
     return;
   }
   bool raised = cut == bvRaised;
@@ -48,13 +49,14 @@ void TPanel::Bevel(TRect& rect, TBevelCut cut) {
 void TPanel::Paint() {
   TRect rect = ClientRect();
   Bevel(rect, bevelOuter_);
-  rect = {rect.Left + borderWidth_, rect.Top + borderWidth_, rect.Right - borderWidth_, rect.Bottom - borderWidth_};
+  rect = {rect.Left + borderWidth_, rect.Top + borderWidth_, rect.Right - borderWidth_,
+          rect.Bottom - borderWidth_};
   Bevel(rect, bevelInner_);
   TCanvas& canvas = Canvas();
   canvas.Font().Assign(Font());
   canvas.Brush().SetStyle(bsClear);
   int w = canvas.TextWidth(Caption()), h = canvas.TextHeight(Caption());
-  int x = alignment_ == taLeftJustify ? rect.Left
+  int x = alignment_ == taLeftJustify    ? rect.Left
           : alignment_ == taRightJustify ? rect.Right - w
                                          : (rect.Left + rect.Right - w) / 2;
   canvas.TextRect(rect, x, (rect.Top + rect.Bottom - h) / 2, Caption());

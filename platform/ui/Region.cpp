@@ -61,6 +61,8 @@ TRect TRegion::BoundingRect() const {
 TRegion TRegion::Offset(int dx, int dy) const { return TRegion(region_.translated(dx, dy)); }
 
 void SetWindowRegion(TWinControl& control, const TRegion& region) {
-  if (region.IsEmpty()) control.Widget()->clearMask();
-  else control.Widget()->setMask(region.ToQRegion());
+  if (region.IsEmpty())
+    control.Widget()->clearMask();
+  else
+    control.Widget()->setMask(region.ToQRegion());
 }

@@ -12,7 +12,7 @@ using TURLClickEvent = std::function<void(TObject* Sender, const std::string& UR
 // A read-only rich text (RTF, see RtfReader.h) with clickable addresses. A click hands the
 // address's exact text to OnURLClick.
 class TRichEdit : public TWinControl {
- public:
+public:
   explicit TRichEdit(TComponent* owner);
 
   // Shows the text and keeps its RTF.
@@ -31,10 +31,10 @@ class TRichEdit : public TWinControl {
 
   TURLClickEvent OnURLClick;
 
- protected:
+protected:
   void BoundsChanged(const TRect& old) override;
 
- private:
+private:
   QTextBrowser* browser_;
   std::string rtf_;
   std::vector<std::string> links_;

@@ -66,7 +66,7 @@ bool StartsLink(const std::string& text, size_t at) {
 bool EndsLink(char c) { return c == ' ' || c == '\t' || c == '<' || c == '>' || c == '"' || c == '\n'; }
 
 class Reader {
- public:
+public:
   explicit Reader(const std::string& rtf) : rtf_(rtf) {}
 
   TRichText Read() {
@@ -99,7 +99,7 @@ class Reader {
     return std::move(result_);
   }
 
- private:
+private:
   void ControlWord(Style& style, bool first) {
     if (at_ >= rtf_.size()) return;
     char c = rtf_[at_];
@@ -315,14 +315,10 @@ size_t CharacterLength(unsigned char lead) {
 unsigned CodePoint(const std::string& character) {
   auto byte = [&](size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(character[i])); };
   switch (character.size()) {
-    case 2:
-      return ((byte(0) & 0x1F) << 6) | (byte(1) & 0x3F);
-    case 3:
-      return ((byte(0) & 0x0F) << 12) | ((byte(1) & 0x3F) << 6) | (byte(2) & 0x3F);
-    case 4:
-      return '?';  // beyond the 16 bits of \u
-    default:
-      return byte(0);
+    case 2: return ((byte(0) & 0x1F) << 6) | (byte(1) & 0x3F);
+    case 3: return ((byte(0) & 0x0F) << 12) | ((byte(1) & 0x3F) << 6) | (byte(2) & 0x3F);
+    case 4: return '?';  // beyond the 16 bits of \u
+    default: return byte(0);
   }
 }
 

@@ -15,9 +15,8 @@ class SliderWidget : public QScrollBar {
 public:
   SliderWidget(TScrollBar* bar, QWidget* parent) : QScrollBar(Qt::Horizontal, parent), bar_(bar) {
     setFocusPolicy(Qt::StrongFocus);
-    connect(this, &QAbstractSlider::actionTriggered, [this](int action) {
-      RunGuarded([&] { bar_->SliderAction(action); });
-    });
+    connect(this, &QAbstractSlider::actionTriggered,
+            [this](int action) { RunGuarded([&] { bar_->SliderAction(action); }); });
     connect(this, &QAbstractSlider::valueChanged, [this](int value) {
       RunGuarded([&] {
         if (!bar_->showing_) bar_->SetPosition(value);
@@ -124,8 +123,10 @@ void TScrollBar::SliderAction(int action) {
 void TScrollBar::KeyDown(uint16_t& key, TShiftState shift) {
   TWinControl::KeyDown(key, shift);
   switch (key) {
-    case VK_LEFT: case VK_UP: Scroll(scLineUp, position_ - smallChange_); break;
-    case VK_RIGHT: case VK_DOWN: Scroll(scLineDown, position_ + smallChange_); break;
+    case VK_LEFT:
+    case VK_UP: Scroll(scLineUp, position_ - smallChange_); break;
+    case VK_RIGHT:
+    case VK_DOWN: Scroll(scLineDown, position_ + smallChange_); break;
     case VK_PRIOR: Scroll(scPageUp, position_ - largeChange_); break;
     case VK_NEXT: Scroll(scPageDown, position_ + largeChange_); break;
     case VK_HOME: Scroll(scTop, min_); break;

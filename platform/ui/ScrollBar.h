@@ -54,10 +54,10 @@ public:
   TScrollEvent OnScroll;
   TScrollColorEvent OnGetColor;
 
- protected:
+protected:
   void BoundsChanged(const TRect& old) override;
 
- private:
+private:
   friend class SliderWidget;
   int LastPosition() const;
   void Scroll(TScrollCode code, int position);

@@ -14,7 +14,8 @@ namespace {
 // turns the wheel into vertical scrolling.
 class RangeWatcher : public QObject {
 public:
-  RangeWatcher(QWidget* view, TScrollBox* box, QScrollBar* vbar) : QObject(view), view_(view), box_(box), vbar_(vbar) {}
+  RangeWatcher(QWidget* view, TScrollBox* box, QScrollBar* vbar)
+      : QObject(view), view_(view), box_(box), vbar_(vbar) {}
   bool eventFilter(QObject* watched, QEvent* event) override {
     switch (event->type()) {
       case QEvent::ChildAdded:
@@ -34,8 +35,7 @@ public:
           return true;
         }
         break;
-      default:
-        break;
+      default: break;
     }
     return false;
   }
@@ -51,21 +51,29 @@ private:
 }  // namespace
 
 TScrollBox::TScrollBox(TComponent* owner)
-    : TCustomControl(owner), hbar_(new QScrollBar(Qt::Horizontal, Widget())), vbar_(new QScrollBar(Qt::Vertical, Widget())) {
+    : TCustomControl(owner),
+      hbar_(new QScrollBar(Qt::Horizontal, Widget())),
+      vbar_(new QScrollBar(Qt::Vertical, Widget())) {
   for (QScrollBar* bar : {hbar_, vbar_}) {
     bar->hide();
     bar->setSingleStep(8);
   }
-  QObject::connect(hbar_, &QScrollBar::valueChanged, [this](int v) { RunGuarded([&] { SetHorzPosition(v); }); });
-  QObject::connect(vbar_, &QScrollBar::valueChanged, [this](int v) { RunGuarded([&] { SetVertPosition(v); }); });
+  QObject::connect(hbar_, &QScrollBar::valueChanged,
+                   [this](int v) { RunGuarded([&] { SetHorzPosition(v); }); });
+  QObject::connect(vbar_, &QScrollBar::valueChanged,
+                   [this](int v) { RunGuarded([&] { SetVertPosition(v); }); });
   watcher_ = new RangeWatcher(Widget(), this, vbar_);
   Widget()->installEventFilter(watcher_);
   SetBounds(0, 0, 185, 41);
 }
 
-int TScrollBox::ViewWidth() const { return std::max(0, Width() - (vbar_->isVisibleTo(Widget()) ? vbar_->sizeHint().width() : 0)); }
+int TScrollBox::ViewWidth() const {
+  return std::max(0, Width() - (vbar_->isVisibleTo(Widget()) ? vbar_->sizeHint().width() : 0));
+}
 
-int TScrollBox::ViewHeight() const { return std::max(0, Height() - (hbar_->isVisibleTo(Widget()) ? hbar_->sizeHint().height() : 0)); }
+int TScrollBox::ViewHeight() const {
+  return std::max(0, Height() - (hbar_->isVisibleTo(Widget()) ? hbar_->sizeHint().height() : 0));
+}
 
 void TScrollBox::UpdateScrollRange() {
   if (IsLoading() || updating_) return;
@@ -127,7 +135,8 @@ void TScrollBox::ScrollInView(TControl* control) {
   int h = hpos_, v = vpos_;
   if (control->Left() + control->Width() > ViewWidth()) h += control->Left() + control->Width() - ViewWidth();
   if (control->Left() - (h - hpos_) < 0) h = hpos_ + control->Left();
-  if (control->Top() + control->Height() > ViewHeight()) v += control->Top() + control->Height() - ViewHeight();
+  if (control->Top() + control->Height() > ViewHeight())
+    v += control->Top() + control->Height() - ViewHeight();
   if (control->Top() - (v - vpos_) < 0) v = vpos_ + control->Top();
   ScrollTo(std::clamp(h, 0, hbar_->maximum()), std::clamp(v, 0, vbar_->maximum()));
 }

@@ -53,7 +53,8 @@ TRect TStatusBar::PanelRect(int index) const {
   At(index);
   int left = 0;
   for (int i = 0; i < index; ++i) left += panels_[static_cast<size_t>(i)].width;
-  int right = index == PanelCount() - 1 ? std::max(left, Width()) : left + panels_[static_cast<size_t>(index)].width;
+  int right =
+      index == PanelCount() - 1 ? std::max(left, Width()) : left + panels_[static_cast<size_t>(index)].width;
   return {left, 0, right, Height()};
 }
 
@@ -73,7 +74,8 @@ void TStatusBar::Paint() {
     DrawCell(ClientRect(), simpleText_, taLeftJustify);
     return;
   }
-  for (int i = 0; i < PanelCount(); ++i) DrawCell(PanelRect(i), panels_[static_cast<size_t>(i)].text, panels_[static_cast<size_t>(i)].alignment);
+  for (int i = 0; i < PanelCount(); ++i)
+    DrawCell(PanelRect(i), panels_[static_cast<size_t>(i)].text, panels_[static_cast<size_t>(i)].alignment);
 }
 
 void TStatusBar::DrawCell(const TRect& rect, const std::string& text, TAlignment alignment) {

@@ -6,7 +6,7 @@ class QSlider;
 // A horizontal slider along a scale from Min to Max; OnChange follows every change of
 // Position, also one made by code.
 class TTrackBar : public TWinControl {
- public:
+public:
   explicit TTrackBar(TComponent* owner);
 
   int Min() const;
@@ -18,9 +18,9 @@ class TTrackBar : public TWinControl {
 
   TNotifyEvent OnChange;
 
- protected:
+protected:
   void BoundsChanged(const TRect& old) override;
 
- private:
+private:
   QSlider* slider_;
 };

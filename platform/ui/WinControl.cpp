@@ -42,16 +42,28 @@ protected:
     QPoint p = e->position().toPoint();
     RunGuarded([&] { control_->WidgetEnter(p.x(), p.y()); });
   }
-  void leaveEvent(QEvent*) override { RunGuarded([&] { control_->WidgetLeave(); }); }
-  void keyPressEvent(QKeyEvent* e) override { RunGuarded([&] { control_->WidgetKey(e); }); }
-  void keyReleaseEvent(QKeyEvent* e) override { RunGuarded([&] { control_->WidgetKey(e); }); }
-  void focusInEvent(QFocusEvent*) override { RunGuarded([&] { control_->WidgetFocus(true); }); }
-  void focusOutEvent(QFocusEvent*) override { RunGuarded([&] { control_->WidgetFocus(false); }); }
+  void leaveEvent(QEvent*) override {
+    RunGuarded([&] { control_->WidgetLeave(); });
+  }
+  void keyPressEvent(QKeyEvent* e) override {
+    RunGuarded([&] { control_->WidgetKey(e); });
+  }
+  void keyReleaseEvent(QKeyEvent* e) override {
+    RunGuarded([&] { control_->WidgetKey(e); });
+  }
+  void focusInEvent(QFocusEvent*) override {
+    RunGuarded([&] { control_->WidgetFocus(true); });
+  }
+  void focusOutEvent(QFocusEvent*) override {
+    RunGuarded([&] { control_->WidgetFocus(false); });
+  }
   void closeEvent(QCloseEvent* e) override {
     bool close = true;
     RunGuarded([&] { close = control_->CloseQuery(); });
-    if (close) e->accept();
-    else e->ignore();
+    if (close)
+      e->accept();
+    else
+      e->ignore();
   }
 
 private:
@@ -82,13 +94,16 @@ Qt::CursorShape CursorShape(TCursor cursor) {
     case crCross: return Qt::CrossCursor;
     case crIBeam: return Qt::IBeamCursor;
     case crSizeNESW: return Qt::SizeBDiagCursor;
-    case crSizeNS: case crVSplit: return Qt::SizeVerCursor;
+    case crSizeNS:
+    case crVSplit: return Qt::SizeVerCursor;
     case crSizeNWSE: return Qt::SizeFDiagCursor;
-    case crSizeWE: case crHSplit: return Qt::SizeHorCursor;
+    case crSizeWE:
+    case crHSplit: return Qt::SizeHorCursor;
     case crUpArrow: return Qt::UpArrowCursor;
     case crHourGlass: return Qt::WaitCursor;
     case crDrag: return Qt::DragMoveCursor;
-    case crNoDrop: case crNo: return Qt::ForbiddenCursor;
+    case crNoDrop:
+    case crNo: return Qt::ForbiddenCursor;
     case crAppStart: return Qt::BusyCursor;
     case crHelp: return Qt::WhatsThisCursor;
     case crHandPoint: return Qt::PointingHandCursor;
@@ -150,11 +165,15 @@ void TWinControl::SetZOrder(TControl* control, bool top) {
   auto it = std::find(controls_.begin(), controls_.end(), control);
   if (it == controls_.end()) return;
   controls_.erase(it);
-  if (top) controls_.push_back(control);
-  else controls_.insert(controls_.begin(), control);
+  if (top)
+    controls_.push_back(control);
+  else
+    controls_.insert(controls_.begin(), control);
   if (auto* win = dynamic_cast<TWinControl*>(control)) {
-    if (top) win->widget_->raise();
-    else win->widget_->lower();
+    if (top)
+      win->widget_->raise();
+    else
+      win->widget_->lower();
   }
   InvalidateRect(control->BoundsRect());
 }
@@ -386,7 +405,8 @@ void TWinControl::WidgetMouse(QMouseEvent* event) {
     case QEvent::MouseMove: {
       UpdateHover(p.x(), p.y());
       TControl* target = captured_ ? captured_ : ControlAt(p.x(), p.y());
-      target->MouseMove(shift, p.x() - (target == this ? 0 : target->Left()), p.y() - (target == this ? 0 : target->Top()));
+      target->MouseMove(shift, p.x() - (target == this ? 0 : target->Left()),
+                        p.y() - (target == this ? 0 : target->Top()));
       return;
     }
     case QEvent::MouseButtonPress:
@@ -418,8 +438,7 @@ void TWinControl::WidgetMouse(QMouseEvent* event) {
       }
       return;
     }
-    default:
-      return;
+    default: return;
   }
 }
 

@@ -15,7 +15,7 @@ class SoundSystem;
 //
 // Each operation does nothing, or answers 0, while no file is rendered. Times are nanoseconds.
 class MediaGraph {
- public:
+public:
   enum class Kind { Video, AudioOnly };
 
   MediaGraph(SoundSystem& sound, Kind kind);
@@ -57,7 +57,7 @@ class MediaGraph {
   // Called on a streaming thread whenever a new frame arrived; keep it short.
   void SetFrameListener(std::function<void()> listener);
 
- private:
+private:
   struct Shared;
   bool Build();
   void TakeVideoSize();

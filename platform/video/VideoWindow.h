@@ -10,7 +10,7 @@ class MediaGraph;
 // window, at the next pass of the event loop; black while there is none. Frames arriving
 // faster than the loop paints are skipped, never queued.
 class TVideoWindow : public TWinControl {
- public:
+public:
   explicit TVideoWindow(TComponent* owner);
   ~TVideoWindow() override;
 
@@ -20,10 +20,10 @@ class TVideoWindow : public TWinControl {
   // Frames painted so far.
   int64_t FramesPainted() const { return painted_; }
 
- protected:
+protected:
   void Paint() override;
 
- private:
+private:
   struct Mailbox;
   MediaGraph* graph_ = nullptr;
   std::shared_ptr<Mailbox> mailbox_;

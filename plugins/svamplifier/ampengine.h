@@ -32,7 +32,7 @@ int16_t ScaleSample(int16_t sample, double factor);
 // Passes over one edit buffer. A pass started while another runs (from inside its progress
 // report) ends the other for good; Stop ends the running pass at its next frame.
 class AmpProcessor {
- public:
+public:
   // The progress report after every frame (total frames, frame index).
   using Report = std::function<void(int64_t total, int64_t index)>;
 
@@ -43,7 +43,7 @@ class AmpProcessor {
   void Stop() { stop_ = true; }
   bool Stopping() const { return stop_; }
 
- private:
+private:
   // Scales frame i and reports; false when this pass must end.
   bool Apply(uint8_t* data, int64_t frames, int64_t i, double factor, int generation, const Report& report);
 

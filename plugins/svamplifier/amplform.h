@@ -31,7 +31,7 @@ std::string UserConfigFolder();
 // change of its knobs and buttons, auditions through the host and closes with OK (write back)
 // or Cancel. Every pass starts again from the buffer as it was when the dialog was made.
 class Tampl : public TForm {
- public:
+public:
   // host: the callbacks of the run; presetsFile: where the settings are kept.
   Tampl(TComponent* owner, const TPluginFuncs& host, const std::string& presetsFile);
   ~Tampl() override;
@@ -75,7 +75,7 @@ class Tampl : public TForm {
   AmpSettings Settings() const;
   int GaugeProgress() const { return gaugeProgress_; }
 
- private:
+private:
   void BuildLayout();
   void FormCreate();
   void FormDestroy();

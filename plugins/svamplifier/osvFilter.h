@@ -9,7 +9,7 @@ enum TBWFilterType { bftBandPass, bftBandReject, bftHighPass, bftLowPass };
 // The settings of a Butterworth band filter. It holds settings only: nothing in the suite
 // filters with it.
 class TBWFilter : public TComponent {
- public:
+public:
   explicit TBWFilter(TComponent* owner) : TComponent(owner) {}
 
   int32_t LowFreq() const { return lowFreq_; }
@@ -28,7 +28,7 @@ class TBWFilter : public TComponent {
   // Progress (total, position); true asks for a stop.
   std::function<bool(int64_t total, int64_t position)> OnProgress;
 
- private:
+private:
   int32_t lowFreq_ = 0;
   int32_t highFreq_ = 0;
   double amplification_ = 1.0;

@@ -14,7 +14,7 @@
 // if held long enough. Unlike the vertical fader, Position is stored as given without an
 // event, the value and caption are drawn, and a release raises OnClick, then OnChange.
 class TPothoriz : public TGraphicControl {
- public:
+public:
   explicit TPothoriz(TComponent* owner);
   ~TPothoriz() override;
 
@@ -66,12 +66,12 @@ class TPothoriz : public TGraphicControl {
   void MouseMove(TShiftState shift, int x, int y) override;
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
 
- protected:
+protected:
   void Paint() override;
   void Resize() override;
   void Notification(TComponent* component, TOperation operation) override;
 
- private:
+private:
   int ThumbWidth() const;
   int ThumbHeight() const;
   int Travel() const;

@@ -14,7 +14,7 @@ class TTimer;
 // The installer's main window: it reads the payload from its own file, paints the picture
 // and starts the wizard (or the uninstall mode) from its start-up timer.
 class TForm2 : public TForm {
- public:
+public:
   explicit TForm2(TComponent* owner);
   ~TForm2() override;
 
@@ -36,10 +36,10 @@ class TForm2 : public TForm {
   // The first command-line parameter; tests replace it.
   std::function<std::string()> FirstParameter;
 
- protected:
+protected:
   void BoundsChanged(const TRect& old) override;
 
- private:
+private:
   void BuildLayout();
   std::unique_ptr<TBitmap> offscreen_;
   int ticks_ = 0;

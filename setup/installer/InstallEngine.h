@@ -9,7 +9,7 @@ class TSystemDirs;
 
 // What the wizard's progress page shows while files are written; all of it optional.
 class TInstallProgress {
- public:
+public:
   virtual ~TInstallProgress() = default;
   // The status line: the last log line.
   virtual void ShowLogLine(const std::string& line) {}
@@ -25,7 +25,7 @@ class TInstallProgress {
 // is not installed (an unreadable block, a refused name, a folder that cannot be made, a write
 // that fails) counts as a failure; the log's lines stay as they are.
 class TInstallEngine {
- public:
+public:
   TInstallEngine(const TPayload& payload, const TSystemDirs& dirs, TInstallProgress& progress);
 
   // Runs the whole installation. destination is the destination field's text, installFolder
@@ -50,7 +50,7 @@ class TInstallEngine {
   int Failures() const { return failures_; }
   const std::string& ManualPath() const { return manualPath_; }
 
- private:
+private:
   // The target of an entry, or "" when its name would leave the destination.
   std::string TargetOf(const std::string& destination, const std::string& recordName) const;
 

@@ -7,7 +7,7 @@
 // freedesktop folders: the application menu stands for the Start menu and its programs,
 // autostart for StartUp; there is no system root. Missing values are empty.
 class TSystemDirs {
- public:
+public:
   TSystemDirs();
   TSystemDirs(const TEnvironmentLookup& lookup, bool root);
 
@@ -21,7 +21,7 @@ class TSystemDirs {
   const std::string& WindowsDir() const { return windowsDir_; }
   const std::string& ProgramFilesDir() const { return folders_.programs; }
 
- private:
+private:
   TXdgFolders folders_;
   std::string tempDir_;
   std::string recentDir_;

@@ -5,7 +5,7 @@
 
 // What the uninstall page shows; all of it optional.
 class TUninstallView {
- public:
+public:
   virtual ~TUninstallView() = default;
   virtual void SetTitle(const std::string& text) {}
   // The phase line.
@@ -22,7 +22,7 @@ class TUninstallView {
 // folders it made and the empty folders left in the install folder. Only paths inside the
 // install folder or the log's shortcut folders are touched; the registry store is not.
 class TUninstallMode {
- public:
+public:
   explicit TUninstallMode(TUninstallView& view) : view_(view) {}
 
   // Reads the log beside the program (programFolder + "config/install.log", any case) and
@@ -38,7 +38,7 @@ class TUninstallMode {
   // The uninstall page's text ("UInst.lgm"); empty when it is missing.
   const std::string& UninstallText() const { return uninstallText_; }
 
- private:
+private:
   TUninstallView& view_;
   TStringList log_;
   std::string logPath_;

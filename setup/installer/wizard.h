@@ -46,7 +46,7 @@ bool IsUninstallParameter(const std::string& parameter);
 // The installer's wizard: welcome, destination, options, summary, progress and finish, and
 // the uninstall page of the uninstall mode.
 class TForm3 : public TForm, private TInstallProgress, private TUninstallView {
- public:
+public:
   explicit TForm3(TComponent* owner);
   ~TForm3() override;
 
@@ -114,7 +114,7 @@ class TForm3 : public TForm, private TInstallProgress, private TUninstallView {
   // The folder beside which the uninstall mode looks for its log.
   std::string ProgramFolder;
 
- private:
+private:
   void BuildLayout();
   void BuildPages();
   TAlphaButton* AddNavButton(TPanel* page, const std::string& name, const std::string& caption, int left,

@@ -30,7 +30,7 @@ std::string InstallLogBeside(const std::string& programFolder);
 // folder or one of its parents, or not absolute, is left out, so an edited log cannot sweep
 // them.
 class TLogScope {
- public:
+public:
   TLogScope(const TStringList& log, const std::string& home);
 
   // path is strictly inside a root, holds no "." or ".." step, and no folder between the root
@@ -40,7 +40,7 @@ class TLogScope {
   bool MayRemoveFolder(const std::string& folder) const;
   const std::vector<std::string>& Roots() const { return roots_; }
 
- private:
+private:
   void AddRoot(const std::string& folder, const std::string& home);
   bool Inside(const std::string& path, bool rootItself) const;
 

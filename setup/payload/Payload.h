@@ -43,7 +43,7 @@ struct TRichTextBlock {
 // What an installer file carries before its file blocks, read by LoadPayload. Texts of the
 // strings blocks and the names of the file list are turned from code page 1250 into UTF-8.
 class TPayload {
- public:
+public:
   enum class TLoadResult { loaded, missing, invalid };
 
   // Reads the trailer and the fifteen setup blocks. `invalid` ("Invalid file type") when the

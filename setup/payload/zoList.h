@@ -9,7 +9,7 @@ class TStream;
 // number. Its stream form: int32 count, then per entry int32 object value, int32 length n
 // (0 to 255) and n + 1 bytes of length-prefixed string.
 class tzolist {
- public:
+public:
   struct Entry {
     std::string name;
     int32_t object = 0;
@@ -27,7 +27,7 @@ class tzolist {
   // 0..255, a length byte that differs from it, or a short entry gives false and an empty list.
   bool LoadFromStream(TStream& stream);
 
- private:
+private:
   std::vector<Entry> entries_;
 };
 

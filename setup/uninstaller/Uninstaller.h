@@ -8,7 +8,7 @@ class TRegistryStore;
 
 // What the uninstaller's window shows; all of it optional.
 class TUninstallerView {
- public:
+public:
   virtual ~TUninstallerView() = default;
   // Bars 1 to 3 (0 to 100) and their check boxes.
   virtual void SetBar(int bar, int value) {}
@@ -25,7 +25,7 @@ class TUninstallerView {
 // log's install root or shortcut folders are touched, and a REGISTER key is deleted only when
 // it is at least two levels deep and ends in the log's product name.
 class TUninstaller {
- public:
+public:
   TUninstaller(TRegistryStore& store, TUninstallerView& view, std::string home);
 
   // Loads programFolder + "config/install.log" (any case). False without a log.
@@ -39,7 +39,7 @@ class TUninstaller {
   const std::string& InstallRoot() const { return installRoot_; }
   const std::vector<std::string>& Dirs() const { return dirs_; }
 
- private:
+private:
   void AddDir(const std::string& folder);
   void DeleteProductKey(const std::string& argument);
   void SweepUpToRoots();

@@ -14,7 +14,7 @@ class TRegistryStore;
 // The uninstaller's window: the product and the install root from the log beside it, three
 // steps with their bars, Cancel and Uninstall.
 class TForm6 : public TForm, private TUninstallerView {
- public:
+public:
   // programFolder is where the log is looked for (the program's own folder), store the
   // product key's store; both default to the running user's.
   TForm6(TComponent* owner, const std::string& programFolder = "", const std::string& storeFile = "");
@@ -39,7 +39,7 @@ class TForm6 : public TForm, private TUninstallerView {
   // Pauses between deletions; tests make them instant.
   bool Quick = false;
 
- private:
+private:
   void BuildLayout();
   void SetBar(int bar, int value) override;
   void Tick(int box) override;

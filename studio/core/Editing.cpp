@@ -56,82 +56,56 @@ ToolStates updtatetools(bool hasTrack, Selection sel, bool hasUndo, bool clipEmp
 KeyAction MapStudioKey(int keyCode) {
   if (keyCode >= 49 && keyCode <= 56) return KeyAction::SelectTrack;
   switch (keyCode) {
-    case 8:
-      return KeyAction::PrevMark;
-    case 9:
-      return KeyAction::NextMark;
-    case 13:
-      return KeyAction::PlayToggle;
-    case 32:
-      return KeyAction::PauseResume;
-    case 33:
-      return KeyAction::PageUp;
-    case 34:
-      return KeyAction::PageDown;
-    case 35:
-      return KeyAction::End;
-    case 36:
-      return KeyAction::Home;
+    case 8: return KeyAction::PrevMark;
+    case 9: return KeyAction::NextMark;
+    case 13: return KeyAction::PlayToggle;
+    case 32: return KeyAction::PauseResume;
+    case 33: return KeyAction::PageUp;
+    case 34: return KeyAction::PageDown;
+    case 35: return KeyAction::End;
+    case 36: return KeyAction::Home;
     case 67:
     case 101:
-    case 191:
-      return KeyAction::PanCenter;
+    case 191: return KeyAction::PanCenter;
     case 76:
     case 100:
-    case 188:
-      return KeyAction::PanLeft;
+    case 188: return KeyAction::PanLeft;
     case 82:
     case 102:
-    case 190:
-      return KeyAction::PanRight;
+    case 190: return KeyAction::PanRight;
     case 98:
     case 109:
-    case 189:
-      return KeyAction::VolumeDown;
+    case 189: return KeyAction::VolumeDown;
     case 104:
     case 107:
-    case 187:
-      return KeyAction::VolumeUp;
-    default:
-      return KeyAction::None;
+    case 187: return KeyAction::VolumeUp;
+    default: return KeyAction::None;
   }
 }
 
 int PanAfterKey(KeyAction action, int pan) {
   switch (action) {
-    case KeyAction::PanCenter:
-      return 0;
-    case KeyAction::PanLeft:
-      return std::min(pan + kPanStep, kPanMax);
-    case KeyAction::PanRight:
-      return std::max(pan - kPanStep, -kPanMax);
-    default:
-      return pan;
+    case KeyAction::PanCenter: return 0;
+    case KeyAction::PanLeft: return std::min(pan + kPanStep, kPanMax);
+    case KeyAction::PanRight: return std::max(pan - kPanStep, -kPanMax);
+    default: return pan;
   }
 }
 
 int VolumeAfterKey(KeyAction action, int volume) {
   switch (action) {
-    case KeyAction::VolumeDown:
-      return std::max(volume - kVolumeStep, 0);
-    case KeyAction::VolumeUp:
-      return std::min(volume + kVolumeStep, kVolumeMax);
-    default:
-      return volume;
+    case KeyAction::VolumeDown: return std::max(volume - kVolumeStep, 0);
+    case KeyAction::VolumeUp: return std::min(volume + kVolumeStep, kVolumeMax);
+    default: return volume;
   }
 }
 
 int CursorAfterKey(KeyAction action, int cursor, int columns) {
   switch (action) {
-    case KeyAction::PageUp:
-      return std::max(cursor - kPageColumns, 0);
-    case KeyAction::PageDown:
-      return cursor + kPageColumns;
-    case KeyAction::End:
-      return columns;
-    case KeyAction::Home:
-      return 0;
-    default:
-      return -1;
+    case KeyAction::PageUp: return std::max(cursor - kPageColumns, 0);
+    case KeyAction::PageDown: return cursor + kPageColumns;
+    case KeyAction::End: return columns;
+    case KeyAction::Home: return 0;
+    default: return -1;
   }
 }

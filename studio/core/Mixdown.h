@@ -7,7 +7,7 @@
 
 // What the mixdown shows and asks on the main window. Every box is captioned "Output".
 class IMixdownWindow {
- public:
+public:
   virtual ~IMixdownWindow() = default;
   // The texts of the hidden labels msgFinish and questAvi, which the caption dictionary may
   // have replaced.
@@ -31,7 +31,7 @@ std::string MixedVideoName(const std::string& videoPath);
 // records the chosen recording input into the project's ".wav" while every track plays from
 // the start; then, for a project with a video, the mix may go into a copy of the video.
 class Mixdown {
- public:
+public:
   struct Ports {
     StudioController& studio;
     Transport& transport;
@@ -52,7 +52,7 @@ class Mixdown {
   // the loop has ended.
   void RequestClose();
 
- private:
+private:
   // Arms the temporary track and records until the transport stops.
   void Record(ITrack& track);
   // Leaves the studio as it was before the mixdown, whatever stopped it.

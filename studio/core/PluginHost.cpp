@@ -146,12 +146,8 @@ bool PluginHost::Run(int tag, ITrack* track, TWaveScale& timeline,
 
 intptr_t PluginHost::Command(int32_t cmd, intptr_t p1, intptr_t p2) {
   switch (cmd) {
-    case SV_CMD_PLAY:
-      editclip_.Play();
-      return 0;
-    case SV_CMD_STOP:
-      editclip_.stop();
-      return 0;
+    case SV_CMD_PLAY: editclip_.Play(); return 0;
+    case SV_CMD_STOP: editclip_.stop(); return 0;
     case SV_CMD_SET_POSITION:
       if (TAudioStream* audition = editclip_.Audition()) audition->SetPosition(p1);
       return 0;
@@ -162,12 +158,9 @@ intptr_t PluginHost::Command(int32_t cmd, intptr_t p1, intptr_t p2) {
       std::memcpy(&value, frame, 4);
       return value;
     }
-    case SV_CMD_GET_FRAME_COUNT:
-      return EditStream ? static_cast<intptr_t>(EditStream->GetSize() / 4) : 0;
-    case SV_CMD_GET_DATA:
-      return EditStream ? reinterpret_cast<intptr_t>(EditStream->Memory()) : 0;
-    case SV_CMD_GET_SAMPLE_RATE:
-      return 44100;
+    case SV_CMD_GET_FRAME_COUNT: return EditStream ? static_cast<intptr_t>(EditStream->GetSize() / 4) : 0;
+    case SV_CMD_GET_DATA: return EditStream ? reinterpret_cast<intptr_t>(EditStream->Memory()) : 0;
+    case SV_CMD_GET_SAMPLE_RATE: return 44100;
     case SV_CMD_SET_FRAME: {
       unsigned char* frame = FrameAt(p1);
       if (!frame) return 0;
@@ -175,10 +168,8 @@ intptr_t PluginHost::Command(int32_t cmd, intptr_t p1, intptr_t p2) {
       std::memcpy(frame, &value, 4);
       return p2;
     }
-    case SV_CMD_GET_BYTE_SIZE:
-      return EditStream ? static_cast<intptr_t>(EditStream->GetSize()) : 0;
-    default:
-      return 0;
+    case SV_CMD_GET_BYTE_SIZE: return EditStream ? static_cast<intptr_t>(EditStream->GetSize()) : 0;
+    default: return 0;
   }
 }
 

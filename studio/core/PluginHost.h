@@ -25,7 +25,7 @@ struct PluginEntry {
 // menu entries, running a plug-in on the current track's selection through the edit clip, and
 // the host commands the plug-in sends back.
 class PluginHost {
- public:
+public:
   // The edit clip (its buffer is the edit buffer) and the clip the tracks hold outside a run.
   PluginHost(Tmurvane& editclip, Tmurvane& murvane);
   ~PluginHost();
@@ -53,7 +53,7 @@ class PluginHost {
 
   const std::vector<std::string>& Files() const { return files_; }
 
- private:
+private:
   Tmurvane& editclip_;
   Tmurvane& murvane_;
   std::vector<std::string> files_;

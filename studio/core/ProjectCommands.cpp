@@ -183,8 +183,10 @@ void ProjectCommands::newprj() {
   // last saved.
   if (!SaveProject()) {
     projectname = previousPath;
-    if (previousPath.empty()) setmmLen(previousLength);
-    else ReopenWithoutSaving(previousPath);
+    if (previousPath.empty())
+      setmmLen(previousLength);
+    else
+      ReopenWithoutSaving(previousPath);
     return;
   }
   OpenProject(projectname, false);

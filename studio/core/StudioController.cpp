@@ -37,21 +37,26 @@ bool KnownType(int type) {
          type == kTypeMixdown;
 }
 
-std::string ChannelsText(const TrackAudio& audio) {
-  return audio.channels < 2 ? "MONO  " : "STEREO ";
-}
+std::string ChannelsText(const TrackAudio& audio) { return audio.channels < 2 ? "MONO  " : "STEREO "; }
 
 }  // namespace
 
 TrackRowLook RowLook(const ITrack& track) {
   TrackRowLook look;
-  if (!track.active()) look.icon = 0;
-  else if (track.RecDown()) look.icon = 3;
-  else if (track.PlayDown()) look.icon = 2;
-  else look.icon = 1;
-  if (track.RecDown()) look.ink = TrackRowLook::Ink::Red;
-  else if (track.PlayDown()) look.ink = TrackRowLook::Ink::Yellow;
-  else if (!track.active()) look.ink = TrackRowLook::Ink::Gray;
+  if (!track.active())
+    look.icon = 0;
+  else if (track.RecDown())
+    look.icon = 3;
+  else if (track.PlayDown())
+    look.icon = 2;
+  else
+    look.icon = 1;
+  if (track.RecDown())
+    look.ink = TrackRowLook::Ink::Red;
+  else if (track.PlayDown())
+    look.ink = TrackRowLook::Ink::Yellow;
+  else if (!track.active())
+    look.ink = TrackRowLook::Ink::Gray;
   return look;
 }
 
@@ -81,7 +86,8 @@ void StudioController::Start(IMixerInputs& inputs) {
   try {
     names = inputs.InputNames();
   } catch (const std::exception& error) {
-    if (commands_.showStatus) commands_.showStatus(std::string("The recording inputs cannot be listed: ") + error.what());
+    if (commands_.showStatus)
+      commands_.showStatus(std::string("The recording inputs cannot be listed: ") + error.what());
   }
   for (std::string& name : names) name = CutDescription(name);
   panel_.SetInputs(names);
@@ -128,15 +134,19 @@ bool StudioController::HasRow(const ITrack* track) const {
 void StudioController::selectTrack(ITrack* track) {
   if (!track || !HasRow(track)) return;
   for (int row = 0; row < TrackCount(); ++row) {
-    if (rows_[static_cast<size_t>(row)] == track) list_.SetCurrentRow(row);
-    else rows_[static_cast<size_t>(row)]->SetCaptionLit(false);
+    if (rows_[static_cast<size_t>(row)] == track)
+      list_.SetCurrentRow(row);
+    else
+      rows_[static_cast<size_t>(row)]->SetCaptionLit(false);
   }
   if (track != selected_ && commands_.playSel) commands_.playSel(false);
   selected_ = track;
   track->SetCaptionLit(true);
   if (track->Kind() == TrackKind::Wave) {
-    if (auto audio = track->WaveAudio()) ShowStreamTexts(*audio);
-    else ClearRecorderTexts();
+    if (auto audio = track->WaveAudio())
+      ShowStreamTexts(*audio);
+    else
+      ClearRecorderTexts();
   }
   panel_.SetText(RecorderText::Track, track->CaptionText());
   timeline_.ShowTrackScale(track);
@@ -146,8 +156,8 @@ void StudioController::selectTrack(ITrack* track) {
 }
 
 void StudioController::ShowStreamTexts(const TrackAudio& audio) {
-  panel_.SetText(RecorderText::Info, ChannelsText(audio) + std::to_string(audio.bitsPerSample) +
-                                         "bit  " + FormatFixed(audio.samplesPerSec / 1000.0, 2, 1) + "kHz");
+  panel_.SetText(RecorderText::Info, ChannelsText(audio) + std::to_string(audio.bitsPerSample) + "bit  " +
+                                         FormatFixed(audio.samplesPerSec / 1000.0, 2, 1) + "kHz");
   panel_.SetText(RecorderText::Length, " " + FormatFixed(audio.seconds, 1, 0) + "s");
   panel_.SetText(RecorderText::Size, " " + FormatFixed(audio.bytes / 1e6, 1, 1) + "MB");
 }
@@ -159,18 +169,15 @@ void StudioController::ClearRecorderTexts() {
 }
 
 void StudioController::ShowArmedTexts(const TrackAudio& audio) {
-  panel_.SetText(RecorderText::Info, ChannelsText(audio) + std::to_string(audio.bitsPerSample) +
-                                         "bit " + FormatFixed(audio.samplesPerSec / 1000.0, 1, 1) +
-                                         "kHz");
+  panel_.SetText(RecorderText::Info, ChannelsText(audio) + std::to_string(audio.bitsPerSample) + "bit " +
+                                         FormatFixed(audio.samplesPerSec / 1000.0, 1, 1) + "kHz");
 }
 
 void StudioController::onTrack(ITrack* track, int code) {
   if (!track) return;
   Call(commands_.prepareRec);
   switch (code) {
-    case 0:
-      selectTrack(track);
-      break;
+    case 0: selectTrack(track); break;
     case 1: {
       int row = track->TrackNumber() - 1;
       if (HasRow(track) && row < TrackCount()) list_.SetRowChecked(row, track->PlayDown());
@@ -189,25 +196,16 @@ void StudioController::onTrack(ITrack* track, int code) {
         ArmFrom(*track);
       }
       break;
-    case 13:
-      timeline_.ShowTrackScale(track);
-      break;
-    case 20:
-      try {
-        meter_->start(true);
+    case 13: timeline_.ShowTrackScale(track); break;
+    case 20: try { meter_->start(true);
       } catch (const std::exception& error) {
         Report(error);  // the file is set all the same
       }
       Call(commands_.saveProject);
       break;
-    case 21:
-      meter_->stop();
-      break;
-    case 101:
-      Call(commands_.saveProject);
-      break;
-    default:
-      break;
+    case 21: meter_->stop(); break;
+    case 101: Call(commands_.saveProject); break;
+    default: break;
   }
   Refresh(*track);
 }
@@ -254,7 +252,8 @@ void StudioController::Report(const std::exception& error) {
 }
 
 void StudioController::ShowTrackRows() {
-  for (int row = 0; row < TrackCount(); ++row) list_.SetRowChecked(row, rows_[static_cast<size_t>(row)]->PlayDown());
+  for (int row = 0; row < TrackCount(); ++row)
+    list_.SetRowChecked(row, rows_[static_cast<size_t>(row)]->PlayDown());
   list_.RepaintRows();
 }
 

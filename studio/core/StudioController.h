@@ -8,7 +8,7 @@
 // What the studio's later commands do; the controller calls each one when it is set.
 struct StudioCommands {
   std::function<void()> stopTransport;  // stops playback or recording and closes the take
-  std::function<bool()> saveProject;  // false when the save failed (and was reported)
+  std::function<bool()> saveProject;    // false when the save failed (and was reported)
   // Asked when the project cannot be saved as the window closes: true closes without saving.
   std::function<bool()> closeUnsaved;
   std::function<void(bool on)> playSel;  // selection playback of the selected track

@@ -7,7 +7,7 @@
 
 // The stopwatch of the recorder panel.
 class IStopwatch {
- public:
+public:
   virtual ~IStopwatch() = default;
   virtual void SetEnable(bool on) = 0;
   virtual void SetMMTime(double seconds) = 0;
@@ -15,7 +15,7 @@ class IStopwatch {
 
 // The transport's controls on the main window, and what the start sequence needs of the window.
 class ITransportControls {
- public:
+public:
   virtual ~ITransportControls() = default;
   // btplay: down while the transport runs; enabled; its image (record or play).
   virtual bool PlayDown() const = 0;
@@ -55,7 +55,7 @@ class ITransportControls {
 // every track, the video and the level meter, the recording speed, the countdown, the
 // recording input and its levels, and the recording's levels drawn into the armed track.
 class Transport {
- public:
+public:
   struct Ports {
     StudioController& studio;
     ITimeline& timeline;
@@ -108,7 +108,7 @@ class Transport {
   void peakProgress(int64_t bytes, uint32_t levels, double seconds);
   int64_t LastRecordedColumn() const { return lastRecordedColumn_; }
 
- private:
+private:
   void fepause(ITrack& track);
   void ferate(ITrack& track, bool record);
   void playTrack(bool paused, ITrack* track, double seconds);

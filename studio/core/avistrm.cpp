@@ -14,18 +14,12 @@ const char* TextOf(AviAudioError error) {
              "process it.";
     case AviAudioError::BadFormat:
       return "The file could not be read, indicating a corrupt file or an unrecognized format.";
-    case AviAudioError::Memory:
-      return "The file could not be opened because of insufficient memory.";
-    case AviAudioError::FileRead:
-      return "A disk error occurred while reading the audio file.";
-    case AviAudioError::FileOpen:
-      return "A disk error occurred while opening the audio file.";
-    case AviAudioError::NoStream:
-      return "Unable to get audio stream";
-    case AviAudioError::NotEditable:
-      return "Failed to create editable AVI audio stream";
-    default:
-      return "Unknown error opening audio file";
+    case AviAudioError::Memory: return "The file could not be opened because of insufficient memory.";
+    case AviAudioError::FileRead: return "A disk error occurred while reading the audio file.";
+    case AviAudioError::FileOpen: return "A disk error occurred while opening the audio file.";
+    case AviAudioError::NoStream: return "Unable to get audio stream";
+    case AviAudioError::NotEditable: return "Failed to create editable AVI audio stream";
+    default: return "Unknown error opening audio file";
   }
 }
 

@@ -6,14 +6,14 @@
 
 // The sound track of a copy of an AVI file cannot be replaced; the text is fixed by its cause.
 class EAVIError : public std::runtime_error {
- public:
+public:
   using std::runtime_error::runtime_error;
 };
 
 // An AVI file opened for reading, whose picture is saved with another sound track: the studio puts
 // its mix into a copy of the project's video.
 class TAVI {
- public:
+public:
   // Opens the file when it exists; a file that cannot be opened shows an error box and leaves the
   // object without a file (result() is not 0).
   explicit TAVI(const std::string& fileName);
@@ -33,7 +33,7 @@ class TAVI {
   int Height() const { return file_.Height(); }
   int TimeScale() const { return file_.TimeScale(); }
 
- private:
+private:
   std::string fileName_;
   int result_ = 0;
   AviFile file_;

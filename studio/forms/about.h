@@ -13,7 +13,7 @@ class TTimer;
 // and closes itself on the 16th tick after it showed. A click on the picture closes it at
 // once; shown again later, it runs the same course.
 class TAboutbox : public TForm {
- public:
+public:
   explicit TAboutbox(TComponent* owner);
 
   TImage* Image1 = nullptr;
@@ -35,7 +35,7 @@ class TAboutbox : public TForm {
 
   int Ticks() const { return ticks_; }
 
- private:
+private:
   void CentreOnMainForm();
   int ticks_ = 0;
 };

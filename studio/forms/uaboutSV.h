@@ -3,7 +3,7 @@
 
 // The studio's about box and splash: borderless, 400 x 260, its own picture.
 class Taboutsv : public TAboutbox {
- public:
+public:
   explicit Taboutsv(TComponent* owner);
   void FormCreate();
 };

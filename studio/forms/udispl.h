@@ -15,7 +15,7 @@ class TVideoWindow;
 // It docks into the main window's video area and can float as a tool window of its own; the
 // picture keeps its aspect, centred, whatever the window's size.
 class Tvdisplay : public TForm, public IVideo {
- public:
+public:
   // Docks itself into dockSite (when given) and shows.
   Tvdisplay(TComponent* owner, SoundSystem& sound, TWinControl* dockSite);
   ~Tvdisplay() override;
@@ -61,7 +61,7 @@ class Tvdisplay : public TForm, public IVideo {
   std::string fileName;
   bool running = false;
 
- private:
+private:
   TWinControl* homeSite_ = nullptr;
   TPoint dragFrom_;
   bool dragging_ = false;

@@ -111,8 +111,8 @@ public:
   int Level(int channel) override { return channel == 0 ? meter_.LeftLevel() : meter_.RightLevel(); }
   void setFormat(const TrackAudio& audio) override {
     TWaveFormat format;
-    MakePCMWaveFormatEx(format, static_cast<uint32_t>(audio.samplesPerSec), static_cast<uint16_t>(audio.bitsPerSample),
-                        static_cast<uint16_t>(audio.channels));
+    MakePCMWaveFormatEx(format, static_cast<uint32_t>(audio.samplesPerSec),
+                        static_cast<uint16_t>(audio.bitsPerSample), static_cast<uint16_t>(audio.channels));
     meter_.setFormat(&format);
   }
   void setStream(ITrack* track) override { meter_.setStream(track ? track->WaveStream() : nullptr); }
@@ -124,7 +124,9 @@ public:
     }
   }
   void stop() override { meter_.stop(); }
-  void Recording(bool on, ITrack* track) override { meter_.Recording(on, track ? track->WaveStream() : nullptr); }
+  void Recording(bool on, ITrack* track) override {
+    meter_.Recording(on, track ? track->WaveStream() : nullptr);
+  }
   void Run(bool on) override { meter_.Run(on); }
   void setSpeed(double speed) override { meter_.setSpeed(speed); }
   void startcapture() override { meter_.startcapture(); }
@@ -188,8 +190,8 @@ public:
     // Every track event comes here: the play button is painted only when its picture changes.
     const int image = armed ? 1 : 0;
     if (w_.btplay->ImageIndex() == image) return;
-    w_.btplay->setGlyph(*DefaultSkin::GlyphPicture(armed ? DefaultSkin::Glyph::Record : DefaultSkin::Glyph::Play,
-                                                   DefaultSkin::Text));
+    w_.btplay->setGlyph(*DefaultSkin::GlyphPicture(
+        armed ? DefaultSkin::Glyph::Record : DefaultSkin::Glyph::Play, DefaultSkin::Text));
     w_.btplay->SetImgIndex(image);  // repaints, with the new glyph
   }
   void SetPauseDown(bool down) override { w_.btpause->setDown(down); }
@@ -217,7 +219,9 @@ public:
   void ProcessMessages() override {
     if (Application) Application->ProcessMessages();
   }
-  void Sleep(int milliseconds) override { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+  void Sleep(int milliseconds) override {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+  }
   void Together(const std::function<void()>& release) override {
     SoundBatch together(w_.Sound().GetMixer());
     release();
@@ -249,7 +253,8 @@ public:
   Ports(TSonavox& window, SoundSystem& sound)
       : timeline(*window.wsc),
         maker(window, sound),
-        meter(*window.peak, *window.Peakd1, [&window](const std::string& message) { window.ReportMeter(message); }),
+        meter(*window.peak, *window.Peakd1,
+              [&window](const std::string& message) { window.ReportMeter(message); }),
         inputs(sound),
         controls(window) {}
   MainTimeline timeline;
@@ -269,22 +274,23 @@ TSonavox::TSonavox(TComponent* owner, SoundSystem& sound) : TForm(owner), sound_
   EndLoad();
   ports_ = std::make_unique<Ports>(*this, sound_);
   studio_ = std::make_unique<StudioController>(
-      StudioController::Ports{ports_->maker, ports_->timeline, *this, *this, ports_->clock},
-      StudioCommands{}, SettingsFilePath(GetExePath(), UserConfigFolder()));
+      StudioController::Ports{ports_->maker, ports_->timeline, *this, *this, ports_->clock}, StudioCommands{},
+      SettingsFilePath(GetExePath(), UserConfigFolder()));
   studio_->Commands().reportError = [](const std::string& message) {
     if (Application) Application->MessageBox(message, "Sonavox", MB_OK | MB_ICONERROR);
   };
-  project_ = std::make_unique<ProjectCommands>(
-      ProjectCommands::Ports{*studio_, *wsc, ports_->video, *this},
-      ProjectDialogs{*saveprj, *Openprj, *openv, getmmlen});
+  project_ = std::make_unique<ProjectCommands>(ProjectCommands::Ports{*studio_, *wsc, ports_->video, *this},
+                                               ProjectDialogs{*saveprj, *Openprj, *openv, getmmlen});
   studio_->Commands().saveProject = [this] { return project_->SaveProject(); };
   studio_->Commands().closeUnsaved = [] {
-    return Application && Application->MessageBox("Projekt se nepodařilo uložit. Zavřít okno bez uložení?", "Sonavox",
-                                                  MB_YESNO | MB_ICONWARNING) == IDYES;
+    return Application && Application->MessageBox("Projekt se nepodařilo uložit. Zavřít okno bez uložení?",
+                                                  "Sonavox", MB_YESNO | MB_ICONWARNING) == IDYES;
   };
   studio_->Commands().stopTransport = [this] { stop(); };
   studio_->Commands().prepareRec = [this] { prepareRec(); };
-  studio_->Commands().showStatus = [this](const std::string& message) { pnhint->SetPanelText(0, " " + message); };
+  studio_->Commands().showStatus = [this](const std::string& message) {
+    pnhint->SetPanelText(0, " " + message);
+  };
   transport_ = std::make_unique<Transport>(
       Transport::Ports{*studio_, ports_->timeline, ports_->inputs, ports_->controls, ports_->controls});
   mixdown_ = std::make_unique<Mixdown>(Mixdown::Ports{*studio_, *transport_, ports_->controls, *this,
@@ -397,8 +403,8 @@ void TSonavox::BuildLayout() {
 
 namespace {
 
-TLabel* AddLabel(TComponent* owner, TWinControl* parent, const std::string& name, int left,
-                 int top, const std::string& caption) {
+TLabel* AddLabel(TComponent* owner, TWinControl* parent, const std::string& name, int left, int top,
+                 const std::string& caption) {
   auto* label = new TLabel(owner);
   label->SetName(name);
   label->SetParent(parent);
@@ -410,8 +416,8 @@ TLabel* AddLabel(TComponent* owner, TWinControl* parent, const std::string& name
   return label;
 }
 
-TPanel* AddDisplay(TComponent* owner, TWinControl* parent, const std::string& name,
-                   const TRect& bounds, const std::string& caption) {
+TPanel* AddDisplay(TComponent* owner, TWinControl* parent, const std::string& name, const TRect& bounds,
+                   const std::string& caption) {
   auto* panel = new TPanel(owner);
   panel->SetName(name);
   panel->SetParent(parent);
@@ -465,8 +471,9 @@ void TSonavox::BuildRecorderPanel() {
 }
 
 namespace {
-TAlphaButton* TransportButton(TComponent* owner, TWinControl* parent, TMZDesigner* look, const std::string& name,
-                              int left, DefaultSkin::Glyph glyph, const std::string& hint) {
+TAlphaButton* TransportButton(TComponent* owner, TWinControl* parent, TMZDesigner* look,
+                              const std::string& name, int left, DefaultSkin::Glyph glyph,
+                              const std::string& hint) {
   auto* button = new TAlphaButton(owner);
   button->SetName(name);
   button->SetParent(parent);
@@ -486,7 +493,8 @@ void TSonavox::BuildTransport() {
   using DefaultSkin::Glyph;
   btToStart = TransportButton(this, MZP1, look, "btToStart", 10, Glyph::Rewind, "Jdi začátek");
   btToStart->OnClick = [this](TObject* sender) { btToStartClick(sender); };
-  btplay = TransportButton(this, MZP1, look, "btplay", 60, Glyph::Play, "Zapnutí/vypnutí pžehrávání nebo záznamu");
+  btplay =
+      TransportButton(this, MZP1, look, "btplay", 60, Glyph::Play, "Zapnutí/vypnutí pžehrávání nebo záznamu");
   btplay->SetBtStyle(BsCheckButton);
   btplay->SetImgIndex(0);
   btplay->OnClick = [this](TObject* sender) { btPlayClick(sender); };
@@ -550,7 +558,8 @@ void TSonavox::BuildSpeedAndInput() {
   DefaultSkin::ApplyLook(*key, DefaultSkin::Look::Button);
   auto* toggle = new TMButtonDesigner(this);
   DefaultSkin::ApplyLook(*toggle, DefaultSkin::Look::Toggle);
-  btMinus = KeyButton(this, svrecorder, small, "btMinus", Point(200, 84), "-", "Nastavení rychlosti pro záznam");
+  btMinus =
+      KeyButton(this, svrecorder, small, "btMinus", Point(200, 84), "-", "Nastavení rychlosti pro záznam");
   btMinus->SetAutoRepeat(100);
   btMinus->SetEnabled(false);
   btMinus->OnClick = [this](TObject* sender) { btMinusClick(sender); };
@@ -559,7 +568,8 @@ void TSonavox::BuildSpeedAndInput() {
   btOrigin->SetBtStyle(BsCheckButton);
   btOrigin->setDown(true);
   btOrigin->OnClick = [this](TObject* sender) { btOriginClick(sender); };
-  btPlus = KeyButton(this, svrecorder, small, "btPlus", Point(244, 84), "+", "Nastavení rychlosti pro záznam");
+  btPlus =
+      KeyButton(this, svrecorder, small, "btPlus", Point(244, 84), "+", "Nastavení rychlosti pro záznam");
   btPlus->SetAutoRepeat(100);
   btPlus->SetEnabled(false);
   btPlus->OnClick = [this](TObject* sender) { btPlusClick(sender); };
@@ -740,12 +750,16 @@ void TSonavox::BuildPluginMenus() {
 
 void TSonavox::FillPlgBar(const std::string& folder) {
   std::vector<std::string> notes;
-  std::vector<PluginEntry> entries = plugins_->ReadFolder(ExtractFilePath(GetExePath()) + folder, *imgtools, notes);
+  std::vector<PluginEntry> entries =
+      plugins_->ReadFolder(ExtractFilePath(GetExePath()) + folder, *imgtools, notes);
   if (!notes.empty()) pnhint->SetPanelText(0, " " + notes.front());
   if (entries.empty()) return;
   for (TPopupMenu* menu : {mnbox, mntool, mnoutput}) menu->Items()->SetSubMenuImages(imgtools);
   for (const PluginEntry& entry : entries) {
-    TPopupMenu* menu = entry.kind == '1' ? mnbox : entry.kind == '2' ? mntool : entry.kind == '3' ? mnoutput : nullptr;
+    TPopupMenu* menu = entry.kind == '1'   ? mnbox
+                       : entry.kind == '2' ? mntool
+                       : entry.kind == '3' ? mnoutput
+                                           : nullptr;
     if (!menu) continue;
     auto* item = new TMenuItem(this);
     item->SetCaption(entry.caption);
@@ -798,7 +812,8 @@ void TSonavox::FormCreate() {
   if (Application) Application->OnHint = [this](TObject* sender) { ApplicationEvents1Hint(sender); };
   ApplicationEvents1 = new TApplicationEvents(this);
   ApplicationEvents1->SetKeyWindow(this);
-  ApplicationEvents1->SetOnKeyDown([this](uint16_t key, bool& handled) { ApplicationEvents1Message(key, handled); });
+  ApplicationEvents1->SetOnKeyDown(
+      [this](uint16_t key, bool& handled) { ApplicationEvents1Message(key, handled); });
   if (sound_.OnVirtualDevice()) pnhint->SetPanelText(1, sound_.Notice());
   FillPlgBar("plugins");
 }
@@ -846,24 +861,20 @@ void TSonavox::ApplicationEvents1Message(uint16_t key, bool& handled) {
   handled = true;
   const TransportState& state = studio_->Transport();
   switch (action) {
-    case KeyAction::PrevMark:
-      wsc->SetPosition(wsc->PrevMark(), true);
-      return;
-    case KeyAction::NextMark:
-      wsc->SetPosition(wsc->NextMark(), true);
-      return;
+    case KeyAction::PrevMark: wsc->SetPosition(wsc->PrevMark(), true); return;
+    case KeyAction::NextMark: wsc->SetPosition(wsc->NextMark(), true); return;
     case KeyAction::PlayToggle:
       btplay->setDown(!btplay->getdown());
       btPlayClick(btplay);
       return;
     case KeyAction::PauseResume:
       if (!state.playing && !state.recording) return;
-      if (state.paused) restore();
-      else pause();
+      if (state.paused)
+        restore();
+      else
+        pause();
       return;
-    case KeyAction::Home:
-      wsc->SetPos(0);
-      return;
+    case KeyAction::Home: wsc->SetPos(0); return;
     case KeyAction::PageUp:
     case KeyAction::PageDown:
     case KeyAction::End:
@@ -880,9 +891,7 @@ void TSonavox::ApplicationEvents1Message(uint16_t key, bool& handled) {
   }
 }
 
-void TSonavox::ApplicationEvents1Hint(TObject*) {
-  pnhint->SetPanelText(0, " " + Application->Hint());
-}
+void TSonavox::ApplicationEvents1Hint(TObject*) { pnhint->SetPanelText(0, " " + Application->Hint()); }
 
 void TSonavox::AboutSonavox1Click(TObject*) {
   if (aboutsv) aboutsv->Show();

@@ -10,17 +10,17 @@ class TTimer;
 
 // A pie that fills clockwise from twelve o'clock: Progress of MaxValue.
 class TPieGauge : public TGraphicControl {
- public:
+public:
   explicit TPieGauge(TComponent* owner);
   int MaxValue() const { return maxValue_; }
   void SetMaxValue(int value);
   int Progress() const { return progress_; }
   void SetProgress(int value);
 
- protected:
+protected:
   void Paint() override;
 
- private:
+private:
   int maxValue_ = 100;
   int progress_ = 0;
 };
@@ -28,7 +28,7 @@ class TPieGauge : public TGraphicControl {
 // The countdown before a take: a translucent box over the main window that counts the seconds
 // down with one tick of "tick.wav" each, the first 50 ms after it shows.
 class Twtbox : public TForm {
- public:
+public:
   explicit Twtbox(TComponent* owner);
 
   TPieGauge* gg = nullptr;

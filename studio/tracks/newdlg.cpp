@@ -62,9 +62,7 @@ TComboBox* CaptureList(TComponent* owner, TWinControl* parent, const std::string
 
 }  // namespace
 
-Tnwdlg::Tnwdlg(TComponent* owner, SoundSystem& system) : TForm(owner) {
-  CreateLayout(system);
-}
+Tnwdlg::Tnwdlg(TComponent* owner, SoundSystem& system) : TForm(owner) { CreateLayout(system); }
 
 Tnwdlg::~Tnwdlg() {
   if (nwdlg == this) nwdlg = nullptr;
@@ -174,15 +172,16 @@ void Tnwdlg::SpeedButton2Click(TObject*) {
 
 bool Tnwdlg::MayReplace(const std::string& path) {
   if (!WaveFileHoldsRecording(path)) return true;
-  const std::string question = "The file \"" + path + "\" already holds a recording. Replace it with an empty one?";
+  const std::string question =
+      "The file \"" + path + "\" already holds a recording. Replace it with an empty one?";
   return Application->MessageBox(question, Caption(), MB_YESNO | MB_ICONWARNING) == IDYES;
 }
 
 void Tnwdlg::CenterOverMainForm() {
   const TForm* main = Application ? Application->MainForm() : nullptr;
   if (!main || main == this) return;
-  SetBounds(main->Left() + (main->Width() - Width()) / 2, main->Top() + (main->Height() - Height()) / 2, Width(),
-            Height());
+  SetBounds(main->Left() + (main->Width() - Width()) / 2, main->Top() + (main->Height() - Height()) / 2,
+            Width(), Height());
 }
 
 std::string newTrack(const std::string& fileName) {

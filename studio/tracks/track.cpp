@@ -1,6 +1,5 @@
 #include "studio/tracks/track.h"
 
-
 #include <algorithm>
 
 #include "audio/WaveScale.h"
@@ -305,7 +304,8 @@ tled* Tbtrack::Lamp(TWinControl* parent, const std::string& name, int x, int y, 
 
 void Tbtrack::BindEvents() {
   auto mouse = [this](void (Tbtrack::*handler)(TObject*)) {
-    return [this, handler](TObject* sender, TMouseButton, TShiftState, int, int) { (this->*handler)(sender); };
+    return
+        [this, handler](TObject* sender, TMouseButton, TShiftState, int, int) { (this->*handler)(sender); };
   };
   for (TControl* surface : std::initializer_list<TControl*>{bkg, mzp, lrec, lOn, tled1, tled2, ind})
     surface->OnMouseDown = mouse(&Tbtrack::tvolmousedown);
@@ -392,10 +392,14 @@ void Tbtrack::TrackEvent(int code) {
 // column's values.
 void Tbtrack::sync(int column) {
   if (empty() || !(PlayDown() || RecDown())) return;
-  if (volWrite) writeMix(column, true, false);
-  else if (MixPlayDown()) SetVol(100 - wsc->getVol(column), true);
-  if (panWrite) writeMix(column, false, true);
-  else if (MixPlayDown()) SetPan(PanFromByte(wsc->getPan(column)), true);
+  if (volWrite)
+    writeMix(column, true, false);
+  else if (MixPlayDown())
+    SetVol(100 - wsc->getVol(column), true);
+  if (panWrite)
+    writeMix(column, false, true);
+  else if (MixPlayDown())
+    SetPan(PanFromByte(wsc->getPan(column)), true);
 }
 
 void Tbtrack::writeMix(int column, bool volume, bool pan_) {
@@ -525,8 +529,10 @@ void Tbtrack::LoadMixer(TCustomIniFile& project, const std::string& section) {
 
 void Tbtrack::btPlayClick(TObject*) {
   SetPlay(PlayDown());
-  if (PlayDown()) btrec->setDown(false);
-  else Stop();
+  if (PlayDown())
+    btrec->setDown(false);
+  else
+    Stop();
   TrackEvent(mode);
 }
 

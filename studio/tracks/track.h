@@ -30,7 +30,6 @@ namespace DefaultSkin {
 enum class Look;
 }
 
-
 using TTrackEvent = std::function<void(Tbtrack* Sender, int code)>;
 
 // The track's 1 ms multimedia timer. Nothing is bound to its ticks, so only its switch is kept:

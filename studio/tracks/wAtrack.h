@@ -11,7 +11,7 @@ class TOpenDialog;
 // graph of its own, without editing or recording. Each operation that needs the graph does
 // nothing while no file is rendered.
 class TaTrack : public Tbtrack {
- public:
+public:
   TaTrack(TComponent* owner, SoundSystem& sound);
   ~TaTrack() override;
   TrackKind Kind() const override { return TrackKind::Audio; }
@@ -41,7 +41,7 @@ class TaTrack : public Tbtrack {
   TOpenDialog* opend = nullptr;
   std::string fileName;
 
- protected:
+protected:
   CreateStep FormCreateStep() const override { return CreateStep::BeforePlacing; }
   void FormCreate() override;
   void CaptClick(TObject* Sender) override;
@@ -49,6 +49,6 @@ class TaTrack : public Tbtrack {
   void AlphaButton1Click(TObject* Sender);
   void AlphaButton2Click(TObject* Sender);
 
- private:
+private:
   bool Render(const std::string& name);
 };

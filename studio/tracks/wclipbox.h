@@ -18,7 +18,7 @@ class TPanel;
 // Made by construction alone (not through the strips' factory): the box is no strip of a
 // mixer. Its clip is its own mirrored wave clip until the studio points it elsewhere.
 class Twcbox : public Twtrack {
- public:
+public:
   explicit Twcbox(TComponent* owner);
   Twcbox(TComponent* owner, SoundSystem& system);
   ~Twcbox() override;
@@ -62,10 +62,10 @@ class Twcbox : public Twtrack {
   TOpenDialog* od = nullptr;
   Tmurvane* murvane = nullptr;
 
- protected:
+protected:
   void FormCreate() override;
 
- private:
+private:
   void BuildLayout();
   void BuildTopBar();
   void BuildBottomBar();

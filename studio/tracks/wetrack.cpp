@@ -135,8 +135,10 @@ void Twtrack::setMMPos(double seconds) {
 double Twtrack::getMMPos() {
   if (!prepared()) return mmPos;
   const uint32_t bytesPerSecond = Wave().FormatRecord().avgBytesPerSec;
-  if (isPlaying && bytesPerSecond > 0) mmPos = static_cast<double>(APLayer->position()) / bytesPerSecond;
-  else mmPos = APLayer->getMsPos();
+  if (isPlaying && bytesPerSecond > 0)
+    mmPos = static_cast<double>(APLayer->position()) / bytesPerSecond;
+  else
+    mmPos = APLayer->getMsPos();
   return mmPos;
 }
 
@@ -210,7 +212,8 @@ void Twtrack::OpenPlayer(const std::string& fileName) {
   APLayer->Open(fileName);
   ApplySettings();
   if (APLayer->Truncated() && Application)
-    Application->SetHint("The track file " + fileName + " is truncated: it holds less audio than its header says");
+    Application->SetHint("The track file " + fileName +
+                         " is truncated: it holds less audio than its header says");
 }
 
 void Twtrack::DiscardUndo() {
@@ -287,9 +290,7 @@ std::string Twtrack::MissingFile() const {
 
 void Twtrack::Store(TCustomIniFile& project) { StoreSection(project, Trackname(), APLayer->Filename); }
 
-void Twtrack::updatect() {
-  ShowControls(prepared(), RecDown() ? clRed : clLime, RecDown() || PlayDown());
-}
+void Twtrack::updatect() { ShowControls(prepared(), RecDown() ? clRed : clLime, RecDown() || PlayDown()); }
 
 void Twtrack::OnFillBuf() {
   if (!capStream || !prepared()) return;
@@ -300,7 +301,8 @@ void Twtrack::OnFillBuf() {
   wsc->SetPos(column);
   lastCol = column;
   const TWSample level = wave.LastLevel;
-  wsc->SetWav(column, WSampleLeft(level) / 128, WSampleRight(level) / 128, wsc->getVol(column), wsc->getPan(column));
+  wsc->SetWav(column, WSampleLeft(level) / 128, WSampleRight(level) / 128, wsc->getVol(column),
+              wsc->getPan(column));
 }
 
 void Twtrack::StartRecord() {
@@ -336,8 +338,10 @@ void Twtrack::Start(bool paused, double seconds) {
   setMMPos(seconds);
   APLayer->Start();
   wt.SetEnabled(true);
-  if (paused) pause();
-  else restore();
+  if (paused)
+    pause();
+  else
+    restore();
 }
 
 void Twtrack::Stop() {

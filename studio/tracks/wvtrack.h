@@ -8,7 +8,7 @@ extern IVideo* videoDisplay;
 // set the volume and balance of the video's sound, and its scale carries marks and automation
 // like any strip's. It has content exactly while a video with a length is loaded.
 class TvTrack : public Tbtrack {
- public:
+public:
   explicit TvTrack(TComponent* owner) : Tbtrack(owner) {}
   TrackKind Kind() const override { return TrackKind::Video; }
 
@@ -26,7 +26,7 @@ class TvTrack : public Tbtrack {
   // The project's FNAME, only written back.
   std::string fileName;
 
- protected:
+protected:
   CreateStep FormCreateStep() const override { return CreateStep::BeforePlacing; }
   void FormCreate() override;
   void CaptClick(TObject* Sender) override {}

@@ -34,7 +34,7 @@ TEST(VolCtrl, FindsTheFirstDeviceWithVolumeControlOfItsFamily) {
   auto devices = std::make_shared<FakeDevices>();
   devices->caps[dvCD] = {{1, 2}, {0, 1}, {1, 1}};  // line-in, no volume control, CD audio
   devices->caps[dvMidi] = {{0, 0}, {1, 0}};
-  devices->caps[dvWave] = {{1, 0}, {4, 0}};       // wave outputs flag volume control in bit 2
+  devices->caps[dvWave] = {{1, 0}, {4, 0}};  // wave outputs flag volume control in bit 2
   devices->caps[dvLineIn] = devices->caps[dvCD];
   TmVolControl control(nullptr, devices);
   struct Case {

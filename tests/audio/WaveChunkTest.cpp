@@ -70,31 +70,39 @@ TEST(WaveChunks, HostileFilesOpenOrFailFast) {
   };
   const Case cases[] = {
       {"odd LIST between fmt and data",
-       WavBuilder().Riff().Fmt(22050, 16, 2).Chunk("LIST", "abc").Chunk("data", Pattern(8)).str(), kOpens, 8, 22050},
-      {"RIFX", WavBuilder().Riff(std::nullopt, "RIFX").Fmt(22050, 16, 2).Chunk("data", Pattern(8)).str(), kWaveIsInvalid},
+       WavBuilder().Riff().Fmt(22050, 16, 2).Chunk("LIST", "abc").Chunk("data", Pattern(8)).str(), kOpens, 8,
+       22050},
+      {"RIFX", WavBuilder().Riff(std::nullopt, "RIFX").Fmt(22050, 16, 2).Chunk("data", Pattern(8)).str(),
+       kWaveIsInvalid},
       {"not WAVE", WavBuilder().Id("RIFF").U32(4).Id("AVI ").str(), kWaveIsInvalid},
       {"9 bytes stay unopened", "RIFF\x01\x00\x00\x00W", kOpens, 0},
       {"11 bytes", WavBuilder().Riff().str().substr(0, 11), kShortRead},
       {"no fmt keeps the default format", WavBuilder().Riff().Chunk("data", Pattern(12)).str(), kOpens, 12},
       {"no data", WavBuilder().Riff().Fmt(8000, 8, 1).Chunk("LIST", "info").str(), kOpens, 0, 8000},
-      {"a zero id ends the walk", WavBuilder().Riff().Fmt(8000, 8, 1).U32(0).U32(0).Chunk("data", Pattern(4)).str(),
-       kOpens, 0, 8000},
+      {"a zero id ends the walk",
+       WavBuilder().Riff().Fmt(8000, 8, 1).U32(0).U32(0).Chunk("data", Pattern(4)).str(), kOpens, 0, 8000},
       {"a chunk size near 4 GiB ends the walk",
-       WavBuilder().Riff().Fmt(8000, 8, 1).ChunkHeader("JUNK", 0xFFFFFFF8).Chunk("data", Pattern(4)).str(), kOpens, 0,
-       8000},
+       WavBuilder().Riff().Fmt(8000, 8, 1).ChunkHeader("JUNK", 0xFFFFFFF8).Chunk("data", Pattern(4)).str(),
+       kOpens, 0, 8000},
       {"a data size claiming more than the file holds is cut to the bytes there",
-       WavBuilder().Riff().Fmt(8000, 8, 1).ChunkHeader("data", 0xFFFFFFFF).Raw(Pattern(4)).str(), kOpens, 4, 8000},
-      {"a 16-byte record gets an extra size of 0", WavBuilder().Riff().Fmt(8000, 8, 1, 16).Chunk("data", Pattern(4)).str(),
-       kOpens, 4, 8000},
+       WavBuilder().Riff().Fmt(8000, 8, 1).ChunkHeader("data", 0xFFFFFFFF).Raw(Pattern(4)).str(), kOpens, 4,
+       8000},
+      {"a 16-byte record gets an extra size of 0",
+       WavBuilder().Riff().Fmt(8000, 8, 1, 16).Chunk("data", Pattern(4)).str(), kOpens, 4, 8000},
       {"a longer record is kept whole",
-       WavBuilder().Riff().Chunk("fmt ", WavBuilder::PcmRecord(8000, 8, 1) + "xyzw").Chunk("data", Pattern(4)).str(),
+       WavBuilder()
+           .Riff()
+           .Chunk("fmt ", WavBuilder::PcmRecord(8000, 8, 1) + "xyzw")
+           .Chunk("data", Pattern(4))
+           .str(),
        kOpens, 4, 8000, 22},
-      {"fmt of 2 bytes", WavBuilder().Riff().Chunk("fmt ", "\x01\x02").Chunk("data", Pattern(4)).str(), kWaveIsInvalid},
+      {"fmt of 2 bytes", WavBuilder().Riff().Chunk("fmt ", "\x01\x02").Chunk("data", Pattern(4)).str(),
+       kWaveIsInvalid},
       {"fmt larger than the file", WavBuilder().Riff().ChunkHeader("fmt ", 0x7FFFFFF0).Raw(Pattern(30)).str(),
        kWaveIsInvalid},
       {"rate 0", WavBuilder().Riff().Fmt(0, 16, 2).Chunk("data", Pattern(4)).str(), kFormatIsInvalid},
-      {"4-bit samples give a block align of 0", WavBuilder().Riff().Fmt(8000, 4, 2).Chunk("data", Pattern(4)).str(),
-       kFormatIsInvalid},
+      {"4-bit samples give a block align of 0",
+       WavBuilder().Riff().Fmt(8000, 4, 2).Chunk("data", Pattern(4)).str(), kFormatIsInvalid},
   };
   for (const Case& c : cases) {
     BudgetedFile inner;
@@ -156,10 +164,21 @@ TEST(WaveChunks, AppendingAfterReadModeIsCleared) {
        WavBuilder().Riff().Fmt(44100, 16, 2).Chunk("LIST", "abc").Chunk("data", Pattern(8) + added).str()},
       {"a chunk behind the data moves in front of it instead of turning into audio",
        WavBuilder().Riff().Fmt(44100, 16, 2).Chunk("data", Pattern(8)).Chunk("LIST", "INFOtitle").str(),
-       WavBuilder().Riff().Fmt(44100, 16, 2).Chunk("LIST", "INFOtitle").Chunk("data", Pattern(8) + added).str()},
+       WavBuilder()
+           .Riff()
+           .Fmt(44100, 16, 2)
+           .Chunk("LIST", "INFOtitle")
+           .Chunk("data", Pattern(8) + added)
+           .str()},
       {"an odd data chunk loses its pad byte, which is no audio",
        WavBuilder().Riff().Fmt(8000, 8, 1).Chunk("data", Pattern(3)).Chunk("LIST", "info").str(),
-       WavBuilder().Riff().Fmt(8000, 8, 1).Chunk("LIST", "info").ChunkHeader("data", 11).Raw(Pattern(3) + added).str()},
+       WavBuilder()
+           .Riff()
+           .Fmt(8000, 8, 1)
+           .Chunk("LIST", "info")
+           .ChunkHeader("data", 11)
+           .Raw(Pattern(3) + added)
+           .str()},
       {"a format behind the data is kept",
        WavBuilder().Riff().Chunk("data", Pattern(4)).Fmt(8000, 8, 1).str(),
        WavBuilder().Riff().Fmt(8000, 8, 1).Chunk("data", Pattern(4) + added).str()},
@@ -168,7 +187,14 @@ TEST(WaveChunks, AppendingAfterReadModeIsCleared) {
        WavBuilder().Riff().Fmt(8000, 8, 1).ChunkHeader("data", 20).Raw(Pattern(12) + added).str()},
       {"no data chunk: a header is appended after the padded end",
        WavBuilder().Riff().Fmt(8000, 8, 1).ChunkHeader("LIST", 3).Raw("abc").str(),
-       WavBuilder().Riff().Fmt(8000, 8, 1).ChunkHeader("LIST", 3).Raw("abc").Pad().Chunk("data", added).str()},
+       WavBuilder()
+           .Riff()
+           .Fmt(8000, 8, 1)
+           .ChunkHeader("LIST", 3)
+           .Raw("abc")
+           .Pad()
+           .Chunk("data", added)
+           .str()},
   };
   for (const Case& c : cases) {
     TMemoryStream inner;

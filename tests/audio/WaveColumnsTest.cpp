@@ -178,11 +178,11 @@ TEST_F(WaveColumnsStore, ReadsWhatItCanAndReportsACountThatDoesNotMatch) {
     int columns;
     uint32_t last;  // the value of the last column
   } cases[] = {
-      {"5", "410D0A420D0A430D0A", "", -1, 3, 0},  // the lines make the columns, values 0
-      {"2", "0D0A0D0A", "01000000020000", 0, 2, 0},  // a final break adds no line; 3 bytes are no value
+      {"5", "410D0A420D0A430D0A", "", -1, 3, 0},         // the lines make the columns, values 0
+      {"2", "0D0A0D0A", "01000000020000", 0, 2, 0},      // a final break adds no line; 3 bytes are no value
       {"2", "0d0a0D0AZZ", "0100000002000000", 0, 2, 2},  // lower case; reading stops at a bad pair
       {"2", "0D0A0D0A", "01000000020000003", 0, 2, 2},   // an odd digit at the end is dropped
-      {"4", "", "0700000008000000", 0, 4, 100},      // no marks: the values overlay the old columns
+      {"4", "", "0700000008000000", 0, 4, 100},          // no marks: the values overlay the old columns
   };
   for (const Case& c : cases) {
     ini.WriteString("S", "VWCOUNT", c.count);
@@ -216,8 +216,8 @@ TEST(ScaleTimeText, RoundsMillisecondsAndCountsTotalMinutes) {
     double seconds;
     const char* text;
   } cases[] = {
-      {12.34, "00:12 340"}, {617.25, "10:17 250"}, {3600, "60:00 000"}, {11.0, "00:11 000"},
-      {0.3, "00:00 300"},   {61.5, "01:01 500"},   {3601.0, "60:01 000"}, {-0.1, "00:00 100"},
+      {12.34, "00:12 340"},  {617.25, "10:17 250"}, {3600, "60:00 000"},   {11.0, "00:11 000"},
+      {0.3, "00:00 300"},    {61.5, "01:01 500"},   {3601.0, "60:01 000"}, {-0.1, "00:00 100"},
       {5999.9, "99:59 900"}, {0.0025, "00:00 002"},  // half a millisecond rounds to the even neighbour
   };
   for (const Case& c : cases) EXPECT_EQ(ScaleTimeText(c.seconds), c.text) << c.seconds;

@@ -41,12 +41,14 @@ private:
 std::vector<TWSample> Frames(TStream& stream, const TWaveFormat& format) {
   std::vector<TWSample> frames;
   stream.SetPosition(0);
-  for (int64_t i = stream.GetSize() / format.FrameBytes(); i > 0; --i) frames.push_back(ReadSample(stream, format));
+  for (int64_t i = stream.GetSize() / format.FrameBytes(); i > 0; --i)
+    frames.push_back(ReadSample(stream, format));
   return frames;
 }
 
 // Converts the frames, counting every byte they fill in the source.
-std::vector<TWSample> Convert(const std::vector<TWSample>& source, const TWaveFormat& from, const TWaveFormat& to) {
+std::vector<TWSample> Convert(const std::vector<TWSample>& source, const TWaveFormat& from,
+                              const TWaveFormat& to) {
   TMemoryStream input;
   for (TWSample frame : source) WriteSample(input, from, frame);
   input.SetPosition(0);
@@ -57,7 +59,8 @@ std::vector<TWSample> Convert(const std::vector<TWSample>& source, const TWaveFo
 
 std::vector<TWSample> Ramp(int count) {
   std::vector<TWSample> frames;
-  for (int i = 0; i < count; ++i) frames.push_back(MakeWSample(static_cast<int16_t>(i * 100), static_cast<int16_t>(-i)));
+  for (int i = 0; i < count; ++i)
+    frames.push_back(MakeWSample(static_cast<int16_t>(i * 100), static_cast<int16_t>(-i)));
   return frames;
 }
 
@@ -93,13 +96,18 @@ TEST(WaveConvert, OutputLagsOneSourceFrame) {
     std::vector<TWSample> expected;
   };
   const Case cases[] = {
-      {"equal rates copy all but the last frame", ramp, Pcm(44100, 16, 2), Pcm(44100, 16, 2), Every(ramp, 0, 1, 98)},
-      {"doubling writes each frame and a midpoint", ramp, Pcm(22050, 16, 2), Pcm(44100, 16, 2), Doubled(ramp)},
+      {"equal rates copy all but the last frame", ramp, Pcm(44100, 16, 2), Pcm(44100, 16, 2),
+       Every(ramp, 0, 1, 98)},
+      {"doubling writes each frame and a midpoint", ramp, Pcm(22050, 16, 2), Pcm(44100, 16, 2),
+       Doubled(ramp)},
       {"halving keeps the odd frames", ramp, Pcm(44100, 16, 2), Pcm(22050, 16, 2), Every(ramp, 1, 2, 97)},
       {"tripling interpolates from the previous frame", Mono({0, 3, 6}), Pcm(14700, 16, 1), Pcm(44100, 16, 1),
        Mono({0, 1, 2, 3, 4, 5})},
-      {"8-bit mono widens to 16-bit stereo", {MakeWSample(-32768, -32768), 0, MakeWSample(32512, 32512), MakeWSample(-16384, -16384)},
-       Pcm(8000, 8, 1), Pcm(8000, 16, 2), {MakeWSample(-32768, -32768), 0, MakeWSample(32512, 32512)}},
+      {"8-bit mono widens to 16-bit stereo",
+       {MakeWSample(-32768, -32768), 0, MakeWSample(32512, 32512), MakeWSample(-16384, -16384)},
+       Pcm(8000, 8, 1),
+       Pcm(8000, 16, 2),
+       {MakeWSample(-32768, -32768), 0, MakeWSample(32512, 32512)}},
   };
   for (const Case& c : cases) {
     std::vector<TWSample> out = Convert(c.source, c.from, c.to);
@@ -119,7 +127,8 @@ TEST(WaveConvert, GuardsEndAtOnce) {
   const Case cases[] = {
       {"source rate 0", Pcm(0, 16, 2), Pcm(44100, 16, 2), 10, 40, 0},
       {"destination rate 0", Pcm(44100, 16, 2), Pcm(0, 16, 2), 10, 40, 0},
-      {"count beyond the source stops where the source ends", Pcm(44100, 16, 2), Pcm(44100, 16, 2), 10, 4000, 9},
+      {"count beyond the source stops where the source ends", Pcm(44100, 16, 2), Pcm(44100, 16, 2), 10, 4000,
+       9},
       {"count beyond an empty source", Pcm(44100, 16, 2), Pcm(44100, 16, 2), 0, 4000, 0},
       {"count of 0", Pcm(44100, 16, 2), Pcm(44100, 16, 2), 10, 0, 0},
       {"count below one frame", Pcm(44100, 16, 2), Pcm(44100, 16, 2), 10, 3, 0},

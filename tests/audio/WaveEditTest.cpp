@@ -15,7 +15,7 @@ struct Killed {};
 // Writes until a budget of bytes shared with other streams runs out, then stops partway through
 // the write at hand, as a killed program would; the bytes written so far stay.
 class KillableStream : public TMemoryStream {
- public:
+public:
   explicit KillableStream(int64_t& budget) : budget_(budget) {}
   int32_t Write(const void* buffer, int32_t count) override {
     if (budget_ >= count) {
@@ -33,13 +33,13 @@ class KillableStream : public TMemoryStream {
     TMemoryStream::SetSize(newSize);
   }
 
- private:
+private:
   int64_t& budget_;
 };
 
 // A journal whose writes draw on the same budget; what it held survives the kill.
 class KillableJournal : public TEditJournal {
- public:
+public:
   explicit KillableJournal(int64_t& budget) : budget_(budget) {}
   TStream& Create() override {
     stream_ = std::make_unique<KillableStream>(budget_);
@@ -58,14 +58,14 @@ class KillableJournal : public TEditJournal {
                    : std::string();
   }
 
- private:
+private:
   int64_t& budget_;
   std::unique_ptr<KillableStream> stream_;
 };
 
 // Refuses writes that would make it longer than its disk.
 class SmallDiskStream : public TMemoryStream {
- public:
+public:
   explicit SmallDiskStream(int64_t disk) : disk_(disk) {}
   int32_t Write(const void* buffer, int32_t count) override {
     const int64_t room = disk_ - GetPosition();
@@ -76,7 +76,7 @@ class SmallDiskStream : public TMemoryStream {
     return TMemoryStream::Write(buffer, count);
   }
 
- private:
+private:
   int64_t disk_;
 };
 

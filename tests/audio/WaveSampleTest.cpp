@@ -107,7 +107,13 @@ TEST(WaveSamples, WriteSampleNarrowsAndAveragesAsStored) {
 TEST(WaveSamples, FormatRecordIsEighteenLittleEndianBytes) {
   uint8_t bytes[TWaveFormat::kBytes];
   Pcm(44100, 16, 2).WriteTo(bytes);
-  EXPECT_EQ(Hex(std::string(reinterpret_cast<char*>(bytes), sizeof bytes)), "01000200" "44AC0000" "10B10200" "0400" "1000" "0000");
+  EXPECT_EQ(Hex(std::string(reinterpret_cast<char*>(bytes), sizeof bytes)),
+            "01000200"
+            "44AC0000"
+            "10B10200"
+            "0400"
+            "1000"
+            "0000");
 
   // Fields a short record does not reach read as 0.
   TWaveFormat shortRecord = TWaveFormat::ReadFrom(bytes, 4);

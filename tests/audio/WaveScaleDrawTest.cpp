@@ -67,9 +67,9 @@ TEST_F(WaveScaleDraw, PeaksReachFromTheCentreLineAndFullScaleIs150) {
   scale->setrec(3, Peaks(0, 255));
   scale->Repaint();
   EXPECT_EQ(scale->dw(), 30);
-  EXPECT_EQ(Rows(2, clNavy), std::pair(21, 50));  // the right peak above
+  EXPECT_EQ(Rows(2, clNavy), std::pair(21, 50));   // the right peak above
   EXPECT_EQ(Rows(2, clGreen), std::pair(53, 82));  // the left peak below
-  EXPECT_EQ(Rows(6, clNavy), std::pair(1, 50));   // 255 runs past full scale
+  EXPECT_EQ(Rows(6, clNavy), std::pair(1, 50));    // 255 runs past full scale
   EXPECT_EQ(Rows(6, clGreen), std::pair(53, 53));  // a level of 0 leaves a stub
   EXPECT_EQ(Rows(3, kBack), std::pair(0, 99));     // the gap between columns
   EXPECT_EQ(Pixel(2, 1), kBack);                   // no mark strip without a linked scale
@@ -99,7 +99,7 @@ TEST_F(WaveScaleDraw, TheAutomationViewRaisesThePeaksAndDrawsVolumeAndPan) {
   EXPECT_EQ(Rows(2, clYellow), std::pair(62, 63));  // pan 0 on the border of blue and maroon
   EXPECT_EQ(Rows(2, clBlue), std::pair(64, 71));
   EXPECT_EQ(Rows(2, clMaroon), std::pair(52, 61));
-  EXPECT_EQ(Rows(6, clYellow), std::pair(52, 53));  // full right
+  EXPECT_EQ(Rows(6, clYellow), std::pair(52, 53));   // full right
   EXPECT_EQ(Rows(10, clYellow), std::pair(72, 73));  // full left
 }
 
@@ -110,7 +110,7 @@ TEST_F(WaveScaleDraw, SecondsGetGridLinesAndTheirLabelsSurviveTheColumnsAfterThe
   EXPECT_EQ(Pixel(0, 70), clOlive);  // column 0: also a multiple of 50
   EXPECT_EQ(Pixel(81, 30), kBack ^ clGray);
   EXPECT_EQ(Pixel(1, 30), kBack ^ clOlive);
-  EXPECT_EQ(Pixel(81, 68), kBack);  // the XOR line ends at d + 8
+  EXPECT_EQ(Pixel(81, 68), kBack);                   // the XOR line ends at d + 8
   EXPECT_TRUE(AnyPixelBut({4, 56, 30, 70}, kBack));  // "0 s" at (x + 4, d - 4)
   scale->SetLen(199);
   scale->setFirst(90);  // "00:05" right-aligned to column 100
@@ -122,7 +122,7 @@ TEST_F(WaveScaleDraw, APaintDrawsOnlyUpToTheFirstColumnBeyondTheRightEdge) {
   scale->SetLen(4);
   scale->drawn = 0;
   scale->Repaint();
-  EXPECT_EQ(scale->drawn, 203);  // x = 404 > 400 + 2 ends it
+  EXPECT_EQ(scale->drawn, 203);                  // x = 404 > 400 + 2 ends it
   EXPECT_EQ(Rows(20, kBack), std::pair(0, 99));  // past the last column: background
 
   scale->SetBounds(0, 0, 100, 100);

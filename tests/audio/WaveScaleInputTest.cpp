@@ -29,7 +29,9 @@ protected:
     QMouseEvent event(type, QPointF(x, 10), QPointF(x, 10), button, held, modifiers);
     QCoreApplication::sendEvent(scale->Widget(), &event);
   }
-  void Press(int x, Qt::MouseButton button = Qt::LeftButton) { Mouse(QEvent::MouseButtonPress, button, button, x); }
+  void Press(int x, Qt::MouseButton button = Qt::LeftButton) {
+    Mouse(QEvent::MouseButtonPress, button, button, x);
+  }
   void Drag(int x) { Mouse(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, x); }
   void Release(int x, Qt::MouseButton button = Qt::LeftButton) {
     Mouse(QEvent::MouseButtonRelease, button, Qt::NoButton, x);

@@ -23,7 +23,9 @@ std::string Contents(TMemoryStream& stream) {
   return std::string(static_cast<const char*>(stream.Memory()), static_cast<size_t>(stream.GetSize()));
 }
 
-void Put(TStream& stream, const std::string& bytes) { stream.WriteBuffer(bytes.data(), static_cast<int32_t>(bytes.size())); }
+void Put(TStream& stream, const std::string& bytes) {
+  stream.WriteBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
+}
 
 std::string Take(TStream& stream, int32_t count) {
   std::string bytes(static_cast<size_t>(count), '\0');
@@ -95,12 +97,12 @@ TEST(WaveStream, FileStreamCommitsOnDestructionAndOthersReadItBack) {
     EXPECT_EQ(Take(wave, 1000), Pattern(600));
   }
 
-  std::optional<ProgramResult> python = RunProgram(
-      {"python3", "-c",
-       "import sys, wave\n"
-       "w = wave.open(sys.argv[1], 'rb')\n"
-       "print(w.getnchannels(), w.getsampwidth(), w.getframerate(), w.getnframes())\n",
-       path});
+  std::optional<ProgramResult> python =
+      RunProgram({"python3", "-c",
+                  "import sys, wave\n"
+                  "w = wave.open(sys.argv[1], 'rb')\n"
+                  "print(w.getnchannels(), w.getsampwidth(), w.getframerate(), w.getnframes())\n",
+                  path});
   if (!python) GTEST_SKIP() << "python3 is not installed";
   EXPECT_EQ(python->exitStatus, 0);
   EXPECT_EQ(python->output, "2 2 44100 150\n");
@@ -129,7 +131,8 @@ TEST_F(ReadModeStream, ClampsReadsWritesSeeksAndSize) {
   wave.Seek(90, soFromBeginning);
   EXPECT_EQ(wave.Write(Pattern(20, 1).data(), 20), 10);
   EXPECT_EQ(inner.GetSize(), static_cast<int64_t>(before.size()));
-  EXPECT_EQ(Contents(inner).substr(wave.DataStart() + 100), before.substr(wave.DataStart() + 100)) << "the chunk behind";
+  EXPECT_EQ(Contents(inner).substr(wave.DataStart() + 100), before.substr(wave.DataStart() + 100))
+      << "the chunk behind";
 
   wave.Seek(90, soFromBeginning);
   EXPECT_EQ(Take(wave, 20), Pattern(20, 1).substr(0, 10));
@@ -176,7 +179,9 @@ TEST(WaveStream, LastLevelComesOnlyFromWholeFrames) {
 TEST(WaveStream, CloseReportsAFailedCommitAndTheDestructorSwallowsIt) {
   class FailingStream : public TMemoryStream {
   public:
-    int32_t Write(const void* buffer, int32_t count) override { return fail ? 0 : TMemoryStream::Write(buffer, count); }
+    int32_t Write(const void* buffer, int32_t count) override {
+      return fail ? 0 : TMemoryStream::Write(buffer, count);
+    }
     bool fail = false;
   };
   FailingStream inner;

@@ -33,7 +33,7 @@ inline std::string Contents(TMemoryStream& stream) {
 
 // An in-process clipboard in the system's place for each test.
 class ClipboardTest : public ::testing::Test {
- protected:
+protected:
   ClipboardTest() { previous_ = SetClipboard(&board); }
   ~ClipboardTest() override { SetClipboard(previous_); }
 
@@ -46,6 +46,6 @@ class ClipboardTest : public ::testing::Test {
 
   TMemoryClipboard board;
 
- private:
+private:
   TClipboard* previous_ = nullptr;
 };

@@ -22,7 +22,7 @@ std::string StereoRamp(int frames, int first = 1) {
 // A clip component on a virtual device at the clip's own rate, so that what it plays comes out
 // sample for sample.
 class MurvaneTest : public ClipboardTest {
- protected:
+protected:
   MurvaneTest() { clip.SetDXSound(&dxSound); }
 
   void CopyFrom(const std::string& image, int64_t start, int64_t count, double speed = 1.0) {

@@ -5,7 +5,7 @@
 namespace {
 
 class SvClipbrdTest : public ClipboardTest {
- protected:
+protected:
   const uint32_t svwav = RegisterClpFormat();
 
   // A clipboard block in the record form.

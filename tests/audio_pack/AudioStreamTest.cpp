@@ -22,7 +22,7 @@ std::vector<int> Join(std::vector<int> a, const std::vector<int>& b) {
 
 // Two seconds of the ramp (32000 bytes), played through a 1000 ms buffer.
 class AudioStreamTest : public ::testing::Test {
- protected:
+protected:
   AudioStreamTest() { stream.SetWaveStream(&data.wave()); }
 
   PlayFixture f;
@@ -172,7 +172,7 @@ TEST_F(AudioStreamTest, LoopedPlayWithoutARangeWrapsTheWholeDataAndEndsInSilence
 
 // Reads fail once `failing` is set, as a file on a vanished disk does.
 class FailingWave : public TWaveStream {
- public:
+public:
   explicit FailingWave(TMemoryStream* memory) : TWaveStream(memory) { Open(false); }
   int32_t ReadWave(void* buffer, int32_t count) override {
     if (failing) throw EReadError("the disk is gone");

@@ -12,11 +12,9 @@
 
 // A WAV image of 16-bit mono frames whose samples count 1, 2, 3, ... so that every frame
 // played can be told from silence and from every other frame.
-inline std::string RampWav(int frames, uint32_t rate = 8000)
-{
+inline std::string RampWav(int frames, uint32_t rate = 8000) {
   std::vector<int16_t> samples(static_cast<size_t>(frames));
-  for (int i = 0; i < frames; ++i)
-    samples[size_t(i)] = int16_t(i + 1);
+  for (int i = 0; i < frames; ++i) samples[size_t(i)] = int16_t(i + 1);
   const std::vector<uint8_t> bytes = Pcm16(samples);
   return WavBuilder().Riff().Fmt(rate, 16, 1).Chunk("data", std::string(bytes.begin(), bytes.end())).str();
 }
@@ -24,8 +22,7 @@ inline std::string RampWav(int frames, uint32_t rate = 8000)
 // A wave stream read from a WAV image in memory.
 class MemoryWave {
 public:
-  explicit MemoryWave(const std::string& image) : wave_(&memory_)
-  {
+  explicit MemoryWave(const std::string& image) : wave_(&memory_) {
     memory_.WriteBuffer(image.data(), int32_t(image.size()));
     memory_.SetPosition(0);
     wave_.Open(false);
@@ -40,7 +37,7 @@ private:
 // The virtual device at 8000 Hz, refills ticked by hand, and a sound device object on it.
 class PlayFixture {
 public:
-  static constexpr size_t kPeriodFrames = 400; // 50 ms at 8000 Hz
+  static constexpr size_t kPeriodFrames = 400;  // 50 ms at 8000 Hz
 
   PlayFixture() : directSound_(sound_.system()) {}
 
@@ -50,12 +47,10 @@ public:
 
   // Plays that many 50 ms periods, each followed by one round of refills; returns the left
   // channel of what was played.
-  std::vector<int> Run(int periods)
-  {
+  std::vector<int> Run(int periods) {
     std::vector<int> left;
     for (int i = 0; i < periods; ++i) {
-      for (const auto& [l, r] : sound_.Play(kPeriodFrames))
-        left.push_back(l);
+      for (const auto& [l, r] : sound_.Play(kPeriodFrames)) left.push_back(l);
       scheduler_.TickAll();
     }
     return left;
@@ -68,10 +63,8 @@ private:
 };
 
 // 1, 2, ... count, starting at first.
-inline std::vector<int> Count(int first, int count)
-{
+inline std::vector<int> Count(int first, int count) {
   std::vector<int> values(static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i)
-    values[size_t(i)] = first + i;
+  for (int i = 0; i < count; ++i) values[size_t(i)] = first + i;
   return values;
 }

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr size_t kDataStart = 46; // RIFF header, an 18-byte format record, the data header
+constexpr size_t kDataStart = 46;  // RIFF header, an 18-byte format record, the data header
 
 struct Format {
   const char* name;
@@ -20,8 +20,7 @@ struct Format {
 const Format kFormats[] = {{"8-bit mono", 8, 1}, {"16-bit stereo", 16, 2}};
 
 // Every frame tells its index: 8-bit n % 100 + 1; 16-bit left n + 1, right -(n + 1).
-std::string FramePattern(const Format& format, int frames)
-{
+std::string FramePattern(const Format& format, int frames) {
   std::string data;
   for (int n = 0; n < frames; ++n) {
     if (format.bits == 8) {
@@ -34,15 +33,14 @@ std::string FramePattern(const Format& format, int frames)
   return data;
 }
 
-TEST_F(PlayerTest, InsertAndDeleteWorkInPlaceAndCommitTheHeaderOnClose)
-{
+TEST_F(PlayerTest, InsertAndDeleteWorkInPlaceAndCommitTheHeaderOnClose) {
   enum Op { kInsert, kDelete };
   const int frames = 100;
   const struct {
     const char* name;
     Op op;
-    int at, count;     // frames
-    int keep, removed; // frames kept from the start, then removed (delete) or silence (insert)
+    int at, count;      // frames
+    int keep, removed;  // frames kept from the start, then removed (delete) or silence (insert)
   } cases[] = {
       {"insert at the end", kInsert, 100, 10, 100, 10},
       {"insert past the end appends", kInsert, 150, 10, 100, 10},
@@ -85,32 +83,27 @@ TEST_F(PlayerTest, InsertAndDeleteWorkInPlaceAndCommitTheHeaderOnClose)
   }
 }
 
-TEST_F(PlayerTest, InsertAndDeleteInSecondsRedrawThePeaks)
-{
+TEST_F(PlayerTest, InsertAndDeleteInSecondsRedrawThePeaks) {
   // 8-bit mono at 1000 Hz, level 1 for its first tenth of a second, then 2.
   std::string data = std::string(100, char(129)) + std::string(900, char(130));
   std::unique_ptr<tAudioPlayer> player = OpenPlayer("edit.wav", WavOf(1000, 8, 1, data));
   auto scale = std::make_unique<TWaveScale>(nullptr);
   player->setScale(scale.get());
   std::vector<uint32_t> before;
-  for (int i = 0; i < scale->getLen(); ++i)
-    before.push_back(scale->getrec(i));
+  for (int i = 0; i < scale->getLen(); ++i) before.push_back(scale->getrec(i));
 
   player->insert(0.0, 0.5);
   EXPECT_EQ(player->AudioStream()->WaveStream()->GetSize(), 1500);
   const int leftPeaks[] = {0, 0, 0, 0, 1, 2, 2};
-  for (int i = 0; i < 7; ++i)
-    EXPECT_EQ(int(scale->getrec(i) >> 16 & 0xFF), leftPeaks[i]) << "column " << i;
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(int(scale->getrec(i) >> 16 & 0xFF), leftPeaks[i]) << "column " << i;
 
   player->Delete(0.0, 0.5);
   EXPECT_EQ(player->AudioStream()->WaveStream()->GetSize(), 1000);
-  for (size_t i = 0; i < before.size(); ++i)
-    EXPECT_EQ(scale->getrec(int(i)), before[i]) << "column " << i;
+  for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(scale->getrec(int(i)), before[i]) << "column " << i;
 }
 
 // A write the disk refuses must not pass for a done edit, nor leave a trace.
-TEST_F(PlayerTest, AnInsertTheDiskRefusesRaisesNamingTheFileAndLeavesItByteForByte)
-{
+TEST_F(PlayerTest, AnInsertTheDiskRefusesRaisesNamingTheFileAndLeavesItByteForByte) {
   const std::string data = FramePattern(kFormats[1], 1000);
   const std::string image = WavOf(8000, 16, 2, data);
   std::unique_ptr<tAudioPlayer> player = OpenPlayer("full.wav", image);
@@ -135,8 +128,7 @@ TEST_F(PlayerTest, AnInsertTheDiskRefusesRaisesNamingTheFileAndLeavesItByteForBy
 }
 
 // The header on disk matches the data as soon as an edit returns, and no journal is left.
-TEST_F(PlayerTest, AnEditWritesItsHeaderBeforeTheFileIsClosed)
-{
+TEST_F(PlayerTest, AnEditWritesItsHeaderBeforeTheFileIsClosed) {
   const std::string data = FramePattern(kFormats[1], 1000);
   std::unique_ptr<tAudioPlayer> player = OpenPlayer("open.wav", WavOf(8000, 16, 2, data));
   for (int step = 0; step < 2; ++step) {
@@ -156,9 +148,8 @@ TEST_F(PlayerTest, AnEditWritesItsHeaderBeforeTheFileIsClosed)
 // Files whose chunks lie or sit in odd places: every edit follows the audio that is really
 // there, keeps every chunk but the data, and leaves RIFF size = file size - 8 and the data size
 // the data's bytes; a file whose chunk list cannot be walked is played but not edited.
-TEST_F(PlayerTest, EditsOfDamagedLayoutsFollowTheRealAudioAndKeepEveryOtherChunk)
-{
-  const std::string audio = FramePattern(kFormats[0], 40); // 8-bit mono, 40 bytes
+TEST_F(PlayerTest, EditsOfDamagedLayoutsFollowTheRealAudioAndKeepEveryOtherChunk) {
+  const std::string audio = FramePattern(kFormats[0], 40);  // 8-bit mono, 40 bytes
   const std::string fmt = WavBuilder::PcmRecord(8000, 8, 1);
   enum Op { kInsert, kDelete };
   const struct {
@@ -166,38 +157,52 @@ TEST_F(PlayerTest, EditsOfDamagedLayoutsFollowTheRealAudioAndKeepEveryOtherChunk
     std::string image;
     Op op;
     int at, count;
-    std::string chunksBefore; // the chunks expected before the data after the edit
-    std::string data;         // the data expected after the edit ("" with refused)
+    std::string chunksBefore;  // the chunks expected before the data after the edit
+    std::string data;          // the data expected after the edit ("" with refused)
     bool refused = false;
   } cases[] = {
-      {"a data chunk claiming 2 GB", WavBuilder().Riff().Chunk("fmt ", fmt).ChunkHeader("data", 0x7FFFFFF0).Raw(audio).str(),
-       kInsert, 40, 4, WavBuilder().Chunk("fmt ", fmt).str(), audio + "\x80\x80\x80\x80"},
+      {"a data chunk claiming 2 GB",
+       WavBuilder().Riff().Chunk("fmt ", fmt).ChunkHeader("data", 0x7FFFFFF0).Raw(audio).str(), kInsert, 40,
+       4, WavBuilder().Chunk("fmt ", fmt).str(), audio + "\x80\x80\x80\x80"},
       {"a delete where the header claims more than is there",
        WavBuilder().Riff().Chunk("fmt ", fmt).ChunkHeader("data", 1000).Raw(audio).str(), kDelete, 10, 10,
        WavBuilder().Chunk("fmt ", fmt).str(), audio.substr(0, 10) + audio.substr(20)},
       {"a delete past the data where the header claims more: nothing moves, the header comes true",
        WavBuilder().Riff().Chunk("fmt ", fmt).ChunkHeader("data", 1000).Raw(audio).str(), kDelete, 100, 4,
        WavBuilder().Chunk("fmt ", fmt).str(), audio},
-      {"a format behind the data", WavBuilder().Riff().Chunk("data", audio).Chunk("fmt ", fmt).str(), kDelete, 0, 5,
-       WavBuilder().Chunk("fmt ", fmt).str(), audio.substr(5)},
+      {"a format behind the data", WavBuilder().Riff().Chunk("data", audio).Chunk("fmt ", fmt).str(), kDelete,
+       0, 5, WavBuilder().Chunk("fmt ", fmt).str(), audio.substr(5)},
       {"a LIST behind an odd data chunk",
-       WavBuilder().Riff().Chunk("fmt ", fmt).Chunk("data", audio.substr(0, 39)).Chunk("LIST", "INFOx").str(), kInsert,
-       0, 1, WavBuilder().Chunk("fmt ", fmt).Chunk("LIST", "INFOx").str(), "\x80" + audio.substr(0, 39)},
-      {"a RIFF size that lies", WavBuilder().Riff(7).Chunk("fmt ", fmt).Chunk("data", audio).str(), kInsert, 0, 2,
-       WavBuilder().Chunk("fmt ", fmt).str(), "\x80\x80" + audio},
+       WavBuilder().Riff().Chunk("fmt ", fmt).Chunk("data", audio.substr(0, 39)).Chunk("LIST", "INFOx").str(),
+       kInsert, 0, 1, WavBuilder().Chunk("fmt ", fmt).Chunk("LIST", "INFOx").str(),
+       "\x80" + audio.substr(0, 39)},
+      {"a RIFF size that lies", WavBuilder().Riff(7).Chunk("fmt ", fmt).Chunk("data", audio).str(), kInsert,
+       0, 2, WavBuilder().Chunk("fmt ", fmt).str(), "\x80\x80" + audio},
       {"a take whose header was never committed",
        WavBuilder().Riff(0).Chunk("fmt ", fmt).ChunkHeader("data", 0).Raw(audio).str(), kDelete, 0, 20,
        WavBuilder().Chunk("fmt ", fmt).str(), audio.substr(20)},
       {"a chunk list that ends in zeros before the data",
-       WavBuilder().Riff().Chunk("fmt ", fmt).U32(0).U32(0).Chunk("data", audio).str(), kDelete, 0, 4, "", "", true},
-      {"a data header the file cuts off", WavBuilder().Riff().Chunk("fmt ", fmt).Raw("data\x05").str(), kInsert, 0,
-       4, "", "", true},
+       WavBuilder().Riff().Chunk("fmt ", fmt).U32(0).U32(0).Chunk("data", audio).str(), kDelete, 0, 4, "", "",
+       true},
+      {"a data header the file cuts off", WavBuilder().Riff().Chunk("fmt ", fmt).Raw("data\x05").str(),
+       kInsert, 0, 4, "", "", true},
       {"a format behind bytes that are no chunk",
-       WavBuilder().Riff().Chunk("data", audio).Raw(std::string("\x0e\0\0\0\0\0\0\0", 8)).Chunk("fmt ", fmt).str(),
+       WavBuilder()
+           .Riff()
+           .Chunk("data", audio)
+           .Raw(std::string("\x0e\0\0\0\0\0\0\0", 8))
+           .Chunk("fmt ", fmt)
+           .str(),
        kDelete, 0, 4, "", "", true},
       {"a truncated LIST before the data",
-       WavBuilder().Riff().Chunk("fmt ", fmt).ChunkHeader("LIST", 5000).Raw("INFO").Chunk("data", audio).str(), kInsert,
-       0, 4, "", "", true},
+       WavBuilder()
+           .Riff()
+           .Chunk("fmt ", fmt)
+           .ChunkHeader("LIST", 5000)
+           .Raw("INFO")
+           .Chunk("data", audio)
+           .str(),
+       kInsert, 0, 4, "", "", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -219,7 +224,12 @@ TEST_F(PlayerTest, EditsOfDamagedLayoutsFollowTheRealAudioAndKeepEveryOtherChunk
       EXPECT_EQ(file, c.image);
       continue;
     }
-    EXPECT_EQ(file, WavBuilder().Riff().Raw(c.chunksBefore).ChunkHeader("data", uint32_t(c.data.size())).Raw(c.data).str());
+    EXPECT_EQ(file, WavBuilder()
+                        .Riff()
+                        .Raw(c.chunksBefore)
+                        .ChunkHeader("data", uint32_t(c.data.size()))
+                        .Raw(c.data)
+                        .str());
     EXPECT_EQ(player->AudioStream()->WaveStream()->GetSize(), int64_t(c.data.size()));
     player->Close();
     EXPECT_EQ(ReadFileBytes(dir.file("damaged.wav")), file) << "the close changes nothing more";
@@ -227,8 +237,7 @@ TEST_F(PlayerTest, EditsOfDamagedLayoutsFollowTheRealAudioAndKeepEveryOtherChunk
 }
 
 // A file the user may not change still plays; editing it is refused with a message.
-TEST_F(PlayerTest, AReadOnlyFilePlaysButIsNotEdited)
-{
+TEST_F(PlayerTest, AReadOnlyFilePlaysButIsNotEdited) {
   const std::string image = WavOf(8000, 8, 1, FramePattern(kFormats[0], 400));
   WriteFileBytes(dir.file("locked.wav"), image);
   ASSERT_EQ(::chmod(dir.file("locked.wav").c_str(), 0444), 0);
@@ -249,4 +258,4 @@ TEST_F(PlayerTest, AReadOnlyFilePlaysButIsNotEdited)
   EXPECT_EQ(ReadFileBytes(dir.file("locked.wav")), image);
 }
 
-} // namespace
+}  // namespace

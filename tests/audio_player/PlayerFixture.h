@@ -16,8 +16,7 @@
 class PlayerTest : public ::testing::Test {
 protected:
   // Writes the image to a file of that name and opens a player on it.
-  std::unique_ptr<tAudioPlayer> OpenPlayer(const std::string& file, const std::string& image)
-  {
+  std::unique_ptr<tAudioPlayer> OpenPlayer(const std::string& file, const std::string& image) {
     WriteFileBytes(dir.file(file), image);
     auto player = std::make_unique<tAudioPlayer>(nullptr);
     player->SetDXSound(&dx);
@@ -31,21 +30,15 @@ protected:
 };
 
 // A WAV image whose data are these bytes.
-inline std::string WavOf(uint32_t rate, uint16_t bits, uint16_t channels, const std::string& data)
-{
+inline std::string WavOf(uint32_t rate, uint16_t bits, uint16_t channels, const std::string& data) {
   return WavBuilder().Riff().Fmt(rate, bits, channels).Chunk("data", data).str();
 }
 
 // The little-endian 32-bit value at that offset of a file's bytes.
-inline uint32_t ReadU32(const std::string& bytes, size_t offset)
-{
+inline uint32_t ReadU32(const std::string& bytes, size_t offset) {
   uint32_t value = 0;
-  for (size_t i = 0; i < 4; ++i)
-    value |= uint32_t(uint8_t(bytes.at(offset + i))) << (8 * i);
+  for (size_t i = 0; i < 4; ++i) value |= uint32_t(uint8_t(bytes.at(offset + i))) << (8 * i);
   return value;
 }
 
-inline std::vector<int> Zeros(int count)
-{
-  return std::vector<int>(size_t(count), 0);
-}
+inline std::vector<int> Zeros(int count) { return std::vector<int>(size_t(count), 0); }

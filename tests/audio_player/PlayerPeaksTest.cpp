@@ -6,16 +6,13 @@ namespace {
 
 // 8-bit mono at 1000 Hz whose level is the number of the tenth of a second: frame n holds
 // 128 + n / 100.
-std::string TenthsWav(int frames)
-{
+std::string TenthsWav(int frames) {
   std::string data;
-  for (int n = 0; n < frames; ++n)
-    data += char(128 + n / 100);
+  for (int n = 0; n < frames; ++n) data += char(128 + n / 100);
   return WavOf(1000, 8, 1, data);
 }
 
-uint32_t Column(int vol, int pan, int left, int right)
-{
+uint32_t Column(int vol, int pan, int left, int right) {
   return uint32_t(vol) | uint32_t(pan & 0xFF) << 8 | uint32_t(left) << 16 | uint32_t(right) << 24;
 }
 
@@ -24,12 +21,11 @@ protected:
   std::unique_ptr<TWaveScale> scale = std::make_unique<TWaveScale>(nullptr);
 };
 
-TEST_F(PlayerPeaks, LevelsAreTheLargestOfFramesOneToTwentyFour)
-{
+TEST_F(PlayerPeaks, LevelsAreTheLargestOfFramesOneToTwentyFour) {
   const struct {
     const char* name;
     uint16_t bits, channels;
-    std::string frame1; // frame 0 and frame 25 are loud, the rest silent
+    std::string frame1;  // frame 0 and frame 25 are loud, the rest silent
     TWavePeaks peaks;
   } cases[] = {
       {"16-bit extremes", 16, 2, std::string("\x00\x80\xff\x7f", 4), {256, 255}},
@@ -41,18 +37,17 @@ TEST_F(PlayerPeaks, LevelsAreTheLargestOfFramesOneToTwentyFour)
   for (const auto& c : cases) {
     const size_t frameBytes = c.frame1.size();
     const char silence = c.bits == 8 ? '\x80' : '\0';
-    const std::string loud = c.bits == 8 ? std::string(frameBytes, '\0') : std::string("\x00\x80\x00\x80", frameBytes);
+    const std::string loud =
+        c.bits == 8 ? std::string(frameBytes, '\0') : std::string("\x00\x80\x00\x80", frameBytes);
     std::string data = loud + c.frame1;
-    for (int n = 2; n < 25; ++n)
-      data += std::string(frameBytes, silence);
+    for (int n = 2; n < 25; ++n) data += std::string(frameBytes, silence);
     data += loud;
     std::unique_ptr<tAudioPlayer> player = OpenPlayer("peaks.wav", WavOf(8000, c.bits, c.channels, data));
     EXPECT_EQ(player->getVolume(0), c.peaks) << c.name;
   }
 }
 
-TEST_F(PlayerPeaks, FramesPastTheDataCountAsSilence)
-{
+TEST_F(PlayerPeaks, FramesPastTheDataCountAsSilence) {
   std::unique_ptr<tAudioPlayer> loud = OpenPlayer("loud.wav", WavOf(8000, 8, 1, std::string(300, '\0')));
   EXPECT_EQ(loud->getVolume(0), (TWavePeaks{128, 128}));
   std::unique_ptr<tAudioPlayer> quiet = OpenPlayer("quiet.wav", WavOf(8000, 8, 1, std::string(10, '\x80')));
@@ -61,12 +56,9 @@ TEST_F(PlayerPeaks, FramesPastTheDataCountAsSilence)
 
 // Column i holds the peaks at (i + 1) / resolution seconds, the time summed step by step: one
 // second at 20 columns a second sums past 1.0 on its 20th step.
-TEST_F(PlayerPeaks, UpdateScaleWritesAColumnForEveryStepSummedUpToTheLength)
-{
+TEST_F(PlayerPeaks, UpdateScaleWritesAColumnForEveryStepSummedUpToTheLength) {
   std::unique_ptr<tAudioPlayer> player = OpenPlayer("tenths.wav", TenthsWav(1000));
-  const struct {
-    int resolution, columns;
-  } cases[] = {{10, 10}, {20, 19}};
+  const struct { int resolution, columns; } cases[] = {{10, 10}, {20, 19}};
   for (const auto& c : cases) {
     scale->Clear();
     scale->setres(c.resolution);
@@ -77,13 +69,11 @@ TEST_F(PlayerPeaks, UpdateScaleWritesAColumnForEveryStepSummedUpToTheLength)
   scale->Clear();
   scale->setres(10);
   player->UpdateScale();
-  for (int i = 0; i < 9; ++i)
-    EXPECT_EQ(scale->getrec(i), Column(100, 0, i + 1, i + 1)) << "column " << i;
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(scale->getrec(i), Column(100, 0, i + 1, i + 1)) << "column " << i;
   EXPECT_EQ(scale->getrec(9), Column(100, 0, 0, 0)) << "read at the end of the data";
 }
 
-TEST_F(PlayerPeaks, UpdateScaleKeepsAutomationCursorAndPlayPosition)
-{
+TEST_F(PlayerPeaks, UpdateScaleKeepsAutomationCursorAndPlayPosition) {
   std::unique_ptr<tAudioPlayer> player = OpenPlayer("tenths.wav", TenthsWav(1000));
   scale->SetLen(9);
   scale->setVol(3, 55);
@@ -101,8 +91,7 @@ TEST_F(PlayerPeaks, UpdateScaleKeepsAutomationCursorAndPlayPosition)
   EXPECT_EQ(scale->getLen(), 0) << "the scale left behind is cleared";
 }
 
-TEST_F(PlayerPeaks, AFileShorterThanAStepStillGetsColumnZero)
-{
+TEST_F(PlayerPeaks, AFileShorterThanAStepStillGetsColumnZero) {
   std::unique_ptr<tAudioPlayer> player = OpenPlayer("short.wav", TenthsWav(50));
   player->setScale(scale.get());
   EXPECT_EQ(scale->getLen(), 1);
@@ -110,8 +99,7 @@ TEST_F(PlayerPeaks, AFileShorterThanAStepStillGetsColumnZero)
 }
 
 // UpdateSel's column is Round(resolution x t): one column before UpdateScale's for the same time.
-TEST_F(PlayerPeaks, UpdateSelRewritesItsColumnsEvenAnEmptyRange)
-{
+TEST_F(PlayerPeaks, UpdateSelRewritesItsColumnsEvenAnEmptyRange) {
   std::unique_ptr<tAudioPlayer> player = OpenPlayer("tenths.wav", TenthsWav(2000));
   player->setScale(scale.get());
   ASSERT_EQ(scale->getrec(10), Column(100, 0, 11, 11));
@@ -129,4 +117,4 @@ TEST_F(PlayerPeaks, UpdateSelRewritesItsColumnsEvenAnEmptyRange)
   EXPECT_EQ(scale->getrec(4), Column(100, 0, 4, 4));
 }
 
-} // namespace
+}  // namespace

@@ -11,8 +11,7 @@ protected:
   std::unique_ptr<tAudioPlayer> player = OpenPlayer("ramp.wav", RampWav(16000));
 };
 
-TEST_F(PlayerTransport, StartsHeldAtThePositionAndOneRestorePlaysTheDataThenSilence)
-{
+TEST_F(PlayerTransport, StartsHeldAtThePositionAndOneRestorePlaysTheDataThenSilence) {
   ASSERT_TRUE(player->prepared());
   player->setMsPos(1.5);
   player->Start();
@@ -33,24 +32,21 @@ TEST_F(PlayerTransport, StartsHeldAtThePositionAndOneRestorePlaysTheDataThenSile
   EXPECT_EQ(f.Run(2), Zeros(800));
 }
 
-TEST_F(PlayerTransport, PauseIsAFlagAndStopWhileHeldEndsTheRefills)
-{
+TEST_F(PlayerTransport, PauseIsAFlagAndStopWhileHeldEndsTheRefills) {
   player->Start();
-  player->Start(); // already playing: still held, still one restore
+  player->Start();  // already playing: still held, still one restore
   player->restore();
   EXPECT_EQ(f.Run(2), Count(1, 800));
 
   player->Start();
   player->stop();
   EXPECT_FALSE(player->playing());
-  for (ManualNotifier* notifier : f.scheduler().Notifiers())
-    EXPECT_FALSE(notifier->Running());
+  for (ManualNotifier* notifier : f.scheduler().Notifiers()) EXPECT_FALSE(notifier->Running());
   player->restore();
   EXPECT_EQ(f.Run(3), Zeros(1200)) << "a stopped player stays silent";
 }
 
-TEST_F(PlayerTransport, PlayersReleasedTogetherStartOnTheSameMixerFrame)
-{
+TEST_F(PlayerTransport, PlayersReleasedTogetherStartOnTheSameMixerFrame) {
   // The first player sounds on the left only, the second on the right only.
   std::unique_ptr<tAudioPlayer> second = OpenPlayer("second.wav", RampWav(16000));
   player->setpan(-PlayBuffer::kMaxPan);
@@ -65,12 +61,10 @@ TEST_F(PlayerTransport, PlayersReleasedTogetherStartOnTheSameMixerFrame)
     second->restore();
   }
   const auto out = f.sound().Play(400);
-  for (int i = 0; i < 400; ++i)
-    ASSERT_EQ(out[size_t(i)], std::make_pair(i + 1, i + 1)) << "frame " << i;
+  for (int i = 0; i < 400; ++i) ASSERT_EQ(out[size_t(i)], std::make_pair(i + 1, i + 1)) << "frame " << i;
 }
 
-TEST_F(PlayerTransport, VolumeAndFrequencyReachTheSound)
-{
+TEST_F(PlayerTransport, VolumeAndFrequencyReachTheSound) {
   player->setfrequency(16000);
   player->Start();
   player->restore();
@@ -82,8 +76,7 @@ TEST_F(PlayerTransport, VolumeAndFrequencyReachTheSound)
   EXPECT_EQ(f.Run(2), Zeros(800));
 }
 
-TEST_F(PlayerTransport, ParametersPassThroughAndOtherIndexesAreIgnored)
-{
+TEST_F(PlayerTransport, ParametersPassThroughAndOtherIndexesAreIgnored) {
   player->setvolume(-600);
   player->setpan(2500);
   player->setfrequency(11025);
@@ -96,11 +89,8 @@ TEST_F(PlayerTransport, ParametersPassThroughAndOtherIndexesAreIgnored)
   EXPECT_EQ(player->getAParams(5), 0);
 }
 
-TEST_F(PlayerTransport, PositionsAreClampedAndFrameAlignedAndMmPosSetsBothClocks)
-{
-  const struct {
-    int64_t written, read;
-  } cases[] = {{-5, 0}, {3, 2}, {40000, 31998}};
+TEST_F(PlayerTransport, PositionsAreClampedAndFrameAlignedAndMmPosSetsBothClocks) {
+  const struct { int64_t written, read; } cases[] = {{-5, 0}, {3, 2}, {40000, 31998}};
   for (const auto& c : cases) {
     player->setposition(c.written);
     EXPECT_EQ(player->position(), c.read) << c.written;
@@ -117,8 +107,7 @@ TEST_F(PlayerTransport, PositionsAreClampedAndFrameAlignedAndMmPosSetsBothClocks
 }
 
 // Volume and pan as a fader and a knob show them; the position is the caller's to restore.
-TEST_F(PlayerTransport, CommittingAnAppendReopensWithTheHeaderRightAndTheSettingsKept)
-{
+TEST_F(PlayerTransport, CommittingAnAppendReopensWithTheHeaderRightAndTheSettingsKept) {
   player->setvolume(-1200);
   player->setpan(-3000);
   player->setfrequency(12000);
@@ -152,8 +141,7 @@ TEST_F(PlayerTransport, CommittingAnAppendReopensWithTheHeaderRightAndTheSetting
   EXPECT_EQ(std::vector<int>(out.begin(), out.begin() + 6), (std::vector<int>{15999, 16000, -1, -2, -3, 0}));
 }
 
-TEST_F(PlayerTransport, AReopenOfAFileOfAnotherRateTakesThatRate)
-{
+TEST_F(PlayerTransport, AReopenOfAFileOfAnotherRateTakesThatRate) {
   player->setvolume(-900);
   player->setfrequency(12000);
   WriteFileBytes(dir.file("other.wav"), WavOf(11025, 8, 1, std::string(100, '\x80')));
@@ -163,4 +151,4 @@ TEST_F(PlayerTransport, AReopenOfAFileOfAnotherRateTakesThatRate)
   EXPECT_EQ(player->frequency(), 11025);
 }
 
-} // namespace
+}  // namespace

@@ -7,8 +7,7 @@
 
 namespace {
 
-TEST(PeakDisplay, AHoldStaysNineCallsThenFallsFasterAndFaster)
-{
+TEST(PeakDisplay, AHoldStaysNineCallsThenFallsFasterAndFaster) {
   TPeakDisplay display(nullptr);
   display.drawPeak(10, 0);
   std::vector<int> holds;
@@ -16,27 +15,26 @@ TEST(PeakDisplay, AHoldStaysNineCallsThenFallsFasterAndFaster)
     display.drawPeak(0, 0);
     holds.push_back(display.Column(0).hold);
   }
-  EXPECT_EQ(holds, (std::vector<int>{10, 10, 10, 10, 10, 10, 10, 10, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 0, 0}));
+  EXPECT_EQ(holds,
+            (std::vector<int>{10, 10, 10, 10, 10, 10, 10, 10, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 0, 0}));
   EXPECT_EQ(display.Column(1).hold, 0);
 
   // Only a greater level resets the hold: the same level lets it fall.
   TPeakDisplay same(nullptr);
-  for (int i = 0; i < 11; ++i)
-    same.drawPeak(0, 10);
+  for (int i = 0; i < 11; ++i) same.drawPeak(0, 10);
   EXPECT_EQ(same.Column(1).hold, 9);
   same.drawPeak(0, 10);
   EXPECT_EQ(same.Column(1).hold, 10);
   EXPECT_EQ(same.Column(1).fall, 1);
 }
 
-TEST(PeakDisplay, LedCountsFollowTheSquareRootAndTheLinearTerm)
-{
+TEST(PeakDisplay, LedCountsFollowTheSquareRootAndTheLinearTerm) {
   const struct {
     int ledCount, x, leds;
   } cases[] = {
-      {18, 0, 0}, {18, 1, 1}, {18, 10, 3}, {18, 64, 11}, {18, 100, 15}, {18, 127, 18},
-      {10, 10, 2}, {10, 127, 10},
-      {128, 121, 124}, // exactly 124.5: halves go to the even neighbour
+      {18, 0, 0},    {18, 1, 1},  {18, 10, 3},   {18, 64, 11},    {18, 100, 15},
+      {18, 127, 18}, {10, 10, 2}, {10, 127, 10}, {128, 121, 124},  // exactly 124.5: halves go to the even
+                                                                   // neighbour
   };
   TPeakDisplay display(nullptr);
   for (const auto& c : cases) {
@@ -45,8 +43,7 @@ TEST(PeakDisplay, LedCountsFollowTheSquareRootAndTheLinearTerm)
   }
 }
 
-TEST(PeakDisplay, AnLedCountOfZeroBecomesOne)
-{
+TEST(PeakDisplay, AnLedCountOfZeroBecomesOne) {
   TForm form(nullptr);
   form.SetBounds(0, 0, 40, 40);
   auto* display = new TPeakDisplay(&form);
@@ -65,19 +62,22 @@ protected:
   static constexpr TColor kLevel = RGB(0, 200, 0), kLevelMax = RGB(200, 0, 0), kHold = RGB(0, 100, 0),
                           kHoldMax = RGB(100, 0, 0), kBorder = RGB(50, 50, 50), kUnlit = RGB(0, 0, 60);
 
-  void SetUp() override
-  {
+  void SetUp() override {
     form.SetColor(clWhite);
     form.SetBounds(0, 0, 50, 70);
     display = new TPeakDisplay(&form);
     display->SetParent(&form);
     display->SetBounds(5, 3, 30, 54);
-    for (auto [index, value] : {std::pair{TPeakDisplay::piLedCount, 10}, {TPeakDisplay::piLedMax, 2},
-                                {TPeakDisplay::piLedWidth, 6}, {TPeakDisplay::piLedHeight, 3},
+    for (auto [index, value] : {std::pair{TPeakDisplay::piLedCount, 10},
+                                {TPeakDisplay::piLedMax, 2},
+                                {TPeakDisplay::piLedWidth, 6},
+                                {TPeakDisplay::piLedHeight, 3},
                                 {TPeakDisplay::piBorderWidth, 2}})
       display->setint(index, value);
-    for (auto [index, value] : {std::pair{TPeakDisplay::pcLevel, kLevel}, {TPeakDisplay::pcLevelMax, kLevelMax},
-                                {TPeakDisplay::pcHold, kHold}, {TPeakDisplay::pcHoldMax, kHoldMax},
+    for (auto [index, value] : {std::pair{TPeakDisplay::pcLevel, kLevel},
+                                {TPeakDisplay::pcLevelMax, kLevelMax},
+                                {TPeakDisplay::pcHold, kHold},
+                                {TPeakDisplay::pcHoldMax, kHoldMax},
                                 {TPeakDisplay::pcBorder, kBorder}})
       display->setcolor(index, value);
     display->SetParentColor(false);
@@ -89,12 +89,15 @@ protected:
 
   // One letter per LED from the bottom: L level, l level in the top zone, H hold, h hold in
   // the top zone, '-' unlit. Checks each LED's inside and outline and the gap above it.
-  void ExpectColumn(int left, const std::string& leds)
-  {
+  void ExpectColumn(int left, const std::string& leds) {
     for (int i = 1; i <= 10; ++i) {
       const bool topZone = i > 8;
       const char led = leds[size_t(i - 1)];
-      const TColor fill = led == 'L' ? kLevel : led == 'l' ? kLevelMax : led == 'H' ? kHold : led == 'h' ? kHoldMax : kUnlit;
+      const TColor fill = led == 'L'   ? kLevel
+                          : led == 'l' ? kLevelMax
+                          : led == 'H' ? kHold
+                          : led == 'h' ? kHoldMax
+                                       : kUnlit;
       const TColor pen = led != '-' ? fill : topZone ? TPeakDisplay::kTopZoneBorder : kBorder;
       const int top = 54 - 5 * i - 2;
       SCOPED_TRACE("column at " + std::to_string(left) + ", LED " + std::to_string(i));
@@ -111,13 +114,12 @@ protected:
   TPeakDisplay* display;
 };
 
-TEST_F(PeakDisplayLayout, TheFirstColumnIsOnTheRightAndCountsOfKLightKMinusOneLeds)
-{
-  display->drawPeak(127, 10); // counts 10 and 2
+TEST_F(PeakDisplayLayout, TheFirstColumnIsOnTheRightAndCountsOfKLightKMinusOneLeds) {
+  display->drawPeak(127, 10);  // counts 10 and 2
   ExpectColumn(22, "LLLLLLLLl-");
   ExpectColumn(2, "L---------");
 
-  display->drawPeak(64, 0); // levels 6 and 0 under holds of 127 and 10
+  display->drawPeak(64, 0);  // levels 6 and 0 under holds of 127 and 10
   ExpectColumn(22, "LLLLLHHHh-");
   ExpectColumn(2, "H---------");
   EXPECT_EQ(Pixel(0, 0), clWhite) << "the background is not filled";
@@ -131,20 +133,18 @@ TEST_F(PeakDisplayLayout, TheFirstColumnIsOnTheRightAndCountsOfKLightKMinusOneLe
 
 // Idle, the same levels come fifty times a second: the LEDs are drawn only when one changes.
 // A pixel painted over inside the lowest LED shows whether they were drawn again.
-TEST_F(PeakDisplayLayout, LevelsThatLightTheSameLedsDrawNothing)
-{
+TEST_F(PeakDisplayLayout, LevelsThatLightTheSameLedsDrawNothing) {
   display->drawPeak(127, 10);
   auto mark = [this] { form.Canvas().SetPixels(5 + 24, 3 + 54 - 5 - 2 + 1, clBlue); };
   mark();
   display->drawPeak(127, 10);
-  display->drawPeak(126, 10); // the hold keeps the same LEDs lit
+  display->drawPeak(126, 10);  // the hold keeps the same LEDs lit
   EXPECT_EQ(Pixel(24, 54 - 5 - 2 + 1), clBlue) << "not drawn again";
   display->drawPeak(0, 10);
   EXPECT_EQ(Pixel(24, 54 - 5 - 2 + 1), kHold) << "drawn again";
 }
 
-TEST_F(PeakDisplayLayout, UnlitLedsTakeTheParentsColourWhileParentColorIsSet)
-{
+TEST_F(PeakDisplayLayout, UnlitLedsTakeTheParentsColourWhileParentColorIsSet) {
   form.SetColor(RGB(1, 2, 3));
   display->SetParentColor(true);
   const int top = 54 - 5 - 2;
@@ -152,4 +152,4 @@ TEST_F(PeakDisplayLayout, UnlitLedsTakeTheParentsColourWhileParentColorIsSet)
   EXPECT_EQ(Pixel(2, top), kBorder);
 }
 
-} // namespace
+}  // namespace

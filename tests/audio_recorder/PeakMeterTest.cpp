@@ -19,8 +19,7 @@ using namespace std::chrono_literals;
 
 // A new WAV image in memory, 8000 Hz 16-bit stereo, that the meter can append to.
 struct MemoryTarget {
-  MemoryTarget()
-  {
+  MemoryTarget() {
     wave.SetPCMFormat(8000, 16, 2);
     wave.Open(true);
   }
@@ -35,41 +34,51 @@ struct Progress {
 };
 
 // Frame i of a block: left rises by 10 a frame, right falls, so only the left has a maximum.
-std::vector<Frame> Ramp(size_t count)
-{
+std::vector<Frame> Ramp(size_t count) {
   std::vector<Frame> frames(count);
-  for (size_t i = 0; i < count; ++i)
-    frames[i] = {int16_t(i * 10), int16_t(-int(i) * 10)};
+  for (size_t i = 0; i < count; ++i) frames[i] = {int16_t(i * 10), int16_t(-int(i) * 10)};
   return frames;
 }
 
-TEST(PeakMeter, LevelsComeFromThePositiveHalfWavesOfTheLast100FramesOfABlock)
-{
+TEST(PeakMeter, LevelsComeFromThePositiveHalfWavesOfTheLast100FramesOfABlock) {
   const struct {
     const char* what;
     uint16_t bits, channels;
     std::vector<std::vector<Frame>> blocks;
     int left, right;
   } cases[] = {
-      {"only negative samples in the last 100 frames", 16, 2, {[] {
+      {"only negative samples in the last 100 frames",
+       16,
+       2,
+       {[] {
          auto frames = Frames(100, {32767, 32767});
          auto tail = Frames(100, {-32768, -100});
          frames.insert(frames.end(), tail.begin(), tail.end());
          return frames;
        }()},
-       0, 0},
+       0,
+       0},
       {"full scale and one step", 16, 2, {Frames(100, {0, 0}, {{40, {32767, 256}}})}, 127, 1},
       {"just under one step", 16, 2, {Frames(100, {0, 0}, {{40, {255, 511}}})}, 0, 1},
-      {"a short block is measured from its start, never from the older block's bytes", 16, 2,
+      {"a short block is measured from its start, never from the older block's bytes",
+       16,
+       2,
        {Frames(200, {32767, 32767}), Frames(20, {0, 0}, {{0, {512, 0}}})},
-       2, 0},
+       2,
+       0},
       // 600 bytes: frames 100 to 199 are measured, the last 100 frames not.
-      {"8-bit stereo leaves out its last 200 bytes", 8, 2,
+      {"8-bit stereo leaves out its last 200 bytes",
+       8,
+       2,
        {Frames(300, {-32768, -32768}, {{150, {16384, 0}}, {120, {0, 32512}}, {250, {32512, 32512}}})},
-       64, 127},
-      {"16-bit mono leaves out its last 200 bytes", 16, 1,
+       64,
+       127},
+      {"16-bit mono leaves out its last 200 bytes",
+       16,
+       1,
        {Frames(300, {0, 0}, {{120, {1024, 1024}}, {250, {32767, 32767}}})},
-       4, 4},
+       4,
+       4},
   };
   for (const auto& c : cases) {
     CaptureFixture f;
@@ -77,16 +86,14 @@ TEST(PeakMeter, LevelsComeFromThePositiveHalfWavesOfTheLast100FramesOfABlock)
     const TWaveFormat format = Pcm(CaptureFixture::kRate, c.bits, c.channels);
     meter.setFormat(&format);
     meter.start(true);
-    for (const auto& block : c.blocks)
-      f.Capture(block);
+    for (const auto& block : c.blocks) f.Capture(block);
     EXPECT_EQ(meter.LeftLevel(), c.left) << c.what;
     EXPECT_EQ(meter.RightLevel(), c.right) << c.what;
   }
 }
 
 // The studio's road: an armed track's file, opened as it is, grows by every captured block.
-TEST(PeakMeter, RecordingAppendsEveryBlockToTheTargetFileWhoseHeaderIsCommitted)
-{
+TEST(PeakMeter, RecordingAppendsEveryBlockToTheTargetFileWhoseHeaderIsCommitted) {
   TempDir dir;
   const std::string name = dir.file("take.wav");
   const std::string head = Bytes(Frames(10, {7, -7}));
@@ -127,8 +134,7 @@ TEST(PeakMeter, RecordingAppendsEveryBlockToTheTargetFileWhoseHeaderIsCommitted)
   EXPECT_EQ(file.substr(46), head + Bytes(Ramp(400)) + Bytes(Ramp(100)));
 }
 
-TEST(PeakMeter, TheSwitchDecidesWhatIsAppendedAndMeteringGoesOnEitherWay)
-{
+TEST(PeakMeter, TheSwitchDecidesWhatIsAppendedAndMeteringGoesOnEitherWay) {
   CaptureFixture f;
   TPeakMeter meter(nullptr, f.system());
   MemoryTarget target;
@@ -159,8 +165,7 @@ TEST(PeakMeter, TheSwitchDecidesWhatIsAppendedAndMeteringGoesOnEitherWay)
   EXPECT_EQ(progress, 2);
 }
 
-TEST(PeakMeter, AfterSetStreamOrSetFormatNothingIsCapturedUntilStart)
-{
+TEST(PeakMeter, AfterSetStreamOrSetFormatNothingIsCapturedUntilStart) {
   const TWaveFormat format = Pcm(CaptureFixture::kRate, 16, 2);
   const std::function<void(TPeakMeter&)> calls[] = {
       [&](TPeakMeter& meter) { meter.setFormat(&format); },
@@ -181,8 +186,7 @@ TEST(PeakMeter, AfterSetStreamOrSetFormatNothingIsCapturedUntilStart)
   }
 }
 
-TEST(PeakMeter, TheCaptureRateIsTheBaseRateTimesTheSpeedRoundedHalvesToEven)
-{
+TEST(PeakMeter, TheCaptureRateIsTheBaseRateTimesTheSpeedRoundedHalvesToEven) {
   SoundFixture sound;
   TPeakMeter fresh(nullptr, sound.system());
   EXPECT_EQ(fresh.CaptureFormat().samplesPerSec, 11000u) << "a fresh meter can start before it has a format";
@@ -204,11 +208,9 @@ TEST(PeakMeter, TheCaptureRateIsTheBaseRateTimesTheSpeedRoundedHalvesToEven)
   for (const auto& c : cases) {
     for (const bool speedFirst : {true, false}) {
       TPeakMeter meter(nullptr, sound.system());
-      if (speedFirst)
-        meter.setSpeed(c.speed);
+      if (speedFirst) meter.setSpeed(c.speed);
       meter.setFormat(c.base);
-      if (!speedFirst)
-        meter.setSpeed(c.speed);
+      if (!speedFirst) meter.setSpeed(c.speed);
       const TWaveFormat& capture = meter.CaptureFormat();
       EXPECT_EQ(capture.formatTag, 1);
       EXPECT_EQ(capture.samplesPerSec, c.rate) << c.speed;
@@ -221,8 +223,7 @@ TEST(PeakMeter, TheCaptureRateIsTheBaseRateTimesTheSpeedRoundedHalvesToEven)
   }
 }
 
-TEST(PeakMeter, ATargetThatIsFreedIsDroppedAndNeverTouched)
-{
+TEST(PeakMeter, ATargetThatIsFreedIsDroppedAndNeverTouched) {
   CaptureFixture f;
   TPeakMeter meter(nullptr, f.system());
   auto target = std::make_unique<MemoryTarget>();
@@ -241,8 +242,7 @@ TEST(PeakMeter, ATargetThatIsFreedIsDroppedAndNeverTouched)
 }
 
 // The main window may stop the meter or change its target from inside the progress event.
-TEST(PeakMeter, ChangingTheTargetFromInsideTheProgressEventSaysLockedAndGoesOn)
-{
+TEST(PeakMeter, ChangingTheTargetFromInsideTheProgressEventSaysLockedAndGoesOn) {
   std::vector<std::string> messages;
   Application->MessageBoxHook = [&](const std::string& text, const std::string&, uint32_t) {
     messages.push_back(text);
@@ -269,8 +269,7 @@ TEST(PeakMeter, ChangingTheTargetFromInsideTheProgressEventSaysLockedAndGoesOn)
   EXPECT_EQ(target.wave.GetSize(), 1600);
 }
 
-TEST(PeakMeter, StoppedFromInsideTheProgressEventOnARealNotificationThreadWithoutHanging)
-{
+TEST(PeakMeter, StoppedFromInsideTheProgressEventOnARealNotificationThreadWithoutHanging) {
   SoundFixture sound(CaptureFixture::kRate);
   sound.device().SelectInput(VirtualDevice::kSignal);
   sound.device().SetSignal([](uint64_t) { return Frame{1000, 1000}; });
@@ -294,17 +293,15 @@ TEST(PeakMeter, StoppedFromInsideTheProgressEventOnARealNotificationThreadWithou
   EXPECT_EQ(target.wave.GetSize(), 1600);
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
 // A memory stream that fails every write once told to, as a full disk does.
 struct FullDisk : TMemoryStream {
   bool full = false;
-  int32_t Write(const void* buffer, int32_t count) override
-  {
-    if (full)
-      throw EWriteError("Cannot write \"take.wav\": No space left on device");
+  int32_t Write(const void* buffer, int32_t count) override {
+    if (full) throw EWriteError("Cannot write \"take.wav\": No space left on device");
     return TMemoryStream::Write(buffer, count);
   }
 };
@@ -312,15 +309,13 @@ struct FullDisk : TMemoryStream {
 struct FaultRecord {
   std::vector<std::string> reasons;
   int progress = 0;
-  void Watch(TPeakMeter& meter)
-  {
+  void Watch(TPeakMeter& meter) {
     meter.OnFault = [this](TObject*, const std::string& reason) { reasons.push_back(reason); };
     meter.OnProgress = [this](TObject*, int64_t, TWSample, double) { ++progress; };
   }
 };
 
-TEST(PeakMeter, ABlockThatWouldPassTheLargestSizeIsNotWrittenAndEndsTheRecordingWithAReason)
-{
+TEST(PeakMeter, ABlockThatWouldPassTheLargestSizeIsNotWrittenAndEndsTheRecordingWithAReason) {
   CaptureFixture f;
   TPeakMeter meter(nullptr, f.system());
   FaultRecord record;
@@ -341,8 +336,7 @@ TEST(PeakMeter, ABlockThatWouldPassTheLargestSizeIsNotWrittenAndEndsTheRecording
   EXPECT_TRUE(meter.HasCaptureStream()) << "metering goes on";
 }
 
-TEST(PeakMeter, AFailedWriteEndsTheRecordingWithTheStreamsReason)
-{
+TEST(PeakMeter, AFailedWriteEndsTheRecordingWithTheStreamsReason) {
   CaptureFixture f;
   TPeakMeter meter(nullptr, f.system());
   FaultRecord record;
@@ -362,8 +356,7 @@ TEST(PeakMeter, AFailedWriteEndsTheRecordingWithTheStreamsReason)
   EXPECT_EQ(record.reasons, (std::vector<std::string>{"Cannot write \"take.wav\": No space left on device"}));
 }
 
-TEST(PeakMeter, ATakeInProgressHasItsSizesInTheHeaderAtMostASecondLate)
-{
+TEST(PeakMeter, ATakeInProgressHasItsSizesInTheHeaderAtMostASecondLate) {
   TempDir dir;
   const std::string name = dir.file("take.wav");
   WriteFileBytes(name, WavBuilder().Riff().Fmt(8000, 16, 2).Chunk("data", "").str());

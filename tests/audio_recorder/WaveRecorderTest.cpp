@@ -19,8 +19,7 @@ using Action = std::pair<int, int>;
 
 class WaveRecorderTest : public testing::Test {
 protected:
-  void SetUp() override
-  {
+  void SetUp() override {
     form.SetBounds(0, 0, 300, 100);
     drivers = new TComboBox(&form);
     drivers->SetParent(&form);
@@ -35,8 +34,7 @@ protected:
     recorder->setCombo(2, formats);
   }
 
-  void ChooseFormat(const std::string& line)
-  {
+  void ChooseFormat(const std::string& line) {
     const int index = formats->Items().IndexOf(line);
     ASSERT_GE(index, 0) << line;
     formats->SetItemIndex(index);
@@ -52,8 +50,8 @@ protected:
 };
 
 // The header's format record and sizes as they lie on disk.
-void ExpectWavHeader(const std::string& file, uint32_t rate, uint16_t bits, uint16_t channels, uint32_t dataBytes)
-{
+void ExpectWavHeader(const std::string& file, uint32_t rate, uint16_t bits, uint16_t channels,
+                     uint32_t dataBytes) {
   ASSERT_EQ(file.size(), 46u + dataBytes);
   EXPECT_EQ(file.substr(0, 4), "RIFF");
   EXPECT_EQ(U32At(file, 4), file.size() - 8);
@@ -67,12 +65,10 @@ void ExpectWavHeader(const std::string& file, uint32_t rate, uint16_t bits, uint
   EXPECT_EQ(U32At(file, 42), dataBytes);
 }
 
-TEST_F(WaveRecorderTest, TheCombosListTheDriversAndTheFormatsOfTheDefaultDevice)
-{
+TEST_F(WaveRecorderTest, TheCombosListTheDriversAndTheFormatsOfTheDefaultDevice) {
   const std::vector<std::string> expected = TSoundCaptureStream::Drivers(f.system());
   ASSERT_EQ(drivers->Items().Count(), int(expected.size()));
-  for (int i = 0; i < drivers->Items().Count(); ++i)
-    EXPECT_EQ(drivers->Items()[i], expected[size_t(i)]);
+  for (int i = 0; i < drivers->Items().Count(); ++i) EXPECT_EQ(drivers->Items()[i], expected[size_t(i)]);
   EXPECT_EQ(drivers->ItemIndex(), 0);
 
   ASSERT_EQ(formats->Items().Count(), 28) << "7 rates x 8 and 16 bits x mono and stereo";
@@ -89,8 +85,7 @@ TEST_F(WaveRecorderTest, TheCombosListTheDriversAndTheFormatsOfTheDefaultDevice)
   EXPECT_EQ(formats->ItemIndex(), 0);
 }
 
-TEST_F(WaveRecorderTest, BindingDriversReplacesItsChangeHandlerAndClearsWhatItListed)
-{
+TEST_F(WaveRecorderTest, BindingDriversReplacesItsChangeHandlerAndClearsWhatItListed) {
   TComboBox* other = new TComboBox(&form);
   other->Items().Add("left over");
   int foreign = 0;
@@ -108,12 +103,13 @@ TEST_F(WaveRecorderTest, BindingDriversReplacesItsChangeHandlerAndClearsWhatItLi
   EXPECT_EQ(formats->ItemIndex(), 5);
 }
 
-TEST_F(WaveRecorderTest, NewRecordsStopKeepsTheFileOpenCloseCommitsIt)
-{
+TEST_F(WaveRecorderTest, NewRecordsStopKeepsTheFileOpenCloseCommitsIt) {
   const std::string name = dir.file("take.wav");
   ChooseFormat("8000Hz 16bit Stereo");
   std::vector<std::pair<int64_t, double>> progress;
-  recorder->OnProgress = [&](TObject*, int64_t bytes, TWSample, double spos) { progress.emplace_back(bytes, spos); };
+  recorder->OnProgress = [&](TObject*, int64_t bytes, TWSample, double spos) {
+    progress.emplace_back(bytes, spos);
+  };
 
   recorder->New(name);
   EXPECT_TRUE(recorder->Recording);
@@ -124,8 +120,7 @@ TEST_F(WaveRecorderTest, NewRecordsStopKeepsTheFileOpenCloseCommitsIt)
   EXPECT_EQ(ReadFileBytes(name).size(), 46u) << "the header is laid down at once";
 
   std::vector<Frame> frames(800);
-  for (size_t i = 0; i < frames.size(); ++i)
-    frames[i] = {int16_t(i), int16_t(-int(i))};
+  for (size_t i = 0; i < frames.size(); ++i) frames[i] = {int16_t(i), int16_t(-int(i))};
   f.Capture({frames.begin(), frames.begin() + 400});
   f.Capture({frames.begin() + 400, frames.end()});
   ASSERT_EQ(progress.size(), 2u);
@@ -153,14 +148,13 @@ TEST_F(WaveRecorderTest, NewRecordsStopKeepsTheFileOpenCloseCommitsIt)
 }
 
 // What the new-recording dialog does: Stop, New, close.
-TEST_F(WaveRecorderTest, StopNewCloseReplacesAFileWithAnEmptyWavInTheChosenFormat)
-{
+TEST_F(WaveRecorderTest, StopNewCloseReplacesAFileWithAnEmptyWavInTheChosenFormat) {
   const std::string name = dir.file("TRACK_3.wav");
   WriteFileBytes(name, std::string(5000, 'x'));
   ChooseFormat("22050Hz 8bit Mono");
   recorder->Stop();
   recorder->New(name);
-  f.Record(Frames(2000, {1000, 1000})); // ready to be read, never appended
+  f.Record(Frames(2000, {1000, 1000}));  // ready to be read, never appended
   recorder->close();
   ExpectWavHeader(ReadFileBytes(name), 22050, 8, 1, 0);
   EXPECT_EQ(actions, (std::vector<Action>{{2, 0}, {2, 0}, {1, 0}, {2, 0}}));
@@ -173,8 +167,7 @@ TEST_F(WaveRecorderTest, StopNewCloseReplacesAFileWithAnEmptyWavInTheChosenForma
   EXPECT_EQ(actions.size(), 4u);
 }
 
-TEST_F(WaveRecorderTest, AFailedNewLeavesNoFileAndTheCombosEnabled)
-{
+TEST_F(WaveRecorderTest, AFailedNewLeavesNoFileAndTheCombosEnabled) {
   const std::string unwritable = dir.file("no such folder/take.wav");
   EXPECT_THROW(recorder->New(unwritable), EStreamError);
   EXPECT_FALSE(recorder->Recording);
@@ -195,8 +188,7 @@ TEST_F(WaveRecorderTest, AFailedNewLeavesNoFileAndTheCombosEnabled)
   EXPECT_TRUE(formats->Enabled());
 }
 
-TEST_F(WaveRecorderTest, ANameWithoutAFolderGoesToTheTemporaryFolderNotTheWorkingOne)
-{
+TEST_F(WaveRecorderTest, ANameWithoutAFolderGoesToTheTemporaryFolderNotTheWorkingOne) {
   TempDir temporary, working;
   const std::string oldTemp = getenv("TMPDIR") ? getenv("TMPDIR") : "";
   const auto oldWorking = std::filesystem::current_path();
@@ -216,8 +208,7 @@ TEST_F(WaveRecorderTest, ANameWithoutAFolderGoesToTheTemporaryFolderNotTheWorkin
   ExpectWavHeader(ReadFileBytes(temporary.file("temp.wav")), 8000, 8, 1, 0);
 }
 
-TEST_F(WaveRecorderTest, CombosThatGoAreForgottenAndARecorderThatGoesIsNotCalled)
-{
+TEST_F(WaveRecorderTest, CombosThatGoAreForgottenAndARecorderThatGoesIsNotCalled) {
   delete formats;
   EXPECT_EQ(recorder->Formats(), nullptr);
   const std::string name = dir.file("first.wav");
@@ -236,4 +227,4 @@ TEST_F(WaveRecorderTest, CombosThatGoAreForgottenAndARecorderThatGoesIsNotCalled
   EXPECT_EQ(kept->Items().Count(), int(TSoundCaptureStream::Drivers(f.system()).size()));
 }
 
-} // namespace
+}  // namespace

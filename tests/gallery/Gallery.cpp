@@ -89,8 +89,8 @@ private:
         {"Toggle", skin::Look::Toggle, 144, {"Solo", "Mute", "Arm", "Monitor", "Sync"}},
         {"Tab", skin::Look::Tab, 180, {"Mixer", "Editor", "Effects", "Tracks", "Setup"}},
     };
-    const skin::Glyph glyphs[] = {skin::Glyph::Play, skin::Glyph::Forward, skin::Glyph::Stop, skin::Glyph::Record,
-                                  skin::Glyph::Rewind};
+    const skin::Glyph glyphs[] = {skin::Glyph::Play, skin::Glyph::Forward, skin::Glyph::Stop,
+                                  skin::Glyph::Record, skin::Glyph::Rewind};
     for (const Row& row : rows) {
       TMZDesigner* d = Designer(row.look);
       const TPoint size = skin::LookSize(row.look);
@@ -224,7 +224,8 @@ private:
       page->SetAlignment(taLeftJustify);
       page->SetCaption(std::string("    ") + names[i] + " page");
       pages->setpanel(i + 1, page);
-      for (int k = 0; k < 3; ++k) Key(page, key, 480 + 90 * k, 42, std::vector<std::string>{"Add", "Remove", "Apply"}[k]);
+      for (int k = 0; k < 3; ++k)
+        Key(page, key, 480 + 90 * k, 42, std::vector<std::string>{"Add", "Remove", "Apply"}[k]);
       TAlphaButton* t = Key(panel, tab, 16 + 88 * i, 472, names[i]);
       t->SetBtStyle(BsCheckButton);
       tabs.push_back(t);

@@ -60,7 +60,9 @@ TEST(CompStrm, RoundTripsAndHeader) {
   struct Case {
     const char* name;
     Bytes plain;
-  } cases[] = {{"empty", {}}, {"one byte", {42}}, {"1 MiB random", RandomBytes(1 << 20)},
+  } cases[] = {{"empty", {}},
+               {"one byte", {42}},
+               {"1 MiB random", RandomBytes(1 << 20)},
                {"1 MiB zeros", Bytes(1 << 20, 0)}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -14,9 +14,8 @@ namespace {
 TEST(Unit2l, Angles) {
   struct Case {
     double a, b, degrees;
-  } cases[] = {{0, 5, 0},    {-5, 0, 90},  {0, -5, 180}, {5, 0, 270},
-               {0, 0, 0},    {-1, 1, 45},  {1, 1, 315},  {-1, -1, 135},
-               {1, -1, 225}, {-3, 1e-20, 90}};
+  } cases[] = {{0, 5, 0},   {-5, 0, 90}, {0, -5, 180},  {5, 0, 270},  {0, 0, 0},
+               {-1, 1, 45}, {1, 1, 315}, {-1, -1, 135}, {1, -1, 225}, {-3, 1e-20, 90}};
   for (const Case& c : cases) {
     EXPECT_NEAR(Angle(c.a, c.b), c.degrees, 1e-6) << c.a << ", " << c.b;
     EXPECT_NEAR(RAngle(c.a, c.b), c.degrees, 1e-6) << c.a << ", " << c.b;
@@ -57,14 +56,16 @@ TEST(Unit2l, SettingsGoToTheUsersFolderWhereTheProgramsFolderCannotBeWritten) {
   EXPECT_TRUE(DirectoryExists(user));
 
   WriteFileBytes(user + "/program.ini", "[SETTINGS]\r\nLASTPROJECT=x\r\n");
-  EXPECT_EQ(SettingsFilePath(dir.file("program"), user), user + "/program.ini") << "the user's copy wins from then on";
+  EXPECT_EQ(SettingsFilePath(dir.file("program"), user), user + "/program.ini")
+      << "the user's copy wins from then on";
 
   // Only a user the permissions apply to can see a folder that can be read but not written.
   if (geteuid() == 0) return;
   const std::string installed = dir.file("installed");
   std::filesystem::create_directory(installed);
   WriteFileBytes(installed + "/tool.ini", "[SETTINGS]\r\nA=1\r\n");
-  std::filesystem::permissions(installed, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  std::filesystem::permissions(installed,
+                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   EXPECT_EQ(SettingsFilePath(installed + "/tool", user), user + "/tool.ini");
   EXPECT_EQ(ReadFileBytes(user + "/tool.ini"), "[SETTINGS]\r\nA=1\r\n");
   std::filesystem::permissions(installed, std::filesystem::perms::owner_all);

@@ -37,9 +37,9 @@ TEST(ScanRGN, RegionOfThePixelsThatDifferFromTheTopLeftOne) {
   EXPECT_EQ(ScanRGN(single.get()), TRegion::FromRect({3, 5, 4, 6}));
 
   auto runs = Solid(10, 2, clFuchsia);
-  Put(*runs, 1, 1, clRed), Put(*runs, 2, 1, clRed);        // first run
-  Put(*runs, 5, 1, clBlue);                                // second run, another colour
-  for (int x = 7; x < 10; ++x) Put(*runs, x, 1, clRed);    // reaches the right edge
+  Put(*runs, 1, 1, clRed), Put(*runs, 2, 1, clRed);      // first run
+  Put(*runs, 5, 1, clBlue);                              // second run, another colour
+  for (int x = 7; x < 10; ++x) Put(*runs, x, 1, clRed);  // reaches the right edge
   EXPECT_EQ(ScanRGN(runs.get()), TRegion::FromRects({{1, 1, 3, 2}, {5, 1, 6, 2}, {7, 1, 10, 2}}));
 
   // The key is whatever the top-left pixel holds, dark or not.
@@ -57,13 +57,12 @@ TEST(AlphaPicture, BlendsThroughTheMaskWithWeightsOf255Over256) {
     int expected;
   };
   const Case cases[] = {
-      {200, 100, 0, 255, 199},    // opaque: the source, a little darker
-      {200, 100, -1, 0, 100},     // alpha 0: the destination (99.6 rounds up)
-      {200, 255, -1, 0, 254},
-      {200, 100, 255, 255, 100},  // white mask: weight 1
-      {255, 0, 128, 255, 128},    // grey mask: weight 128
-      {200, 100, 0, 300, 199},    // alpha clamped to 255
-      {200, 100, 0, -5, 100},     // and to 0
+      {200, 100, 0, 255, 199},                             // opaque: the source, a little darker
+      {200, 100, -1, 0, 100},                              // alpha 0: the destination (99.6 rounds up)
+      {200, 255, -1, 0, 254},  {200, 100, 255, 255, 100},  // white mask: weight 1
+      {255, 0, 128, 255, 128},                             // grey mask: weight 128
+      {200, 100, 0, 300, 199},                             // alpha clamped to 255
+      {200, 100, 0, -5, 100},                              // and to 0
   };
   for (const Case& c : cases) {
     auto src = Solid(4, 3, Grey(c.s)), dst = Solid(4, 3, Grey(c.d));
@@ -90,15 +89,11 @@ TEST(Colorize, RoundsLikeMulDivAndPivotsContrastOn100) {
     TColor tint;
     int expected;
   };
+  // The second row: -60.5 rounds away from zero; halves to even would give 40.
   const Case cases[] = {
-      {77, 0, 0, 0, clBlack, 77},
-      {50, 0, 0, 10, clBlack, 39},  // -60.5 rounds away from zero; halves to even would give 40
-      {150, 0, 0, 10, clBlack, 161},
-      {50, 0, 20, 0, clBlack, 70},
-      {250, 0, 20, 0, clBlack, 255},
-      {128, 100, 0, 0, clWhite, 128},
-      {129, 100, 0, 0, clWhite, 128},
-      {255, 100, 0, 0, clWhite, 254},
+      {77, 0, 0, 0, clBlack, 77},     {50, 0, 0, 10, clBlack, 39},    {150, 0, 0, 10, clBlack, 161},
+      {50, 0, 20, 0, clBlack, 70},    {250, 0, 20, 0, clBlack, 255},  {128, 100, 0, 0, clWhite, 128},
+      {129, 100, 0, 0, clWhite, 128}, {255, 100, 0, 0, clWhite, 254},
   };
   for (const Case& c : cases)
     EXPECT_EQ(colorize(Grey(c.grey), c.tint, c.amount, c.light, c.contrast), Grey(c.expected))

@@ -11,11 +11,11 @@ namespace {
 
 // A windowless control that counts its paints.
 class Target : public TGraphicControl {
- public:
+public:
   using TGraphicControl::TGraphicControl;
   int paints = 0;
 
- protected:
+protected:
   void Paint() override {
     ++paints;
     Canvas().Brush().SetColor(clBlue);

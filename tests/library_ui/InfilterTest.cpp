@@ -7,14 +7,14 @@
 namespace {
 
 class Probe : public TInFilter {
- public:
+public:
   using TInFilter::MouseDown;
   using TInFilter::MouseMove;
   using TInFilter::MouseUp;
   using TInFilter::TInFilter;
   int paints = 0;
 
- protected:
+protected:
   void Paint() override {
     ++paints;
     TInFilter::Paint();

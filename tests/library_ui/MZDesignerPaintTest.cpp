@@ -16,8 +16,8 @@ TEST_F(SkinTest, PaintLaysTheFaceOverTheBackgroundThroughTheMask) {
   designer->SetBitmap(2, *SolidBitmap(8, 8, face));
   designer->SetBitmap(1, *CoreMask(8));
   form->Repaint();
-  EXPECT_EQ(BufferPixel(*form, 10 + 4, 10 + 4), Scaled(face, 255));          // black mask
-  EXPECT_EQ(BufferPixel(*form, 10, 10), ClAlpha(face, background, 1));        // white mask: weight 1
+  EXPECT_EQ(BufferPixel(*form, 10 + 4, 10 + 4), Scaled(face, 255));     // black mask
+  EXPECT_EQ(BufferPixel(*form, 10, 10), ClAlpha(face, background, 1));  // white mask: weight 1
   EXPECT_EQ(BufferPixel(*form, 10 + 3, 10 + 3), ClAlpha(face, background, 128));
 
   // Disabled with FltBkg: FilterDis and its Alpha 0 apply although it is not enabled.
@@ -128,7 +128,7 @@ TEST(MZDesigner, NewButtonDesignerAndItsRecordBytes) {
   EXPECT_TRUE(d.AlphaMask().Empty());
 
   d.SetAppFlt(FltBkg | FltImage);
-  d.Filter().setInt(8, 33);  // ReliefDir
+  d.Filter().setInt(8, 33);                   // ReliefDir
   d.SetBitmap(4, *SolidBitmap(5, 4, clRed));  // ImageUp, while Image stays empty
   TMemoryStream s;
   d.SaveToStream(s);

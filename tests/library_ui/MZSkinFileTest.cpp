@@ -214,8 +214,8 @@ TEST_F(SkinFileTest, DamagedFilesApplyNothingOfABrokenRecord) {
       {"panel bitmap of 100000 x 100000", kMagic + Block(hugeBmp), false, false, true},
       {"panel of 60000 x 60000", kMagic + Block(hugePanel), false, false, true},
       {"button 60000 wide", good.substr(0, panelEnd) + Block(hugeButton), true, false, true},
-      {"short control record", good.substr(0, panelEnd) + Block(blocks.plain[1].substr(0, 270)), true,
-       false, true},
+      {"short control record", good.substr(0, panelEnd) + Block(blocks.plain[1].substr(0, 270)), true, false,
+       true},
       {"truncated later block", good.substr(0, playEnd + 40), true, true, false},
   };
   for (const Case& c : cases) {

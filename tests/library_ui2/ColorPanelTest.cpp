@@ -152,8 +152,11 @@ TEST(Led, LeavesTheChainWhenFreedOrRebound) {
     const char* name;
     int leaving;  // 0 first bound (end of the chain), 1 middle, 2 last bound (head)
     bool rebind;
-  } cases[] = {{"end freed", 0, false}, {"middle freed", 1, false}, {"head freed", 2, false},
-               {"middle rebound", 1, true}, {"head rebound", 2, true}};
+  } cases[] = {{"end freed", 0, false},
+               {"middle freed", 1, false},
+               {"head freed", 2, false},
+               {"middle rebound", 1, true},
+               {"head rebound", 2, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TTimer timer(nullptr), other(nullptr);

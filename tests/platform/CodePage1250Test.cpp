@@ -20,10 +20,10 @@ TEST(CodePage1250, WhatCannotBeConvertedBecomesQuestionMarks) {
   struct Case {
     std::string in, out;
   } toCp1250[] = {
-      {"a\xE2\x86\x92z", "a?z"},        // → has no place in the code page
-      {"\xF0\x9F\x8E\xB5!", "?!"},     // a four-byte character
-      {"a\xFFz", "a?z"},               // not UTF-8 at all
-      {"\xC5", "?"},                   // cut short at the end
+      {"a\xE2\x86\x92z", "a?z"},    // → has no place in the code page
+      {"\xF0\x9F\x8E\xB5!", "?!"},  // a four-byte character
+      {"a\xFFz", "a?z"},            // not UTF-8 at all
+      {"\xC5", "?"},                // cut short at the end
       {std::string(5000, 'x') + "\xE2\x86\x92", std::string(5000, 'x') + "?"},
   };
   for (const Case& c : toCp1250) EXPECT_EQ(Utf8ToCp1250(c.in), c.out) << c.in;

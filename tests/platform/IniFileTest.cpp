@@ -41,12 +41,18 @@ using Forms = ::testing::Types<TIniFile, TMemIniFile>;
 TYPED_TEST_SUITE(IniBothForms, Forms);
 
 TYPED_TEST(IniBothForms, ValuesRoundTripByteForByte) {
-  const std::string values[] = {"a=b=c", "100%", "C:\\dir\\x", "#not a comment", " lead and trail ",
-                                ";x", "\"quoted\"", "", "\xC5\xBElu\xC5\xA5" /* UTF-8 */,
+  const std::string values[] = {"a=b=c",
+                                "100%",
+                                "C:\\dir\\x",
+                                "#not a comment",
+                                " lead and trail ",
+                                ";x",
+                                "\"quoted\"",
+                                "",
+                                "\xC5\xBElu\xC5\xA5" /* UTF-8 */,
                                 "\x9E\x9D" /* code page 1250 */};
   TypeParam ini(this->name);
-  for (size_t i = 0; i < std::size(values); ++i)
-    ini.WriteString("S", "K" + std::to_string(i), values[i]);
+  for (size_t i = 0; i < std::size(values); ++i) ini.WriteString("S", "K" + std::to_string(i), values[i]);
   ini.UpdateFile();
   TypeParam again(this->name);
   for (size_t i = 0; i < std::size(values); ++i)
@@ -94,13 +100,26 @@ TYPED_TEST(IniBothForms, IntegersAndBooleans) {
     const char* text;
     int32_t expected;  // with the default 77
   } cases[] = {
-      {"42", 42},       {"-17", -17},          {" 5 ", 5},
-      {"+8", 8},        {"$1F", 31},           {"0x1f", 31},
-      {"0XFF", 255},    {"$FFFFFFFF", -1},     {"-$10", -16},
-      {"2147483647", 2147483647}, {"-2147483648", INT32_MIN}, {"2147483648", 77},
-      {"$100000000", 77}, {"12abc", 77},       {"", 77},
-      {"abc", 77},      {"$", 77},             {"0x", 77},
-      {"1.5", 77},      {"--1", 77},
+      {"42", 42},
+      {"-17", -17},
+      {" 5 ", 5},
+      {"+8", 8},
+      {"$1F", 31},
+      {"0x1f", 31},
+      {"0XFF", 255},
+      {"$FFFFFFFF", -1},
+      {"-$10", -16},
+      {"2147483647", 2147483647},
+      {"-2147483648", INT32_MIN},
+      {"2147483648", 77},
+      {"$100000000", 77},
+      {"12abc", 77},
+      {"", 77},
+      {"abc", 77},
+      {"$", 77},
+      {"0x", 77},
+      {"1.5", 77},
+      {"--1", 77},
   };
   TypeParam ini(this->name);
   for (const Case& c : cases) {
@@ -137,8 +156,7 @@ TYPED_TEST(IniBothForms, BinaryValuesAreUpperCaseHexPairs) {
   in.SetPosition(1);
   EXPECT_EQ(ini.ReadBinaryStream("B", "data", in), 7);
   EXPECT_EQ(in.GetPosition(), 1);
-  EXPECT_EQ(std::string(static_cast<char*>(in.Memory()), in.GetSize()),
-            std::string("x\r\nA\r\n\x00\xFF", 8));
+  EXPECT_EQ(std::string(static_cast<char*>(in.Memory()), in.GetSize()), std::string("x\r\nA\r\n\x00\xFF", 8));
 
   struct Case {
     const char* text;

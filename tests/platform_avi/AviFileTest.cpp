@@ -19,7 +19,7 @@ std::string Output(const std::vector<std::string>& arguments) {
 
 // Made by the ffmpeg of the machine: a second of a counting picture and of a tone.
 class AviCopy : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     if (!RunProgram({"ffmpeg", "-version"})) GTEST_SKIP() << "ffmpeg is not installed";
     Make({"-f", "lavfi", "-i", "testsrc=size=64x48:rate=25:duration=1", "-f", "lavfi", "-i",

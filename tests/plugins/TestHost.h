@@ -13,7 +13,7 @@ std::string BuiltPlugin(const std::string& fileName);
 // every write's size, and a recorder of every Command. Its callbacks reach the one host that
 // is alive.
 class TestHost {
- public:
+public:
   explicit TestHost(std::vector<uint8_t> buffer = {});
   ~TestHost();
 

@@ -35,7 +35,7 @@ std::vector<std::string> Lines(const TStringList& list) {
 
 // An installation into a temporary folder with a temporary home.
 class InstallTest : public ::testing::Test {
- protected:
+protected:
   InstallTest()
       : home(fixture.dir.file("home")),
         dest(fixture.dir.file("Program Files/p")),

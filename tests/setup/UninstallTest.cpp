@@ -20,13 +20,13 @@ namespace fs = std::filesystem;
 namespace {
 
 class RecordingView : public TUninstallView {
- public:
+public:
   void AddTextLine(const std::string& line) override { lines.push_back(line); }
   std::vector<std::string> lines;
 };
 
 class QuickView : public TUninstallerView {
- public:
+public:
   void SetBar(int bar, int value) override { bars[bar] = value; }
   void Tick(int box) override { ticked.push_back(box); }
   void Wait(int) override {}
@@ -43,7 +43,7 @@ std::string Lines(const std::vector<std::string>& lines) {
 // A real installation with shortcuts in both folders, into a folder whose name holds a
 // keyword, then a user file, an empty chain and "(x)" added to the tree.
 class InstalledTest : public ::testing::Test {
- protected:
+protected:
   InstalledTest()
       : home(fixture.dir.file("home")),
         dest(fixture.dir.file("Old copyfile backup/p")),
@@ -137,7 +137,7 @@ TEST_F(InstalledTest, UninstallerRemovesFilesLinksFoldersAndTheProductKey) {
 }
 
 class LogLinesTest : public ::testing::Test {
- protected:
+protected:
   LogLinesTest() : root(dir.file("app")), store(dir.file("registry.ini")) {
     fs::create_directories(root + "/bin/config");
     fs::create_directories(dir.file("outside"));

@@ -32,7 +32,7 @@ std::vector<std::string> MemoLines(const TMemo& memo) {
 // The installer's two windows over a small packed installer, with free space, the end of the
 // program and message boxes caught.
 class WizardTest : public ::testing::Test {
- protected:
+protected:
   WizardTest() : dest(fixture.dir.file("Apps/p")) {
     Application->MessageBoxHook = [this](const std::string& text, const std::string&, uint32_t) {
       messages.push_back(text);

@@ -21,10 +21,15 @@ TEST(Mixer, VolumeAndPanAttenuateAndNeverAmplify) {
     int volume, pan;
     int left, right;
   } cases[] = {
-      {0, 0, 10000, 10000},    {-600, 0, 5012, 5012}, {0, 600, 5012, 10000},  {0, -600, 10000, 5012},
-      {-600, 600, 2512, 5012}, {-10000, 0, 0, 0},     {500, 0, 10000, 10000},  // clamped to 0: never louder
-                                                                               // than the data
-      {0, 20000, 0, 10000},                                                    // clamped to full right
+      {0, 0, 10000, 10000},
+      {-600, 0, 5012, 5012},
+      {0, 600, 5012, 10000},
+      {0, -600, 10000, 5012},
+      {-600, 600, 2512, 5012},
+      {-10000, 0, 0, 0},
+      {500, 0, 10000, 10000},  // clamped to 0: never louder
+                               // than the data
+      {0, 20000, 0, 10000},    // clamped to full right
   };
   for (const Case& c : cases) {
     SoundFixture sound;

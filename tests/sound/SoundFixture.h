@@ -6,7 +6,7 @@
 
 // A sound system on a manually clocked virtual device.
 class SoundFixture {
- public:
+public:
   explicit SoundFixture(uint32_t rate = 8000)
       : device_(new VirtualDevice(rate, VirtualDevice::Clock::Manual)),
         system_(std::unique_ptr<AudioBackend>(device_)) {}
@@ -23,7 +23,7 @@ class SoundFixture {
     return pairs;
   }
 
- private:
+private:
   VirtualDevice* device_;  // owned by the system
   SoundSystem system_;
 };

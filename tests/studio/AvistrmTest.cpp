@@ -11,7 +11,7 @@
 namespace {
 
 class Avistrm : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     saved = Application->MessageBoxHook;
     Application->MessageBoxHook = [this](const std::string& text, const std::string&, uint32_t flags) {

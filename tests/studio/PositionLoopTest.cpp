@@ -65,8 +65,10 @@ TEST(PositionLoop, ColumnsALateTickSkippedAreAppliedInOrderButASeekIsNot) {
   rig.studio.mmtTimer();  // column 104, three skipped
   rig.clock.now += 3;
   rig.studio.mmtTimer();  // column 164: a jump
-  for (int i = 0; i < 9; ++i) EXPECT_EQ(rig.Row(i).synced, (std::vector<int>{100, 101, 102, 103, 104, 164})) << i;
-  EXPECT_EQ(rig.timeline.positions, (std::vector<std::pair<int, bool>>{{100, true}, {104, true}, {164, true}}));
+  for (int i = 0; i < 9; ++i)
+    EXPECT_EQ(rig.Row(i).synced, (std::vector<int>{100, 101, 102, 103, 104, 164})) << i;
+  EXPECT_EQ(rig.timeline.positions,
+            (std::vector<std::pair<int, bool>>{{100, true}, {104, true}, {164, true}}));
 }
 
 TEST(PositionLoop, StopsAtTheSelectionEndOrTheLastColumn) {
@@ -76,7 +78,7 @@ TEST(PositionLoop, StopsAtTheSelectionEndOrTheLastColumn) {
     int column;
     bool stops;
   } cases[] = {
-      {-1, 200, 198, false}, {-1, 200, 199, true}, {-1, 200, 250, true},
+      {-1, 200, 198, false},  {-1, 200, 199, true},  {-1, 200, 250, true},
       {120, 200, 119, false}, {120, 200, 120, true},
   };
   for (const Case& c : cases) {

@@ -113,10 +113,10 @@ struct FakeMaker : ITrackMaker {
   ITrack* MakeTrack(int type, int number) override {
     auto track = std::make_unique<FakeTrack>();
     track->number = number;
-    track->kind = type == 2 ? TrackKind::Video
-                : type == 1 ? TrackKind::Audio
-                : type == -1 ? TrackKind::Base
-                             : TrackKind::Wave;
+    track->kind = type == 2    ? TrackKind::Video
+                  : type == 1  ? TrackKind::Audio
+                  : type == -1 ? TrackKind::Base
+                               : TrackKind::Wave;
     made.push_back(std::move(track));
     if (onMake) onMake(*made.back());
     return made.back().get();
@@ -235,7 +235,8 @@ struct FakeMeter : ILevelMeter, IPeakDisplay {
   int baseRate = 44100;
   bool failCapture = false;
   void Recording(bool on, ITrack* t) override {
-    Note(journal, std::string("meter Recording ") + (on ? "on " : "off ") + (t ? std::to_string(t->TrackNumber()) : "none"));
+    Note(journal, std::string("meter Recording ") + (on ? "on " : "off ") +
+                      (t ? std::to_string(t->TrackNumber()) : "none"));
   }
   void Run(bool on) override { Note(journal, std::string("meter Run ") + (on ? "on" : "off")); }
   void setSpeed(double s) override {
@@ -252,7 +253,9 @@ struct FakeMeter : ILevelMeter, IPeakDisplay {
   int draws = 0;
   bool failStart = false;
   int Level(int channel) override { return channel == 0 ? 7 : 9; }
-  void setFormat(const TrackAudio& f) override { calls.push_back("format " + std::to_string(f.samplesPerSec)); }
+  void setFormat(const TrackAudio& f) override {
+    calls.push_back("format " + std::to_string(f.samplesPerSec));
+  }
   void setStream(ITrack* t) override {
     calls.push_back(t ? "stream " + std::to_string(t->TrackNumber()) : "stream none");
   }
@@ -298,8 +301,8 @@ struct StudioRig {
   FakeVideo video;
   FakeMeter meter;
   std::vector<std::string> log;
-  bool saves = true;         // what the save answers
-  bool closeUnsaved = false; // the answer to closing without saving
+  bool saves = true;          // what the save answers
+  bool closeUnsaved = false;  // the answer to closing without saving
   StudioController studio;
 
   explicit StudioRig(std::string settingsFile = "/nonexistent/settings.ini")

@@ -35,7 +35,8 @@ TEST(TrackFactory, InputsThatCannotBeListedLeaveTheListEmptyAndAreToldOnce) {
   rig.studio.Start(failing);
   EXPECT_TRUE(rig.panel.inputs.empty());
   EXPECT_EQ(rig.studio.TrackCount(), 9);
-  EXPECT_EQ(rig.log, (std::vector<std::string>{"status: The recording inputs cannot be listed: no sound server"}));
+  EXPECT_EQ(rig.log,
+            (std::vector<std::string>{"status: The recording inputs cannot be listed: no sound server"}));
 }
 
 TEST(TrackFactory, MixdownTrackGetsTheNextNumberAndNoRow) {

@@ -41,9 +41,10 @@ TEST(TrackStrip, CreationReachesTheKindsOverrides) {
 TEST(MainWindow, StartsWithNineStripsInTheListAndTheLoopRunning) {
   TSonavox window(nullptr);
   EXPECT_EQ(window.Name(), "Sonavox");
-  for (const char* name : {"pnhint", "pntop", "pwedit", "wsc", "tape", "pmix", "MZP1", "svrecorder",
-                           "dTrack", "dinfo", "dlen", "dsize", "tdisplay", "mmd", "lbsrc", "lbrec",
-                           "msrc", "mmt", "Timer2", "krt", "itape", "dpanel", "videopanel"})
+  for (const char* name :
+       {"pnhint", "pntop", "pwedit", "wsc",   "tape",     "pmix",   "MZP1",      "svrecorder",
+        "dTrack", "dinfo", "dlen",   "dsize", "tdisplay", "mmd",    "lbsrc",     "lbrec",
+        "msrc",   "mmt",   "Timer2", "krt",   "itape",    "dpanel", "videopanel"})
     EXPECT_NE(window.FindComponent(name), nullptr) << name;
   ASSERT_EQ(window.tape->Items().Count(), 9);
   EXPECT_EQ(window.pmix->ControlCount(), 9);
@@ -51,7 +52,8 @@ TEST(MainWindow, StartsWithNineStripsInTheListAndTheLoopRunning) {
   EXPECT_NE(dynamic_cast<TvTrack*>(window.tape->Items().Objects(8)), nullptr);
   EXPECT_EQ(window.Studio().Track(8), dynamic_cast<ITrack*>(window.tape->Items().Objects(8)));
   for (int i = 1; i < 9; ++i)
-    EXPECT_GT(window.pmix->Controls(i)->Left(), window.pmix->Controls(i - 1)->Left()) << "strips in number order";
+    EXPECT_GT(window.pmix->Controls(i)->Left(), window.pmix->Controls(i - 1)->Left())
+        << "strips in number order";
   EXPECT_TRUE(window.mmt->Running());
   EXPECT_EQ(window.mmt->Interval(), 20);
   EXPECT_EQ(window.Timer2->Interval(), 500);

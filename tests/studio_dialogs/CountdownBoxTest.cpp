@@ -13,7 +13,7 @@ namespace {
 
 // The countdown box with its ticks written down: the label each tick was played under.
 class CountdownBox : public testing::Test {
- protected:
+protected:
   CountdownBox() {
     wtbox = &box;
     box.PlayTick = [this](const std::string& file) {

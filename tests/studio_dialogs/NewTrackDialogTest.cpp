@@ -104,7 +104,7 @@ protected:
 
 TEST(ProposedCaption, IsTheBareFileNameWithBlanksForUnderscores) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"TRACK_3.wav", "TRACK 3"}, {"take.wav", "take"},           {"a_b_c.WAV", "a b c"},
+      {"TRACK_3.wav", "TRACK 3"},      {"take.wav", "take"},   {"a_b_c.WAV", "a b c"},
       {"/x/my.mix_1.wav", "my.mix 1"}, {"TRACK_1", "TRACK 1"}, {"/p/film_AUDIO/TRACK_8.wav", "TRACK 8"},
   };
   for (const auto& [name, caption] : cases) EXPECT_EQ(ProposedCaption(name), caption) << name;

@@ -61,7 +61,7 @@ int ToneError(const std::string& data) {
 // input): track 1 plays a 1 kHz tone and is selected, track 2 is a voice track armed before the
 // mixdown. The project is two seconds long.
 class MixdownLoopback : public testing::Test {
- protected:
+protected:
   MixdownLoopback() : system(std::make_unique<VirtualDevice>(kRate, VirtualDevice::Clock::RealTime)) {
     Application->MessageBoxHook = [this](const std::string& text, const std::string&, uint32_t) {
       messages.push_back(text);

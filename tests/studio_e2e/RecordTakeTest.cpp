@@ -33,7 +33,7 @@ std::array<int16_t, 2> Ramp(uint64_t frame) {
 // The studio's window on the manually clocked virtual device, with the scripted ramp chosen
 // as the recording input and track 1 holding a file of ten seconds, armed.
 class RecordTake : public testing::Test {
- protected:
+protected:
   RecordTake() {
     Application->MessageBoxHook = [this](const std::string& text, const std::string&, uint32_t) {
       messages.push_back(text);

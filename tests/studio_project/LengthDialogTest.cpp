@@ -67,10 +67,11 @@ TEST(LengthDialog, MinutesChangeByTheArrowsOnlyAndStayInRange) {
     dialog.btOK->Click();
   };
   EXPECT_EQ(AskLength("x.svj", 30000, shown, user), 60000 + 59000);
-  EXPECT_EQ(AskLength("x.svj", 5999000, shown, [](Tmmldlg& dialog) {
-              dialog.min->StepBy(true);  // held at 99
-              dialog.btOK->Click();
-            }),
+  EXPECT_EQ(AskLength("x.svj", 5999000, shown,
+                      [](Tmmldlg& dialog) {
+                        dialog.min->StepBy(true);  // held at 99
+                        dialog.btOK->Click();
+                      }),
             5999000);
 }
 

@@ -107,10 +107,12 @@ TEST(StripCreation, KindsCreateBeforeTheStripIsPlacedTheBareStripAfter) {
 }
 
 TEST_F(StripTest, ANewStripIsIdleCentredAtFullVolumeWithItsControls) {
-  for (const char* name : {"bkg", "Label1", "mzp", "tvol", "btPlay", "btrec", "lno", "AlphaButton1",
-                           "AlphaButton2", "btResetPAN", "btmixrec", "btmixplay", "lrec", "lOn", "tpan",
-                           "tled1", "tled2", "wsc", "ColorPanel2", "capt", "ind", "Menu", "Open1",
-                           "ImageList2", "mz1", "mz2", "mz3", "mz4", "mz8", "mz88", "mz89", "Image2", "Timer1"})
+  for (const char* name :
+       {"bkg",          "Label1",       "mzp",        "tvol",     "btPlay",      "btrec", "lno",
+        "AlphaButton1", "AlphaButton2", "btResetPAN", "btmixrec", "btmixplay",   "lrec",  "lOn",
+        "tpan",         "tled1",        "tled2",      "wsc",      "ColorPanel2", "capt",  "ind",
+        "Menu",         "Open1",        "ImageList2", "mz1",      "mz2",         "mz3",   "mz4",
+        "mz8",          "mz88",         "mz89",       "Image2",   "Timer1"})
     EXPECT_NE(strip->FindComponent(name), nullptr) << name;
   EXPECT_EQ(strip->mode, 0);
   EXPECT_EQ(strip->undoStart, -1);
@@ -250,8 +252,10 @@ TEST_F(StripTest, PanKeysStepTheKnobAndWriteTheCursorColumnWhenWriting) {
     TAlphaButton* key;
     int from, pan;
   };
-  const Case cases[] = {{strip->AlphaButton2, 0, 5}, {strip->AlphaButton1, 98, 93},
-                        {strip->AlphaButton2, 98, 100}, {strip->btResetPAN, -60, 0}};
+  const Case cases[] = {{strip->AlphaButton2, 0, 5},
+                        {strip->AlphaButton1, 98, 93},
+                        {strip->AlphaButton2, 98, 100},
+                        {strip->btResetPAN, -60, 0}};
   for (const Case& c : cases) {
     strip->SetPan(c.from, true);
     Click(c.key);
@@ -286,7 +290,9 @@ TEST_F(StripTest, PressAndReleaseLatchOrTouchTheWriteFlags) {
   struct Case {
     bool write, read, whilePressed, afterRelease;
   };
-  for (Case c : {Case{false, false, false, false}, {true, false, true, true}, {true, true, true, false},
+  for (Case c : {Case{false, false, false, false},
+                 {true, false, true, true},
+                 {true, true, true, false},
                  {false, true, false, false}}) {
     strip->btmixrec->setDown(c.write);
     strip->btmixplay->setDown(c.read);

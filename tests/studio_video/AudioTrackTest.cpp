@@ -20,7 +20,7 @@ namespace {
 
 // A 2 s tone at 11025 Hz, 16-bit mono, through the real media graph.
 class AudioTrackTest : public testing::Test {
- protected:
+protected:
   AudioTrackTest() {
     std::string samples;
     for (int i = 0; i < 2 * 11025; ++i) {

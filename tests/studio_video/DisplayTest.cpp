@@ -41,7 +41,7 @@ TEST(FitVideo, KeepsTheAspectCentred) {
 }
 
 class DisplayTest : public testing::Test {
- protected:
+protected:
   static void SetUpTestSuite() {
     dir = new TempDir;
     MakeCountedVideo(dir->file("clip.avi"),

@@ -31,7 +31,7 @@ namespace {
 
 // The studio as the program starts it, its video window docked in, dubbing a generated video.
 class StudioVideoTest : public testing::Test {
- protected:
+protected:
   static void SetUpTestSuite() {
     dir = new TempDir;
     MakeCountedVideo(dir->file("scene.avi"),

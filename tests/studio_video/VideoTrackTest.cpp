@@ -16,7 +16,7 @@
 namespace {
 
 class VideoTrackTest : public testing::Test {
- protected:
+protected:
   void TearDown() override { videoDisplay = nullptr; }
   // Each strip of a test numbered anew, as names are unique within the panel.
   TvTrack* Make() { return Tbtrack::Create<TvTrack>(&panel, nullptr, clBlack, ++made); }

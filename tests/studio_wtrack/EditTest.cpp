@@ -10,7 +10,7 @@ namespace {
 // Wave tracks with the clip component and an in-process clipboard; files whose bytes tell every
 // offset apart.
 class Edit : public WaveTrackTest {
- protected:
+protected:
   Edit() { previous_ = SetClipboard(&board); }
   ~Edit() override { SetClipboard(previous_); }
 
@@ -42,7 +42,7 @@ class Edit : public WaveTrackTest {
   TMemoryClipboard board;
   Tmurvane clip{nullptr};
 
- private:
+private:
   TClipboard* previous_ = nullptr;
 };
 

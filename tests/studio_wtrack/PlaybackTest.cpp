@@ -13,13 +13,15 @@ TEST_F(Playback, RateIsClampedAndRoundsTheFrequencyHalvesToEven) {
     double speed;
     int frequency;
     double rate;
-  } cases[] = {{22050, 5, 88200, 4}, {22050, 0.05, 2205, 0.1}, {11025, 0.5, 5512, 0.5}, {8000, 1.25, 10000, 1.25}};
+  } cases[] = {
+      {22050, 5, 88200, 4}, {22050, 0.05, 2205, 0.1}, {11025, 0.5, 5512, 0.5}, {8000, 1.25, 10000, 1.25}};
   int number = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fileRate);
     SCOPED_TRACE(c.speed);
     ++number;
-    Twtrack& track = TrackWith(number, "r" + std::to_string(number) + ".wav", WavOf(c.fileRate, 8, 1, std::string(100, '\x80')));
+    Twtrack& track = TrackWith(number, "r" + std::to_string(number) + ".wav",
+                               WavOf(c.fileRate, 8, 1, std::string(100, '\x80')));
     track.setrate(c.speed);
     EXPECT_EQ(track.APLayer->frequency(), c.frequency);
     EXPECT_DOUBLE_EQ(track.rate, c.rate);
@@ -48,7 +50,7 @@ TEST_F(Playback, ASelectionPastTheEndLoopsWithinTheData) {
   track.playsel(true);
   EXPECT_TRUE(track.isPlaying);
 
-  const std::vector<int> played = f.Run(40); // twice round the half second selected
+  const std::vector<int> played = f.Run(40);  // twice round the half second selected
   const std::vector<int> lastRound(played.end() - 2000, played.end());
   for (int sample : lastRound) ASSERT_GT(sample, 12000) << "only the selection sounds";
   EXPECT_GE(track.APLayer->position(), 24000);
@@ -67,7 +69,7 @@ TEST_F(Playback, EightTracksStartedHeldAreReleasedOnTheSameMixerFrame) {
     SoundBatch batch(f.sound().system().GetMixer());
     for (Twtrack* track : tracks) {
       track->restore();
-      f.sound().Play(10); // the device goes on between the releases
+      f.sound().Play(10);  // the device goes on between the releases
     }
   }
   const auto out = f.sound().Play(400);
@@ -87,7 +89,7 @@ TEST_F(Playback, AnArmedTrackIsLeftAloneAndStopKeepsTheWriteFlags) {
   EXPECT_EQ(track.mode, 2);
   track.Start(false, 0);
   ASSERT_TRUE(track.playing());
-  track.SetRec(true); // armed while playing: pause and restore no longer touch it
+  track.SetRec(true);  // armed while playing: pause and restore no longer touch it
   track.pause();
   EXPECT_FALSE(Stream(track).Paused());
   track.SetRec(false);
@@ -124,9 +126,7 @@ TEST_F(Playback, VolumeNeverAmplifiesAndPanIsTheValueTimesItsSize) {
     EXPECT_EQ(track.APLayer->volume(), v.volume) << v.fader;
     EXPECT_EQ(track.tvol->Position(), v.faderShown) << v.fader;
   }
-  const struct {
-    int value, pan;
-  } pans[] = {{50, 2500}, {-37, -1369}, {150, 10000}};
+  const struct { int value, pan; } pans[] = {{50, 2500}, {-37, -1369}, {150, 10000}};
   for (const auto& p : pans) {
     track.SetPan(p.value, false);
     EXPECT_EQ(track.APLayer->pan(), p.pan) << p.value;

@@ -24,7 +24,7 @@ int16_t SampleAt(const std::string& data, size_t offset) {
 // The fade-out plug-in on a real wave track through the host: the selection copied into the
 // edit buffer, faded, pasted back with an undo copy.
 class PluginRun : public WaveTrackTest {
- protected:
+protected:
   PluginRun() {
     std::filesystem::create_directory(dir.file("plugins"));
     std::filesystem::copy_file(std::string(SV_PLUGIN_DIR) + "/svfadeOut.sv2",

@@ -43,7 +43,7 @@ TEST_F(Project, StoreThenLoadIntoAFreshStripRestoresTheTrackWithPeaksFromTheFile
   EXPECT_EQ(project.ReadString("TRACK_2", "CAPTION", ""), "Voice");
   const int columns = project.ReadInteger("TRACK_2", "VWCOUNT", -1);
 
-  WriteWav("voice.wav", Level(2560, 16000)); // changed behind the project's back
+  WriteWav("voice.wav", Level(2560, 16000));  // changed behind the project's back
   Twtrack& fresh = MakeTrack(2);
   fresh.Load(project, true);
 

@@ -75,7 +75,7 @@ TEST_F(SetTrack, OpenOnARecordedTakeOpensItAsItIsWithoutTheDialog) {
   ASSERT_TRUE(track.prepared());
   EXPECT_FALSE(track.empty());
 
-  track.setTrack(""); // again, with the take open in the track's own player
+  track.setTrack("");  // again, with the take open in the track's own player
   EXPECT_TRUE(asked.empty());
   EXPECT_TRUE(track.prepared());
   track.APLayer->Close();

@@ -24,7 +24,7 @@ namespace {
 // This program started again as the other side: it copies from a WAV file and then stays, so
 // that its clipboard can be read, or ends.
 class CopyPeer {
- public:
+public:
   CopyPeer(const std::string& file, int64_t start, int64_t count, bool stay) {
     process_.start(QString::fromStdString(std::filesystem::read_symlink("/proc/self/exe").string()),
                    {"--copy-peer", QString::fromStdString(file), QString::number(start),
@@ -42,12 +42,12 @@ class CopyPeer {
   }
   bool Ended() { return process_.waitForFinished(20000) && process_.exitCode() == 0; }
 
- private:
+private:
   QProcess process_;
 };
 
 class ClipboardBetweenPrograms : public testing::Test {
- protected:
+protected:
   void SetUp() override {
     if (!Application) GTEST_SKIP() << "SV_TEST_DISPLAY names no X server";
   }

@@ -9,7 +9,7 @@
 // A stand-in for the desktop's opener (xdg-open), first on PATH while a test runs, that keeps
 // the arguments it was started with.
 class FakeOpener : public ::testing::Test {
- protected:
+protected:
   void SetUp() override;
   void TearDown() override;
   // The arguments of the opener's first start, waiting up to 5 s for it; nothing when it did
@@ -18,6 +18,6 @@ class FakeOpener : public ::testing::Test {
 
   TempDir dir;
 
- private:
+private:
   std::string oldPath_;
 };

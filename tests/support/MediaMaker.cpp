@@ -18,10 +18,8 @@ bool BitOf(int frame, int stripe) { return (frame >> (kBits - 1 - stripe)) & 1; 
 
 std::string EncoderOf(VideoCoding coding) {
   switch (coding) {
-    case VideoCoding::OggTheora:
-      return "theoraenc";
-    case VideoCoding::AviMjpeg:
-      return "jpegenc";
+    case VideoCoding::OggTheora: return "theoraenc";
+    case VideoCoding::AviMjpeg: return "jpegenc";
   }
   return {};
 }
@@ -67,9 +65,7 @@ void MakeCountedVideo(const std::string& fileName, const VideoSpec& spec) {
                                "oggmux", "name=m"});
       audioEncoder = "vorbisenc";
       break;
-    case VideoCoding::AviMjpeg:
-      args.insert(args.end(), {"!", "avimux", "name=m"});
-      break;
+    case VideoCoding::AviMjpeg: args.insert(args.end(), {"!", "avimux", "name=m"}); break;
   }
   args.insert(args.end(), {"!", "filesink", "location=" + fileName});
   if (spec.sound) {

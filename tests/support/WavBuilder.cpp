@@ -43,7 +43,8 @@ WavBuilder& WavBuilder::Fmt(uint32_t rate, uint16_t bits, uint16_t channels, int
 
 std::string WavBuilder::str() const {
   std::string out = bytes_;
-  if (autoRiffSizeAt_) out.replace(*autoRiffSizeAt_, 4, LittleEndian(out.size() - 8 - (*autoRiffSizeAt_ - 4), 4));
+  if (autoRiffSizeAt_)
+    out.replace(*autoRiffSizeAt_, 4, LittleEndian(out.size() - 8 - (*autoRiffSizeAt_ - 4), 4));
   return out;
 }
 
@@ -56,6 +57,7 @@ void WavBuilder::WriteTo(TStream& stream) const {
 
 std::string WavBuilder::PcmRecord(uint32_t rate, uint16_t bits, uint16_t channels) {
   uint16_t align = static_cast<uint16_t>(channels * (bits / 8));
-  return LittleEndian(1, 2) + LittleEndian(channels, 2) + LittleEndian(rate, 4) + LittleEndian(uint64_t{align} * rate, 4) +
-         LittleEndian(align, 2) + LittleEndian(bits, 2) + LittleEndian(0, 2);
+  return LittleEndian(1, 2) + LittleEndian(channels, 2) + LittleEndian(rate, 4) +
+         LittleEndian(uint64_t{align} * rate, 4) + LittleEndian(align, 2) + LittleEndian(bits, 2) +
+         LittleEndian(0, 2);
 }

@@ -77,7 +77,7 @@ TEST(Bmp, PalettedAndTopDownImagesReadAsTwentyFourBits) {
   Put32(bmp, 18, 2);
   Put32(bmp, 22, static_cast<uint32_t>(-2));
   bmp[26] = 1, bmp[28] = 8;
-  Put32(bmp, 46, 2);                         // colours used
+  Put32(bmp, 46, 2);                                       // colours used
   Put32(bmp, 54, 0x00FF0000), Put32(bmp, 58, 0x000000FF);  // red, blue (B, G, R, 0)
   bmp[62] = 1, bmp[63] = 0, bmp[66] = 0, bmp[67] = 1;      // rows, top first
   size_t used;

@@ -19,8 +19,8 @@ TEST(CheckBoxTest, AClickCyclesTheStatesAndEveryChangeRunsClick) {
     bool allowGrayed;
     std::vector<TCheckBoxState> states;
   };
-  for (const Case& c : {Case{false, {cbChecked, cbUnchecked, cbChecked}},
-                        Case{true, {cbGrayed, cbChecked, cbUnchecked}}}) {
+  for (const Case& c :
+       {Case{false, {cbChecked, cbUnchecked, cbChecked}}, Case{true, {cbGrayed, cbChecked, cbUnchecked}}}) {
     TForm form(nullptr);
     auto* box = new TCheckBox(&form);
     box->SetParent(&form);
@@ -36,7 +36,8 @@ TEST(CheckBoxTest, AClickCyclesTheStatesAndEveryChangeRunsClick) {
     EXPECT_EQ(clicks, static_cast<int>(c.states.size()));
     box->SetState(cbGrayed);
     box->SetState(cbGrayed);
-    EXPECT_EQ(clicks, static_cast<int>(c.states.size()) + 1) << "a change from code clicks, no change does not";
+    EXPECT_EQ(clicks, static_cast<int>(c.states.size()) + 1)
+        << "a change from code clicks, no change does not";
   }
 }
 

@@ -49,44 +49,44 @@ void Black(TCanvas& c) { c.Brush().SetColor(clBlack); }
 
 INSTANTIATE_TEST_SUITE_P(
     Canvas, PixelRules,
-    testing::Values(
-        PixelRuleCase{"FillRect leaves out right and bottom",
-                      [](TCanvas& c) { Black(c), c.FillRect(Rect(1, 1, 4, 3)); },
-                      {"......", ".###..", ".###..", "......", "......"}},
-        PixelRuleCase{"inverted FillRect fills nothing",
-                      [](TCanvas& c) { Black(c), c.FillRect(Rect(4, 3, 1, 1)); },
-                      {"......", "......", "......", "......", "......"}},
-        PixelRuleCase{"LineTo leaves out its end point",
-                      [](TCanvas& c) { c.MoveTo(0, 0), c.LineTo(4, 0), c.LineTo(4, 4); },
-                      {"#####.", "....#.", "....#.", "....#.", "......"}},
-        PixelRuleCase{"diagonal LineTo",
-                      [](TCanvas& c) { c.MoveTo(0, 0), c.LineTo(3, 3); },
-                      {"#.....", ".#....", "..#...", "......", "......"}},
-        PixelRuleCase{"Rectangle: pen outline inside the bounds, brush inside",
-                      [](TCanvas& c) { c.Brush().SetColor(clRed), c.Rectangle(0, 0, 5, 4); },
-                      {"#####.", "#ooo#.", "#ooo#.", "#####.", "......"}},
-        PixelRuleCase{"Rectangle with a hollow pen fills one column and row less",
-                      [](TCanvas& c) {
-                        c.Pen().SetStyle(psClear), c.Brush().SetColor(clRed), c.Rectangle(0, 0, 5, 4);
-                      },
-                      {"oooo..", "oooo..", "oooo..", "......", "......"}},
-        PixelRuleCase{"Rectangle with a hollow brush is an outline",
-                      [](TCanvas& c) { c.Brush().SetStyle(bsClear), c.Rectangle(1, 1, 4, 4); },
-                      {"......", ".###..", ".#.#..", ".###..", "......"}},
-        PixelRuleCase{"FrameRect draws the brush's one-pixel frame",
-                      [](TCanvas& c) { Black(c), c.FrameRect(Rect(0, 0, 4, 3)); },
-                      {"####..", "#..#..", "####..", "......", "......"}},
-        PixelRuleCase{"Polygon outline runs through its points",
-                      [](TCanvas& c) {
-                        c.Brush().SetColor(clRed), c.Polygon({{0, 0}, {4, 0}, {4, 3}, {0, 3}});
-                      },
-                      {"#####.", "#ooo#.", "#ooo#.", "#####.", "......"}},
-        PixelRuleCase{"the clip and the origin bound and shift everything",
-                      [](TCanvas& c) {
-                        c.SetOrigin({2, 1}), c.SetDeviceClip(Rect(2, 1, 4, 3));
-                        Black(c), c.FillRect(Rect(-5, -5, 50, 50));
-                      },
-                      {"......", "..##..", "..##..", "......", "......"}}),
+    testing::Values(PixelRuleCase{"FillRect leaves out right and bottom",
+                                  [](TCanvas& c) { Black(c), c.FillRect(Rect(1, 1, 4, 3)); },
+                                  {"......", ".###..", ".###..", "......", "......"}},
+                    PixelRuleCase{"inverted FillRect fills nothing",
+                                  [](TCanvas& c) { Black(c), c.FillRect(Rect(4, 3, 1, 1)); },
+                                  {"......", "......", "......", "......", "......"}},
+                    PixelRuleCase{"LineTo leaves out its end point",
+                                  [](TCanvas& c) { c.MoveTo(0, 0), c.LineTo(4, 0), c.LineTo(4, 4); },
+                                  {"#####.", "....#.", "....#.", "....#.", "......"}},
+                    PixelRuleCase{"diagonal LineTo",
+                                  [](TCanvas& c) { c.MoveTo(0, 0), c.LineTo(3, 3); },
+                                  {"#.....", ".#....", "..#...", "......", "......"}},
+                    PixelRuleCase{"Rectangle: pen outline inside the bounds, brush inside",
+                                  [](TCanvas& c) { c.Brush().SetColor(clRed), c.Rectangle(0, 0, 5, 4); },
+                                  {"#####.", "#ooo#.", "#ooo#.", "#####.", "......"}},
+                    PixelRuleCase{"Rectangle with a hollow pen fills one column and row less",
+                                  [](TCanvas& c) {
+                                    c.Pen().SetStyle(psClear), c.Brush().SetColor(clRed),
+                                        c.Rectangle(0, 0, 5, 4);
+                                  },
+                                  {"oooo..", "oooo..", "oooo..", "......", "......"}},
+                    PixelRuleCase{"Rectangle with a hollow brush is an outline",
+                                  [](TCanvas& c) { c.Brush().SetStyle(bsClear), c.Rectangle(1, 1, 4, 4); },
+                                  {"......", ".###..", ".#.#..", ".###..", "......"}},
+                    PixelRuleCase{"FrameRect draws the brush's one-pixel frame",
+                                  [](TCanvas& c) { Black(c), c.FrameRect(Rect(0, 0, 4, 3)); },
+                                  {"####..", "#..#..", "####..", "......", "......"}},
+                    PixelRuleCase{"Polygon outline runs through its points",
+                                  [](TCanvas& c) {
+                                    c.Brush().SetColor(clRed), c.Polygon({{0, 0}, {4, 0}, {4, 3}, {0, 3}});
+                                  },
+                                  {"#####.", "#ooo#.", "#ooo#.", "#####.", "......"}},
+                    PixelRuleCase{"the clip and the origin bound and shift everything",
+                                  [](TCanvas& c) {
+                                    c.SetOrigin({2, 1}), c.SetDeviceClip(Rect(2, 1, 4, 3));
+                                    Black(c), c.FillRect(Rect(-5, -5, 50, 50));
+                                  },
+                                  {"......", "..##..", "..##..", "......", "......"}}),
     [](const testing::TestParamInfo<PixelRuleCase>& info) { return std::to_string(info.index); });
 
 // A picture with every byte different, so any stray write shows.
@@ -149,19 +149,19 @@ TEST(CanvasCopy, CopyRectReadsTheSourceWholeBeforeWriting) {
 // A scroll moves the picture within its own canvas in place: every direction, both pixel
 // formats, within the clip, and nothing outside the destination changes.
 TEST(CanvasCopy, AShiftWithinOneCanvasMovesEveryPixelOnceInEveryDirection) {
-  const struct {
-    int dx, dy;
-  } shifts[] = {{3, 0}, {-3, 0}, {0, 2}, {0, -2}, {2, 1}, {-2, -1}};
+  const struct { int dx, dy; } shifts[] = {{3, 0}, {-3, 0}, {0, 2}, {0, -2}, {2, 1}, {-2, -1}};
   for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_BGR888})
     for (auto [dx, dy] : shifts) {
-      SCOPED_TRACE(std::to_string(dx) + "," + std::to_string(dy) + (format == QImage::Format_RGB32 ? " rgb32" : " bgr"));
+      SCOPED_TRACE(std::to_string(dx) + "," + std::to_string(dy) +
+                   (format == QImage::Format_RGB32 ? " rgb32" : " bgr"));
       QImage image = Noise(12, 8, format);
       const QImage original = image.copy();
       TCanvas canvas;
       canvas.SetImage(&image);
       canvas.SetOrigin({1, 1});
       canvas.SetDeviceClip(Rect(0, 0, 11, 8));  // the last column is outside the clip
-      const TRect source = Rect(std::max(-dx, 0), std::max(-dy, 0), 10 - std::max(dx, 0), 6 - std::max(dy, 0));
+      const TRect source =
+          Rect(std::max(-dx, 0), std::max(-dy, 0), 10 - std::max(dx, 0), 6 - std::max(dy, 0));
       canvas.CopyRect(source.Offset(dx, dy), canvas, source);
       for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 12; ++x) {

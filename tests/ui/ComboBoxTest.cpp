@@ -51,7 +51,8 @@ TEST_F(ComboBoxTest, KeysChooseAndFireChangeThenClickOnlyWhenTheChoiceMoves) {
   QTest::keyClick(combo->Widget(), Qt::Key_End);
   QTest::keyClick(combo->Widget(), Qt::Key_Down);  // already the last row
   QTest::keyClick(combo->Widget(), Qt::Key_Home);
-  EXPECT_EQ(events, (std::vector<std::string>{"change 0", "click 0", "change 2", "click 2", "change 0", "click 0"}));
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"change 0", "click 0", "change 2", "click 2", "change 0", "click 0"}));
 }
 
 TEST_F(ComboBoxTest, DroppedListDrawsThroughTheComboAndChoosesTheRowPressed) {

@@ -131,9 +131,8 @@ TEST_F(ControlTest, ThePressedChildKeepsTheMouseUntilReleaseWhileEnterAndLeaveFo
   QTest::mouseMove(W(), QPoint(12, 3));  // over B, A still holds the mouse
   QTest::mouseRelease(W(), Qt::LeftButton, Qt::NoModifier, QPoint(30, 3));
   QTest::mouseMove(W(), QPoint(12, 4));  // no button: moves still arrive
-  EXPECT_EQ(events, (std::vector<std::string>{
-                        "A enter", "A move 2,2", "A down 2,2 L", "A leave", "B enter",
-                        "A move 12,3 L", "A up 30,3", "B move 7,4"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"A enter", "A move 2,2", "A down 2,2 L", "A leave", "B enter",
+                                              "A move 12,3 L", "A up 30,3", "B move 7,4"}));
 }
 
 // A press whose release never came (a popup menu opened by the press took it) holds the mouse

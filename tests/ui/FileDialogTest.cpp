@@ -10,12 +10,14 @@
 namespace {
 
 TEST(FileDialogFilter, SplitsNamesAndPatterns) {
-  EXPECT_EQ(ParseFilter("AVI video file|*.avi|Other video files|*.mpeg;*.mpg|All...|*.*"),
-            (std::vector<TFilterEntry>{{"AVI video file", {"*.avi"}},
-                                       {"Other video files", {"*.mpeg", "*.mpg"}},
-                                       {"All...", {"*.*"}}}));
-  EXPECT_EQ(ParseFilter("WMT Files|*.asf; *.wma; |Dangling"), (std::vector<TFilterEntry>{{"WMT Files", {"*.asf", "*.wma"}}}));
-  EXPECT_EQ(ParseFilter("MIDI Files|*.mid, *.midi, *.rmi"), (std::vector<TFilterEntry>{{"MIDI Files", {"*.mid", "*.midi", "*.rmi"}}}));
+  EXPECT_EQ(
+      ParseFilter("AVI video file|*.avi|Other video files|*.mpeg;*.mpg|All...|*.*"),
+      (std::vector<TFilterEntry>{
+          {"AVI video file", {"*.avi"}}, {"Other video files", {"*.mpeg", "*.mpg"}}, {"All...", {"*.*"}}}));
+  EXPECT_EQ(ParseFilter("WMT Files|*.asf; *.wma; |Dangling"),
+            (std::vector<TFilterEntry>{{"WMT Files", {"*.asf", "*.wma"}}}));
+  EXPECT_EQ(ParseFilter("MIDI Files|*.mid, *.midi, *.rmi"),
+            (std::vector<TFilterEntry>{{"MIDI Files", {"*.mid", "*.midi", "*.rmi"}}}));
   EXPECT_TRUE(ParseFilter("").empty());
   EXPECT_EQ(QtNameFilters(ParseFilter("Sonavox project (*.svj)|*.svj|All|*.*;*.wav")),
             (std::vector<std::string>{"Sonavox project (*.svj) (*.svj)", "All (* *.wav)"}));
@@ -36,7 +38,8 @@ TEST(FileDialogFilter, DefaultExtensionOnlyWhenNoneWasTyped) {
       {"song", "wav", "song.wav"},
       {"/p/", "svj", "/p/"},
   };
-  for (const Case& c : cases) EXPECT_EQ(WithDefaultExt(c.typed, c.ext), c.expected) << c.typed << " + " << c.ext;
+  for (const Case& c : cases)
+    EXPECT_EQ(WithDefaultExt(c.typed, c.ext), c.expected) << c.typed << " + " << c.ext;
 }
 
 class FileDialogTest : public testing::Test {

@@ -67,7 +67,7 @@ TEST(Form, BorderStylesAndStayOnTopBecomeWindowFlags) {
   EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool);
   EXPECT_TRUE(flags & Qt::WindowStaysOnTopHint);
   EXPECT_EQ(form.Widget()->minimumSize(), form.Widget()->maximumSize());  // not sizeable
-  EXPECT_TRUE(form.Widget()->isVisible());  // changing flags kept it shown
+  EXPECT_TRUE(form.Widget()->isVisible());                                // changing flags kept it shown
   form.SetBorderStyle(bsSizeable);
   EXPECT_TRUE(form.Widget()->isVisible());
   EXPECT_NE(form.Widget()->minimumSize(), form.Widget()->maximumSize());
@@ -163,10 +163,10 @@ TEST(StandardControls, APanelDrawsItsBevelsAndALabelTakesItsCaptionsSize) {
   form.Show();
   panel->Repaint();
   TCanvas& c = panel->Canvas();
-  EXPECT_EQ(c.Pixels(0, 0), GetSysColor(20));      // raised: highlight top left
-  EXPECT_EQ(c.Pixels(99, 39), GetSysColor(16));    // shadow bottom right
-  EXPECT_EQ(c.Pixels(1, 1), GetSysColor(16));      // lowered inner bevel
-  EXPECT_EQ(c.Pixels(80, 30), GetSysColor(15));    // the face
+  EXPECT_EQ(c.Pixels(0, 0), GetSysColor(20));    // raised: highlight top left
+  EXPECT_EQ(c.Pixels(99, 39), GetSysColor(16));  // shadow bottom right
+  EXPECT_EQ(c.Pixels(1, 1), GetSysColor(16));    // lowered inner bevel
+  EXPECT_EQ(c.Pixels(80, 30), GetSysColor(15));  // the face
   EXPECT_EQ(label->Width(), c.TextWidth("Nahrávání"));
   EXPECT_GT(label->Height(), 0);
 }

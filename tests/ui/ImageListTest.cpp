@@ -29,7 +29,7 @@ TEST(ImageList, AddCutsCellsAndDrawSkipsMaskedPixels) {
   canvas.SetImage(&image);
   list.Draw(canvas, 0, 0, 1);
   list.Draw(canvas, 2, 0, 2);
-  list.Draw(canvas, 0, 0, 3);   // outside the list: nothing
+  list.Draw(canvas, 0, 0, 3);  // outside the list: nothing
   list.Draw(canvas, 0, 0, -1);
   EXPECT_EQ(canvas.Pixels(0, 0), clBlack);  // masked: the background stays
   EXPECT_EQ(canvas.Pixels(1, 0), clLime);

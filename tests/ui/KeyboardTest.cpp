@@ -22,9 +22,9 @@ TEST(Keyboard, QtKeysMapToVirtualKeysAsOnAUsLayout) {
       {Qt::Key_A, Qt::NoModifier, 0, 'A'},
       {Qt::Key_Z, Qt::ShiftModifier, 0, 'Z'},
       {Qt::Key_5, Qt::NoModifier, 0, '5'},
-      {Qt::Key_Exclam, Qt::ShiftModifier, 0, '1'},         // Shift+1
-      {Qt::Key_ParenRight, Qt::ShiftModifier, 0, '0'},     // Shift+0
-      {Qt::Key_Asterisk, Qt::ShiftModifier, 0, '8'},       // Shift+8 of the main block
+      {Qt::Key_Exclam, Qt::ShiftModifier, 0, '1'},      // Shift+1
+      {Qt::Key_ParenRight, Qt::ShiftModifier, 0, '0'},  // Shift+0
+      {Qt::Key_Asterisk, Qt::ShiftModifier, 0, '8'},    // Shift+8 of the main block
       {Qt::Key_Asterisk, Qt::KeypadModifier, 0, VK_MULTIPLY},
       {Qt::Key_5, Qt::KeypadModifier, 0, VK_NUMPAD0 + 5},
       {Qt::Key_Plus, Qt::KeypadModifier, 0, VK_ADD},
@@ -32,7 +32,7 @@ TEST(Keyboard, QtKeysMapToVirtualKeysAsOnAUsLayout) {
       {Qt::Key_Period, Qt::KeypadModifier, 0, VK_DECIMAL},
       {Qt::Key_Slash, Qt::KeypadModifier, 0, VK_DIVIDE},
       {Qt::Key_Enter, Qt::KeypadModifier, 0, VK_RETURN},
-      {Qt::Key_Left, Qt::KeypadModifier, 0, VK_LEFT},      // keypad without Num Lock
+      {Qt::Key_Left, Qt::KeypadModifier, 0, VK_LEFT},  // keypad without Num Lock
       {Qt::Key_Plus, Qt::ShiftModifier, 0, VK_OEM_PLUS},
       {Qt::Key_Minus, Qt::NoModifier, 0, VK_OEM_MINUS},
       {Qt::Key_BraceLeft, Qt::ShiftModifier, 0, VK_OEM_4},
@@ -43,9 +43,9 @@ TEST(Keyboard, QtKeysMapToVirtualKeysAsOnAUsLayout) {
       {Qt::Key_Space, Qt::NoModifier, 0, VK_SPACE},
       {Qt::Key_Backtab, Qt::ShiftModifier, 0, VK_TAB},
       {Qt::Key_Control, Qt::ControlModifier, 0, VK_CONTROL},
-      {0x011A /* Ě */, Qt::NoModifier, 11, '2'},           // the digit row of a Czech layout
+      {0x011A /* Ě */, Qt::NoModifier, 11, '2'},  // the digit row of a Czech layout
       {Qt::Key_Uacute, Qt::NoModifier, 34, VK_OEM_4},
-      {0x011A, Qt::NoModifier, 0, 0},              // no position known: no code
+      {0x011A, Qt::NoModifier, 0, 0},  // no position known: no code
   };
   for (const KeyCase& c : cases)
     EXPECT_EQ(VirtualKeyFromQt(c.qtKey, c.modifiers, c.scanCode), c.vk)

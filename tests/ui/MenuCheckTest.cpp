@@ -48,7 +48,8 @@ TEST_F(MenuCheckTest, AutoCheckTurnsAPlainItemOverAndLeavesARadioItemChecked) {
   struct Case {
     bool radio, before, after;
   };
-  for (Case c : {Case{false, false, true}, Case{false, true, false}, Case{true, false, true}, Case{true, true, true}}) {
+  for (Case c : {Case{false, false, true}, Case{false, true, false}, Case{true, false, true},
+                 Case{true, true, true}}) {
     TMenuItem* item = AddItem(menu->Items(), "x", c.radio, 1);
     item->SetChecked(c.before);
     item->SetAutoCheck(true);

@@ -45,8 +45,8 @@ TEST(ScrollBar, KeysMoveTheBarUnlessTheHandlerChangedOrClearedThem) {
     Qt::Key key;
     int position;
   } steps[] = {
-      {Qt::Key_Left, 500},  {Qt::Key_Right, 502}, {Qt::Key_Up, 602}, {Qt::Key_PageUp, 502},
-      {Qt::Key_Down, 504},  {Qt::Key_End, 1000},  {Qt::Key_Home, 0},
+      {Qt::Key_Left, 500}, {Qt::Key_Right, 502}, {Qt::Key_Up, 602}, {Qt::Key_PageUp, 502},
+      {Qt::Key_Down, 504}, {Qt::Key_End, 1000},  {Qt::Key_Home, 0},
   };
   for (const Step& s : steps) {
     QTest::keyClick(Slider(bar), s.key);

@@ -21,9 +21,13 @@ struct SplitLayout {
     splitter->SetAlign(align);
     switch (align) {
       case alLeft: neighbour->SetBounds(0, 0, size, 100), splitter->SetBounds(size, 0, 3, 100); break;
-      case alRight: neighbour->SetBounds(300 - size, 0, size, 100), splitter->SetBounds(297 - size, 0, 3, 100); break;
+      case alRight:
+        neighbour->SetBounds(300 - size, 0, size, 100), splitter->SetBounds(297 - size, 0, 3, 100);
+        break;
       case alTop: neighbour->SetBounds(0, 0, 300, size), splitter->SetBounds(0, size, 300, 3); break;
-      default: neighbour->SetBounds(0, 100 - size, 300, size), splitter->SetBounds(0, 97 - size, 300, 3); break;
+      default:
+        neighbour->SetBounds(0, 100 - size, 300, size), splitter->SetBounds(0, 97 - size, 300, 3);
+        break;
     }
     neighbour->SetAlign(align);
     client = new TPanel(&form);
@@ -32,7 +36,8 @@ struct SplitLayout {
   }
   int Size() const { return AcrossRows(splitter->Align()) ? neighbour->Height() : neighbour->Width(); }
   void Drag(int along) {
-    int x = 1 + (AcrossRows(splitter->Align()) ? 0 : along), y = 1 + (AcrossRows(splitter->Align()) ? along : 0);
+    int x = 1 + (AcrossRows(splitter->Align()) ? 0 : along),
+        y = 1 + (AcrossRows(splitter->Align()) ? along : 0);
     splitter->DeliverMouseDown(mbLeft, ssLeft, 1, 1);
     static_cast<TControl*>(splitter)->MouseMove(ssLeft, x, y);  // as the parent hands it on
     splitter->DeliverMouseUp(mbLeft, 0, x, y);
@@ -50,10 +55,10 @@ TEST(Splitter, DraggingResizesTheNeighbourLeavingMinSizeOnBothSides) {
     int along;
     int expected;
   } cases[] = {
-      {alLeft, 100, 50, 150},   {alLeft, 100, -90, 30},   {alLeft, 100, 500, 300 - 3 - 30},
-      {alRight, 100, -50, 150}, {alRight, 100, 60, 40},   {alRight, 100, -500, 300 - 3 - 30},
-      {alTop, 50, 10, 60},      {alTop, 50, -40, 30},     {alTop, 50, 100, 100 - 3 - 30},
-      {alBottom, 50, -10, 60},  {alBottom, 50, -30, 67},  {alBottom, 50, 40, 30},
+      {alLeft, 100, 50, 150},   {alLeft, 100, -90, 30},  {alLeft, 100, 500, 300 - 3 - 30},
+      {alRight, 100, -50, 150}, {alRight, 100, 60, 40},  {alRight, 100, -500, 300 - 3 - 30},
+      {alTop, 50, 10, 60},      {alTop, 50, -40, 30},    {alTop, 50, 100, 100 - 3 - 30},
+      {alBottom, 50, -10, 60},  {alBottom, 50, -30, 67}, {alBottom, 50, 40, 30},
   };
   for (const Case& c : cases) {
     SplitLayout layout(c.align, c.start);

@@ -21,7 +21,7 @@ void Wait(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); 
 // The videos are made once for all tests: a 10 s Ogg/Theora with one key frame at the start
 // and a tone, the same without sound, and a 3 s MJPEG AVI.
 class MediaGraphTest : public ::testing::Test {
- protected:
+protected:
   static void SetUpTestSuite() {
     dir = new TempDir;
     MakeCountedVideo(dir->file("counted.ogv"), {});
@@ -126,7 +126,7 @@ TEST_F(MediaGraphTest, FilesThatCannotPlayAreRefusedWithTheReason) {
 
 // The video's sound goes into the mixer, whose buffer carries volume and balance.
 class MediaGraphSoundTest : public ::testing::Test {
- protected:
+protected:
   VirtualDevice* device = new VirtualDevice(48000, VirtualDevice::Clock::Manual);
   SoundSystem sound{std::unique_ptr<AudioBackend>(device)};
   TempDir dir;

@@ -29,7 +29,7 @@ namespace {
 // A clip box on the virtual device, its open dialog and the new-recording dialog scripted, and
 // an in-process clipboard.
 class ClipBox : public ::testing::Test {
- protected:
+protected:
   ClipBox() {
     previousClipboard_ = SetClipboard(&board);
     FileDialogHook = [this](const TFileDialogRequest& request) {
@@ -79,7 +79,7 @@ class ClipBox : public ::testing::Test {
   std::vector<std::string> asked;
   std::function<TNewRecording(const std::string&)> newAnswer = Cancel;
 
- private:
+private:
   TClipboard* previousClipboard_ = nullptr;
 };
 

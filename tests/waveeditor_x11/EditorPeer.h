@@ -13,7 +13,7 @@
 // The wave editor in a process of its own (this test program started with --editor-peer) on
 // the given Qt platform, its open dialog answering with file.
 class EditorPeer {
- public:
+public:
   EditorPeer(const std::string& file, const std::string& platform) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", QString::fromStdString(platform));
@@ -45,7 +45,7 @@ class EditorPeer {
            process_.exitCode() == 0;
   }
 
- private:
+private:
   std::string Answer() {
     QElapsedTimer clock;
     clock.start();

@@ -103,7 +103,7 @@ TEST(WaveEditorProgram, WithoutAFileItDoesNothingAndEndsWritingNothing) {
 }
 
 class BetweenEditorAndStudio : public testing::Test {
- protected:
+protected:
   void SetUp() override {
     if (!Application) GTEST_SKIP() << "SV_TEST_DISPLAY names no X server";
     projectname = dir.file("film.svj");
