@@ -51,7 +51,7 @@ void Mixdown::createfinal() {
   } catch (const std::exception& error) {
     failure = error.what();
   }
-  Finish(*track, selected);
+  Finish(*track, selected, recorded && failure.empty());
   running_ = false;
   if (!failure.empty()) {
     window_.ReportError("The mix into " + mixPath_ + " stopped: " + failure);
@@ -83,7 +83,7 @@ void Mixdown::Record(ITrack& track) {
 
 // The track may be half armed, and the transport half started, when an error cut the mixdown
 // short.
-void Mixdown::Finish(ITrack& track, ITrack* selected) {
+void Mixdown::Finish(ITrack& track, ITrack* selected, bool recorded) {
   const TransportState& state = studio_.Transport();
   if (state.playing || state.recording || controls_.PlayDown()) transport_.stop();
   window_.EnableWindow();
@@ -92,6 +92,14 @@ void Mixdown::Finish(ITrack& track, ITrack* selected) {
     track.RecordButtonClick();
   }
   studio_.Disarm();
+  // The mix is the whole file: an older mix that ran longer must not go on behind it.
+  if (recorded) {
+    try {
+      track.CutAfterTake();
+    } catch (const std::exception& error) {
+      window_.ReportError("The mix in " + mixPath_ + " could not be cut to its length: " + error.what());
+    }
+  }
   studio_.selectTrack(selected);
   studio_.FreeTrack(&track);
 }

@@ -56,7 +56,7 @@ private:
   // Arms the temporary track and records until the transport stops.
   void Record(ITrack& track);
   // Leaves the studio as it was before the mixdown, whatever stopped it.
-  void Finish(ITrack& track, ITrack* selected);
+  void Finish(ITrack& track, ITrack* selected, bool recorded);
 
   StudioController& studio_;
   Transport& transport_;

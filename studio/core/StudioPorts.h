@@ -69,6 +69,9 @@ public:
   virtual void setTrack(const std::string& fileName) {}
   // The file the track has open; empty while it has none.
   virtual std::string OpenFileName() const { return ""; }
+  // Cuts the track's file where its last take ended, so a take meant to be the whole file (a
+  // mix) leaves nothing of an older, longer one behind its end; nothing without a take.
+  virtual void CutAfterTake() {}
 
   // The track's own timeline, which the main timeline shows while the track is selected.
   virtual TWaveScale* Scale() const = 0;

@@ -214,8 +214,8 @@ void Twcbox::BindEvents() {
       {AlphaButton7, &Twcbox::AlphaButton7Click},
       {AlphaButton3, &Twcbox::AlphaButton3Click},
       {btstaytop, &Twcbox::btstaytopClick}};
-  for (auto [button, handler] : clicks)
-    button->OnClick = [this, handler](TObject* sender) { (this->*handler)(sender); };
+  for (const auto& click : clicks)
+    click.first->OnClick = [this, handler = click.second](TObject* sender) { (this->*handler)(sender); };
   wsc->OnChange = [this](TObject* sender, int position, int kind) { wscChange(sender, position, kind); };
   speed->OnChange = [this](TObject* sender) { speedChange(sender); };
 }

@@ -208,6 +208,7 @@ void Twtrack::setTrack(const std::string& fileName) {
 
 void Twtrack::OpenPlayer(const std::string& fileName) {
   APLayer->Close();
+  takeEnd = -1;
   if (IsOtherThanRegularFile(fileName)) throw Exception("it is not a regular file");
   APLayer->Open(fileName);
   ApplySettings();
@@ -324,6 +325,7 @@ void Twtrack::StartRecord() {
 void Twtrack::StopRecord() {
   isRecording = false;
   const int64_t position = APLayer->position();
+  takeEnd = Wave().GetPosition();
   APLayer->closeRec();
   APLayer->setposition(position);
   ApplySettings();
@@ -375,6 +377,12 @@ void Twtrack::SetRec(bool on) {
 }
 
 std::string Twtrack::OpenFileName() const { return APLayer->prepared() ? APLayer->Filename : ""; }
+
+void Twtrack::CutAfterTake() {
+  if (!APLayer->prepared() || takeEnd < 0) return;
+  const int64_t size = Wave().GetSize();
+  if (size > takeEnd) APLayer->Delete(takeEnd, size - takeEnd);
+}
 
 void Twtrack::SetVol(int position, bool moveFader) {
   position = std::clamp(position, 0, 100);

@@ -123,4 +123,17 @@ TEST_F(MixdownLoopback, ProcesRecordsWhatTheTracksPlayIntoTheProjectsWavForThePr
   EXPECT_FALSE(window->Studio().Transport().playing);
 }
 
+// A mix of the project when it was longer is recorded over; nothing of it stays behind the new end.
+TEST_F(MixdownLoopback, AnOlderLongerMixLeavesNothingBehindTheNewOne) {
+  const std::string mix = dir.file("mix.wav");
+  WriteFileBytes(mix, WavOf(kRate, 16, 2, std::string(kRate * 4 * 6, '\x55')));
+  window->Proces1->Click();
+
+  ASSERT_EQ(messages, std::vector<std::string>{"Mix byl uložen do souboru:\n" + mix});
+  const std::string file = ReadFileBytes(mix);
+  const std::string data = file.substr(file.find("data") + 8);
+  EXPECT_NEAR(long(data.size() / 4), 2 * long(kRate), long(kRate / 20)) << "the new mix's two seconds only";
+  EXPECT_LE(ToneError(data), 1);
+}
+
 }  // namespace
