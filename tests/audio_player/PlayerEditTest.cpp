@@ -95,7 +95,8 @@ TEST_F(PlayerTest, InsertAndDeleteInSecondsRedrawThePeaks) {
   player->insert(0.0, 0.5);
   EXPECT_EQ(player->AudioStream()->WaveStream()->GetSize(), 1500);
   const int leftPeaks[] = {0, 0, 0, 0, 1, 2, 2};
-  for (int i = 0; i < 7; ++i) EXPECT_EQ(int(scale->getrec(i) >> 16 & 0xFF), leftPeaks[i]) << "column " << i;
+  for (int i = 0; i < 7; ++i)
+    EXPECT_EQ(ColumnValue(scale->getrec(i)).LeftPeak(), leftPeaks[i]) << "column " << i;
 
   player->Delete(0.0, 0.5);
   EXPECT_EQ(player->AudioStream()->WaveStream()->GetSize(), 1000);
