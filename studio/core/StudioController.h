@@ -64,7 +64,7 @@ public:
   void setPos(int column) { timeline_.SetPos(column); }
 
   void selectTrack(ITrack* track);
-  void onTrack(ITrack* track, int code);
+  void onTrack(ITrack* track, TrackEventCode code);
   ITrack* SelectedTrack() const { return selected_; }
   ITrack* ArmedTrack() const { return armed_; }
   // No track is armed any more and the level meter captures into none.

@@ -29,8 +29,21 @@ class TCustomWaveStream;
 class TWaveScale;
 class Tmurvane;
 
+// What a strip tells the window. The play and record buttons send the strip's state as the
+// code, so the first four share their values with StripMode.
+enum class TrackEventCode : int {
+  Select = 0,  // make the track the selected one; also the play switch turned off
+  PlaySwitchedOn = 1,
+  RecordDisarmed = 2,
+  RecordArmed = 3,
+  AutomationWritten = 13,  // pan automation written while the track stood: show its scale again
+  FileSet = 20,
+  FileChoosing = 21,  // before a file is chosen: the level meter lets go of its capture
+  FileOpened = 101,
+};
+
 class ITrack;
-using TrackEventHandler = std::function<void(ITrack* sender, int code)>;
+using TrackEventHandler = std::function<void(ITrack* sender, TrackEventCode code)>;
 
 // A track strip as the main window uses it.
 class ITrack {
@@ -63,7 +76,7 @@ public:
   virtual double getMMPos() = 0;
   virtual void setMMPos(double seconds) = 0;
   virtual void SetRec(bool on) = 0;
-  // The record button's own reaction to its state: reports event 3 while armed, 2 while not.
+  // The record button's own reaction to its state: reports RecordArmed or RecordDisarmed.
   virtual void RecordButtonClick() {}
   // Opens that file, asking for a format with the new-recording dialog when there is none yet.
   virtual void setTrack(const std::string& fileName) {}

@@ -379,10 +379,10 @@ bool Tbtrack::MixRecDown() const { return btmixrec->getdown(); }
 bool Tbtrack::MixPlayDown() const { return btmixplay->getdown(); }
 
 void Tbtrack::SetTrackEvent(TrackEventHandler handler) {
-  OnTrackEvent = [handler](Tbtrack* sender, int code) { handler(sender, code); };
+  OnTrackEvent = [handler](Tbtrack* sender, TrackEventCode code) { handler(sender, code); };
 }
 
-void Tbtrack::TrackEvent(int code) {
+void Tbtrack::TrackEvent(TrackEventCode code) {
   if (OnTrackEvent) OnTrackEvent(this, code);
 }
 
@@ -413,7 +413,7 @@ void Tbtrack::setsel(int first, int last) {
 }
 
 void Tbtrack::SetFoc() {
-  TrackEvent(0);
+  TrackEvent(TrackEventCode::Select);
   updatect();
 }
 
@@ -459,10 +459,10 @@ void Tbtrack::SetPlay(bool on) {
   btPlay->setDown(on);
   if (on) {
     SetRec(false);
-    mode = 1;
+    mode = StripMode::PlayOn;
     btPlay->SetImgIndex(PlayOnImage);
   } else {
-    mode = 0;
+    mode = StripMode::Idle;
     btPlay->SetImgIndex(PlayImage);
   }
   updatect();
@@ -473,7 +473,7 @@ void Tbtrack::Cut(TWaveScale* source) {
   Clear(source);
 }
 
-void Tbtrack::setmode(int code) {
+void Tbtrack::setmode(StripMode code) {
   mode = code;
   updatect();
 }
@@ -533,12 +533,12 @@ void Tbtrack::btPlayClick(TObject*) {
     btrec->setDown(false);
   else
     Stop();
-  TrackEvent(mode);
+  ReportMode();
 }
 
 void Tbtrack::btrecClick(TObject*) {
   if (RecDown()) btPlay->setDown(false);
-  TrackEvent(mode);
+  ReportMode();
 }
 
 void Tbtrack::btrecMouseDown(TObject*) { SetFoc(); }
@@ -576,7 +576,7 @@ void Tbtrack::tpanMouseDown(TObject*) {
 
 void Tbtrack::tpanMouseUp(TObject*) {
   panWrite = MixRecDown() && !MixPlayDown();
-  if (MixRecDown() && !isPlaying) TrackEvent(13);
+  if (MixRecDown() && !isPlaying) TrackEvent(TrackEventCode::AutomationWritten);
 }
 
 void Tbtrack::btResetPANClick(TObject* Sender) {

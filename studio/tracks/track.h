@@ -30,7 +30,11 @@ namespace DefaultSkin {
 enum class Look;
 }
 
-using TTrackEvent = std::function<void(Tbtrack* Sender, int code)>;
+using TTrackEvent = std::function<void(Tbtrack* Sender, TrackEventCode code)>;
+
+// The strip's state as its play and record buttons leave it; they report it as the track event
+// of the same value.
+enum class StripMode : int { Idle = 0, PlayOn = 1, RecordOff = 2, RecordArmed = 3 };
 
 // The track's 1 ms multimedia timer. Nothing is bound to its ticks, so only its switch is kept:
 // a running timer would wake a thread every millisecond for each playing track, for nothing.
@@ -107,7 +111,7 @@ public:
   void Clear(TWaveScale* source) override {}
   virtual void Delete(TWaveScale* source) {}
   virtual void Cut(TWaveScale* source);
-  virtual void setmode(int code);
+  virtual void setmode(StripMode code);
   // Fader position 0 (full volume) .. 100 (silence); any other position is clamped. The kinds
   // apply ClampFader(position) to their sound after this.
   virtual void SetVol(int position, bool moveFader);
@@ -195,8 +199,7 @@ public:
   TTrackEvent OnTrackEvent;
   TKRNewTimer* stopwatch = nullptr;
   int number = 0;
-  // 0 idle, 1 play on, 2 record off, 3 record armed.
-  int mode = 0;
+  StripMode mode = StripMode::Idle;
   int pan = 0;
   double mmPos = 0;
   bool looped = false;
@@ -220,7 +223,9 @@ protected:
   virtual CreateStep FormCreateStep() const { return CreateStep::AfterPlacing; }
   // The creation handler; the kinds replace it with their own.
   virtual void FormCreate();
-  void TrackEvent(int code);
+  void TrackEvent(TrackEventCode code);
+  // The play and record buttons' report: the state they left the strip in.
+  void ReportMode() { TrackEvent(static_cast<TrackEventCode>(mode)); }
   // The fader and the controls panel enabled or not; the activity lamp in a colour, lit or not.
   void ShowControls(bool enabled, TColor lampColour, bool lampLit);
 

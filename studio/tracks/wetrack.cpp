@@ -174,7 +174,7 @@ bool Twtrack::Holds(const std::string& fileName) const {
 
 void Twtrack::setTrack(const std::string& fileName) {
   if (projectname.empty()) return;
-  TrackEvent(21);
+  TrackEvent(TrackEventCode::FileChoosing);
   std::string name = fileName;
   try {
     if (name.empty()) name = DefaultTrackFile();
@@ -198,12 +198,12 @@ void Twtrack::setTrack(const std::string& fileName) {
     // The old file may be closed by now: the window shows the track as it is (its figures, or
     // none), not the file it had.
     updatect();
-    TrackEvent(0);
+    TrackEvent(TrackEventCode::Select);
     return;
   }
-  TrackEvent(101);
+  TrackEvent(TrackEventCode::FileOpened);
   updatect();
-  TrackEvent(20);
+  TrackEvent(TrackEventCode::FileSet);
 }
 
 void Twtrack::OpenPlayer(const std::string& fileName) {
@@ -371,7 +371,7 @@ void Twtrack::btrecClick(TObject* Sender) {
 void Twtrack::SetRec(bool on) {
   lrec->SetLight(on);
   btrec->setDown(on);
-  mode = on ? 3 : 2;
+  mode = on ? StripMode::RecordArmed : StripMode::RecordOff;
   btrec->SetImgIndex(on ? RecOnImage : RecImage);
   updatect();
 }

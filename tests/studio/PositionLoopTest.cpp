@@ -136,7 +136,7 @@ TEST(PositionLoop, ClockSources) {
     rig.Row(2).isPrepared = true;
     rig.Row(2).audio = TrackAudio{2, 16, 44100, 1, 1};
     rig.Row(2).position = 3;
-    if (c.armed) rig.Row(2).Send(3);
+    if (c.armed) rig.Row(2).Send(TrackEventCode::RecordArmed);
     rig.Row(1).position = 4;
     rig.Row(1).playingNow = c.selectedPlays;
     rig.studio.selectTrack(rig.studio.Track(1));

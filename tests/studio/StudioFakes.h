@@ -53,7 +53,9 @@ struct FakeTrack : ITrack {
     recs.push_back(on);
     rec = on;
   }
-  void RecordButtonClick() override { Send(rec ? 3 : 2); }
+  void RecordButtonClick() override {
+    Send(rec ? TrackEventCode::RecordArmed : TrackEventCode::RecordDisarmed);
+  }
   // What opening a file does: by default nothing opens.
   std::function<void(FakeTrack&, const std::string&)> onSetTrack;
   std::string openFile;
@@ -101,7 +103,7 @@ struct FakeTrack : ITrack {
   void Copy(TWaveScale*) override {}
   void Paste(TWaveScale*) override {}
   Tmurvane* clip = nullptr;
-  void Send(int code) { handler(this, code); }
+  void Send(TrackEventCode code) { handler(this, code); }
 };
 
 struct FakeMaker : ITrackMaker {

@@ -68,6 +68,6 @@ TEST(TrackFactory, UnknownTypeMakesNothingAndAnswersTheLastTrack) {
 TEST(TrackFactory, EveryTrackReportsToTheStudio) {
   StudioRig rig;
   rig.Row(3).open = true;
-  rig.Row(3).Send(0);
+  rig.Row(3).Send(TrackEventCode::Select);
   EXPECT_EQ(rig.studio.SelectedTrack(), rig.studio.Track(3));
 }
