@@ -30,11 +30,15 @@ public:
 };
 SilentMeter silentMeter;
 
-constexpr int kTypeBare = -1, kTypeWave = 0, kTypeAudio = 1, kTypeVideo = 2, kTypeMixdown = 10;
-
-bool KnownType(int type) {
-  return type == kTypeBare || type == kTypeWave || type == kTypeAudio || type == kTypeVideo ||
-         type == kTypeMixdown;
+bool KnownType(TrackType type) {
+  switch (type) {
+    case TrackType::Bare:
+    case TrackType::Wave:
+    case TrackType::Audio:
+    case TrackType::Video:
+    case TrackType::Mixdown: return true;
+  }
+  return false;
 }
 
 std::string ChannelsText(const TrackAudio& audio) { return audio.channels < 2 ? "MONO  " : "STEREO "; }
@@ -80,8 +84,8 @@ void StudioController::SetPeakDisplay(IPeakDisplay* display) {
 void StudioController::Start(IMixerInputs& inputs) {
   list_.ClearRows();
   rows_.clear();
-  for (int i = 1; i <= 8; ++i) AddTrack("TRACK " + std::to_string(i), kTypeWave);
-  videoTrack_ = AddTrack("VIDEO", kTypeVideo);
+  for (int i = 1; i <= 8; ++i) AddTrack("TRACK " + std::to_string(i), TrackType::Wave);
+  videoTrack_ = AddTrack("VIDEO", TrackType::Video);
   std::vector<std::string> names;
   try {
     names = inputs.InputNames();
@@ -93,13 +97,13 @@ void StudioController::Start(IMixerInputs& inputs) {
   panel_.SetInputs(names);
 }
 
-ITrack* StudioController::AddTrack(const std::string& name, int type) {
+ITrack* StudioController::AddTrack(const std::string& name, TrackType type) {
   if (!KnownType(type)) return lastMade_;
   ITrack* track = maker_.MakeTrack(type, TrackCount() + 1);
   if (!track) return lastMade_;
   track->SetCaptionText(name);
   track->SetTrackEvent([this](ITrack* sender, TrackEventCode code) { onTrack(sender, code); });
-  if (type < kTypeMixdown) {
+  if (type != TrackType::Mixdown) {
     rows_.push_back(track);
     list_.AddRow(name);
   }

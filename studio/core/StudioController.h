@@ -52,9 +52,9 @@ public:
   // listed leave the list empty and are told on the status line: the studio starts without.
   void Start(IMixerInputs& inputs);
 
-  // Types -1, 0, 1, 2 and 10 (10: a track without a list row, for the mixdown); any other
-  // type makes nothing and answers the track made last.
-  ITrack* AddTrack(const std::string& name, int type);
+  // A mixdown track gets no list row; a value outside TrackType makes nothing and answers the
+  // track made last.
+  ITrack* AddTrack(const std::string& name, TrackType type);
   // Frees a track made without a list row; no reference to it stays behind.
   void FreeTrack(ITrack* track);
   // The track of a list row; nullptr outside the rows.

@@ -21,6 +21,10 @@ struct TrackAudio {
 
 enum class TrackKind { Base, Wave, Video, Audio };
 
+// What the track factory makes: a bare strip, a wave track, an audio-file track, the video's
+// sound, or a wave track without a list row for the mixdown.
+enum class TrackType : int { Bare = -1, Wave = 0, Audio = 1, Video = 2, Mixdown = 10 };
+
 // The open project's path; empty while no project is open, and tracks then open no files.
 extern std::string projectname;
 
@@ -139,7 +143,7 @@ public:
 class ITrackMaker {
 public:
   virtual ~ITrackMaker() = default;
-  virtual ITrack* MakeTrack(int type, int number) = 0;
+  virtual ITrack* MakeTrack(TrackType type, int number) = 0;
   // Frees a track it made that has no list row (the others go with the window); a maker that
   // keeps its tracks to the end frees nothing here.
   virtual void FreeTrack(ITrack* track) {}

@@ -56,14 +56,14 @@ constexpr TColor kWindowColor = 0x302C28;
 class StripMaker : public ITrackMaker {
 public:
   StripMaker(TSonavox& window, SoundSystem& sound) : window_(window), sound_(sound) {}
-  ITrack* MakeTrack(int type, int number) override {
+  ITrack* MakeTrack(TrackType type, int number) override {
     Tbtrack* strip = nullptr;
     switch (type) {
-      case -1: strip = Make<Tbtrack>(number); break;
-      case 0:
-      case 10: strip = Make<Twtrack>(number, sound_); break;
-      case 1: strip = Make<TaTrack>(number, sound_); break;
-      case 2: strip = Make<TvTrack>(number); break;
+      case TrackType::Bare: strip = Make<Tbtrack>(number); break;
+      case TrackType::Wave:
+      case TrackType::Mixdown: strip = Make<Twtrack>(number, sound_); break;
+      case TrackType::Audio: strip = Make<TaTrack>(number, sound_); break;
+      case TrackType::Video: strip = Make<TvTrack>(number); break;
       default: return nullptr;
     }
     strip->stopwatch = window_.krt;

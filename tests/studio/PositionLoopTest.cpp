@@ -39,7 +39,7 @@ TEST(PositionLoop, StoppedItDrawsTheLevelsAndChangesNothingElse) {
 
 TEST(PositionLoop, EachNewColumnIsAppliedOnce) {
   StudioRig rig;
-  auto* final = static_cast<FakeTrack*>(rig.studio.AddTrack("final", 10));
+  auto* final = static_cast<FakeTrack*>(rig.studio.AddTrack("final", TrackType::Mixdown));
   rig.timeline.cursor = 100;
   rig.studio.SetTransport({true, false, false});
   rig.studio.mmtTimer();  // column 100

@@ -112,13 +112,13 @@ struct FakeMaker : ITrackMaker {
   // Called with every track made, before the maker answers it.
   std::function<void(FakeTrack&)> onMake;
   void FreeTrack(ITrack* track) override { freed.push_back(track); }
-  ITrack* MakeTrack(int type, int number) override {
+  ITrack* MakeTrack(TrackType type, int number) override {
     auto track = std::make_unique<FakeTrack>();
     track->number = number;
-    track->kind = type == 2    ? TrackKind::Video
-                  : type == 1  ? TrackKind::Audio
-                  : type == -1 ? TrackKind::Base
-                               : TrackKind::Wave;
+    track->kind = type == TrackType::Video   ? TrackKind::Video
+                  : type == TrackType::Audio ? TrackKind::Audio
+                  : type == TrackType::Bare  ? TrackKind::Base
+                                             : TrackKind::Wave;
     made.push_back(std::move(track));
     if (onMake) onMake(*made.back());
     return made.back().get();

@@ -39,7 +39,7 @@ TEST(TrackEvents, PlaySwitchSetsTheCheckOfRowNumberMinusOne) {
 TEST(TrackEvents, MixdownTrackTouchesNoRowAndIsNeverSelected) {
   StudioRig rig;
   rig.Row(1).Send(TrackEventCode::Select);
-  auto* final = static_cast<FakeTrack*>(rig.studio.AddTrack("final", 10));
+  auto* final = static_cast<FakeTrack*>(rig.studio.AddTrack("final", TrackType::Mixdown));
   final->open = final->play = true;
   final->Send(TrackEventCode::PlaySwitchedOn);
   final->Send(TrackEventCode::Select);
