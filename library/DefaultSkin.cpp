@@ -291,16 +291,17 @@ void DrawKnobBody(TBitmap& picture, int cx, int cy) {
 
 void SetUpKnob(TCPot& knob) {
   knob.SetBounds(knob.Left(), knob.Top(), KnobSize, KnobSize);
-  knob.SetInt(2, -135);
-  knob.SetInt(3, 135);
-  knob.SetInt(4, 90);
-  knob.SetInt(5, 7);
-  const TColor looks[] = {Text, TextHot, Accent};
-  for (int i = 0; i < 3; ++i) {
+  knob.SetInt(KnobInt::Min, -135);
+  knob.SetInt(KnobInt::Max, 135);
+  knob.SetInt(KnobInt::PtOffset, 90);
+  knob.SetInt(KnobInt::Radius, 7);
+  const std::pair<KnobPicture, TColor> looks[] = {
+      {KnobPicture::Glyph, Text}, {KnobPicture::GlypSel, TextHot}, {KnobPicture::GlyphActiv, Accent}};
+  for (auto [picture, color] : looks) {
     // A round dot whose corners are the cap, so it needs no transparency.
-    auto dot = Filled(5, 5, looks[i]);
+    auto dot = Filled(5, 5, color);
     for (auto [x, y] : {std::pair{0, 0}, {4, 0}, {0, 4}, {4, 4}}) Put(*dot, x, y, Cap);
-    knob.SetBM(i + 1, *dot);
+    knob.SetBM(picture, *dot);
   }
 }
 

@@ -10,13 +10,13 @@
 
 TCPot::TCPot(TComponent* owner) : TCustomControl(owner) { SetBounds(0, 0, 40, 40); }
 
-void TCPot::SetInt(int index, int value) {
+void TCPot::SetInt(KnobInt index, int value) {
   switch (index) {
-    case 1: position_ = std::max(std::min(value, max_), min_); break;
-    case 2: min_ = value; break;
-    case 3: max_ = value; break;
-    case 4: ptOffset_ = value; break;
-    case 5: radius_ = value; break;
+    case KnobInt::Position: position_ = std::max(std::min(value, max_), min_); break;
+    case KnobInt::Min: min_ = value; break;
+    case KnobInt::Max: max_ = value; break;
+    case KnobInt::PtOffset: ptOffset_ = value; break;
+    case KnobInt::Radius: radius_ = value; break;
     default: return;
   }
   Invalidate();
@@ -24,8 +24,11 @@ void TCPot::SetInt(int index, int value) {
 
 void TCPot::setRange(int range) { range_ = std::clamp(range, 2, 5); }
 
-void TCPot::SetBM(int index, const TBitmap& bitmap) {
-  TBitmap* target = index == 1 ? &glyph_ : index == 2 ? &glypSel_ : index == 3 ? &glyphActiv_ : nullptr;
+void TCPot::SetBM(KnobPicture index, const TBitmap& bitmap) {
+  TBitmap* target = index == KnobPicture::Glyph        ? &glyph_
+                    : index == KnobPicture::GlypSel    ? &glypSel_
+                    : index == KnobPicture::GlyphActiv ? &glyphActiv_
+                                                       : nullptr;
   if (!target) return;
   target->Assign(bitmap);
   Invalidate();

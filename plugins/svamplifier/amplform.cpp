@@ -45,12 +45,12 @@ TCPot* AddKnob(TComponent* owner, TMZPanel* panel, TBitmap& picture, const std::
   knob->SetName(name);
   knob->SetParent(panel);
   DefaultSkin::SetUpKnob(*knob);
-  knob->SetInt(2, -140);
-  knob->SetInt(3, 140);
-  knob->SetInt(4, 90);
-  knob->SetInt(5, radius);
+  knob->SetInt(KnobInt::Min, -140);
+  knob->SetInt(KnobInt::Max, 140);
+  knob->SetInt(KnobInt::PtOffset, 90);
+  knob->SetInt(KnobInt::Radius, radius);
   knob->setRange(2);
-  knob->SetInt(1, 0);
+  knob->SetInt(KnobInt::Position, 0);
   knob->SetLeft(centreX - knob->Width() / 2);
   knob->SetTop(centreY - knob->Height() / 2);
   DefaultSkin::DrawKnobBody(picture, centreX, centreY);
@@ -237,9 +237,9 @@ void Tampl::FormClose() {
 }
 
 void Tampl::LoadPreset(const std::string& section) {
-  gain->SetInt(1, presets_->ReadInteger(section, "GAIN", 1));
-  Attack->SetInt(1, presets_->ReadInteger(section, "ATTACK", 1));
-  decay->SetInt(1, presets_->ReadInteger(section, "DECAY", 1));
+  gain->SetInt(KnobInt::Position, presets_->ReadInteger(section, "GAIN", 1));
+  Attack->SetInt(KnobInt::Position, presets_->ReadInteger(section, "ATTACK", 1));
+  decay->SetInt(KnobInt::Position, presets_->ReadInteger(section, "DECAY", 1));
   btatt->setDown(presets_->ReadBool(section, "FADEIN", false));
   btdec->setDown(presets_->ReadBool(section, "FADEOUT", false));
   Reprocess();

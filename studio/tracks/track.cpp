@@ -187,12 +187,12 @@ void Tbtrack::BuildPan(TBitmap& face) {
   tpan->SetTop(kKnobTop);
   skin::SetUpKnob(*tpan);
   // The knob's travel in degrees is the pan mapping: -140 .. 140 for pan -100 .. 100.
-  tpan->SetInt(2, -140);
-  tpan->SetInt(3, 140);
-  tpan->SetInt(4, 90);
-  tpan->SetInt(5, 11);
+  tpan->SetInt(KnobInt::Min, -140);
+  tpan->SetInt(KnobInt::Max, 140);
+  tpan->SetInt(KnobInt::PtOffset, 90);
+  tpan->SetInt(KnobInt::Radius, 11);
   tpan->setRange(2);
-  tpan->SetInt(1, 0);
+  tpan->SetInt(KnobInt::Position, 0);
 
   mz2 = Designer("mz2", skin::Look::Small);
   mz4 = Designer("mz4", skin::Look::Small);
@@ -496,7 +496,7 @@ void Tbtrack::SetVol(int position, bool moveFader) {
 void Tbtrack::SetPan(int value, bool moveKnob) {
   pan = std::clamp(value, -100, 100);
   const int knob = static_cast<int>(Round(pan * 1.4));
-  if (moveKnob && knob != tpan->Position()) tpan->SetInt(1, knob);
+  if (moveKnob && knob != tpan->Position()) tpan->SetInt(KnobInt::Position, knob);
 }
 
 // ---- Project section ----------------------------------------------------------------------------
@@ -520,7 +520,7 @@ std::string Tbtrack::LoadSection(TCustomIniFile& project, const std::string& sec
 
 void Tbtrack::LoadMixer(TCustomIniFile& project, const std::string& section) {
   tvol->setPosition(project.ReadInteger(section, "VOLUME", tvol->Position()));
-  tpan->SetInt(1, project.ReadInteger(section, "PAN", tpan->Position()));
+  tpan->SetInt(KnobInt::Position, project.ReadInteger(section, "PAN", tpan->Position()));
   SetVol(tvol->Position(), false);
   SetPan(PanFromKnob(tpan->Position()), false);
 }

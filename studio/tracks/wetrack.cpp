@@ -68,7 +68,7 @@ void Twtrack::ApplyLayout() {
   mzp->SetBevelOuter(bvLowered);
   tvol->SetHint("Hlasitost");
   tpan->SetHint("Poloha");
-  tpan->SetInt(5, 12);
+  tpan->SetInt(KnobInt::Radius, 12);
   btPlay->SetHint("Zapnout přehrávání");
   btrec->SetHint("Zapnout jako záznamovou stopu");
   btPlay->SetDsg(mz3);

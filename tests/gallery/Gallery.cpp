@@ -163,7 +163,7 @@ private:
       knob->SetLeft(x);
       knob->SetTop(y);
       skin::SetUpKnob(*knob);
-      knob->SetInt(1, values[i]);
+      knob->SetInt(KnobInt::Position, values[i]);
       Label(x + 20 - picture->Canvas().TextWidth(knobs[i]) / 2, y + 44, knobs[i]);
     }
   }

@@ -150,14 +150,14 @@ TEST_F(StripTest, PanValuesTurnTheKnobAndKnobPositionsGiveClampedPanValues) {
   strip->SetPan(60, false);
   EXPECT_EQ(strip->tpan->Position(), 0) << "no knob move without the flag";
 
-  strip->tpan->SetInt(1, 99);
+  strip->tpan->SetInt(KnobInt::Position, 99);
   strip->tpan->onChange(strip->tpan);
   EXPECT_EQ(strip->pan, 71);
   EXPECT_EQ(strip->heardPan, 71);
   EXPECT_EQ(strip->tpan->Position(), 99) << "turning the knob does not move it again";
 
   for (int knob = -140; knob <= 140; ++knob) {
-    strip->tpan->SetInt(1, knob);
+    strip->tpan->SetInt(KnobInt::Position, knob);
     strip->tpan->onChange(strip->tpan);
     ASSERT_LE(std::abs(strip->pan), 100) << knob;
   }
