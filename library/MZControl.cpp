@@ -43,20 +43,21 @@ void SetSkinObjectDialog(TSkinObjectDialog* dialog) { objectDialog = dialog; }
 
 // ---- TMZFilter ----------------------------------------------------------------------------------
 
-void TMZFilter::setInt(int index, int value) {
+void TMZFilter::setInt(FilterInt index, int value) {
   int* fields[] = {&alpha_, &blur_,    &relief_,  &colorize_, &contrast_,
                    &light_, &offsetX_, &offsetY_, &reliefDir_};
-  if (index >= 0 && index < 9) *fields[index] = value;
+  const int i = static_cast<int>(index);
+  if (i >= 0 && i < 9) *fields[i] = value;
   Changed();
 }
 
-void TMZFilter::setColor(int index, TColor value) {
-  if (index == 1) color_ = value;
+void TMZFilter::setColor(FilterColor index, TColor value) {
+  if (index == FilterColor::Color) color_ = value;
   Changed();
 }
 
-void TMZFilter::setBool(int index, bool value) {
-  if (index == 0) {
+void TMZFilter::setBool(FilterBool index, bool value) {
+  if (index == FilterBool::Enabled) {
     if (value == enabled_) return;
     enabled_ = value;
   }
@@ -111,35 +112,39 @@ void TMZDesigner::SetAlignment(TAlignment value) {
   Refresh(0);
 }
 
-void TMZDesigner::setInt(int index, int value) {
+void TMZDesigner::setInt(DesignerInt index, int value) {
   int* fields[] = {&glyphX_, &glyphY_, &textX_, &textY_};
-  if (index >= 1 && index <= 4) *fields[index - 1] = value;
+  const int i = static_cast<int>(index);
+  if (i >= 1 && i <= 4) *fields[i - 1] = value;
   Refresh(0);
 }
 
-void TMZDesigner::setBool(int index, bool value) {
-  if (index == 1) flag_ = value;
+void TMZDesigner::setBool(DesignerBool index, bool value) {
+  if (index == DesignerBool::Flag) flag_ = value;
   Refresh(ckFlag);
 }
 
-void TMZDesigner::setColor(int index, TColor value) {
+void TMZDesigner::setColor(DesignerColor index, TColor value) {
   TColor* fields[] = {&textColor_, &textColorUp_, &textColorDown_, &textColorDisabled_};
-  if (index >= 1 && index <= 4) *fields[index - 1] = value;
+  const int i = static_cast<int>(index);
+  if (i >= 1 && i <= 4) *fields[i - 1] = value;
   Refresh(ckColor);
 }
 
-void TMZDesigner::SetFilter(int index, const TMZFilter& filter) {
-  if (index >= 0 && index <= 3) filters_[index]->Assign(filter);
+void TMZDesigner::SetFilter(DesignerFilter index, const TMZFilter& filter) {
+  const int i = static_cast<int>(index);
+  if (i >= 0 && i <= 3) filters_[i]->Assign(filter);
   Refresh(0);
 }
 
-void TMZDesigner::SetBitmap(int index, const TBitmap& bitmap) {
-  if (index >= 1 && index <= 4) bitmaps_[index - 1]->Assign(bitmap);
+void TMZDesigner::SetBitmap(DesignerBitmap index, const TBitmap& bitmap) {
+  const int i = static_cast<int>(index);
+  if (i >= 1 && i <= 4) bitmaps_[i - 1]->Assign(bitmap);
   Refresh(ckBitmap);
 }
 
-void TMZDesigner::SetImages(int index, TImageList* list) {
-  if (index == 1) {
+void TMZDesigner::SetImages(DesignerImages index, TImageList* list) {
+  if (index == DesignerImages::Images) {
     if (images_ && images_ != list) images_->RemoveFreeNotification(this);
     images_ = list;
     if (list) list->FreeNotification(this);
@@ -226,7 +231,7 @@ void TMZDesigner::LoadFromStream(TStream& stream) {
     if (filters_[i]->Enabled() != filters[i].Enabled()) {
       // Enabled is not part of Assign; set it without a refresh per filter.
       TNotifyEvent saved = std::move(filters_[i]->OnChange);
-      filters_[i]->setBool(0, filters[i].Enabled());
+      filters_[i]->setBool(FilterBool::Enabled, filters[i].Enabled());
       filters_[i]->OnChange = std::move(saved);
     }
     bitmaps_[i]->Assign(bitmaps[i]);
@@ -234,7 +239,9 @@ void TMZDesigner::LoadFromStream(TStream& stream) {
   Refresh(ckBitmap);
 }
 
-TMButtonDesigner::TMButtonDesigner(TComponent* owner) : TMZDesigner(owner) { setBool(0, true); }
+TMButtonDesigner::TMButtonDesigner(TComponent* owner) : TMZDesigner(owner) {
+  setBool(DesignerBool::None, true);
+}
 
 // ---- TMZControl ---------------------------------------------------------------------------------
 
@@ -316,8 +323,8 @@ void TMZControl::SetAlignment(TAlignment alignment) {
   Repaint();
 }
 
-void TMZControl::setInt(int code, int value) {
-  if (code == 11) imageIndex_ = value;
+void TMZControl::setInt(ControlInt code, int value) {
+  if (code == ControlInt::ImageIndex) imageIndex_ = value;
   Repaint();
 }
 

@@ -42,6 +42,21 @@ void SetSkinObjectDialog(TSkinObjectDialog* dialog);
 using TAppFltS = uint8_t;
 constexpr TAppFltS FltBkg = 1, FltShape = 2, FltCaption = 4, FltImage = 8;
 
+// The indexed settings of an image filter.
+enum class FilterInt : int {
+  Alpha = 0,
+  Blur = 1,
+  Relief = 2,
+  Colorize = 3,
+  Contrast = 4,
+  Light = 5,
+  OffsetX = 6,
+  OffsetY = 7,
+  ReliefDir = 8,
+};
+enum class FilterColor : int { Color = 1 };
+enum class FilterBool : int { Enabled = 0 };
+
 // The settings of one image filter. Every writer but Enabled's fires OnChange even when the
 // value stays, so the owning designer refreshes its controls on any write.
 class TMZFilter : public TObject {
@@ -58,13 +73,11 @@ public:
   int ReliefDir() const { return reliefDir_; }
   bool Enabled() const { return enabled_; }
 
-  // 0 Alpha, 1 Blur, 2 Relief, 3 Colorize, 4 Contrast, 5 Light, 6 OffsetX, 7 OffsetY,
-  // 8 ReliefDir; another index stores nothing.
-  virtual void setInt(int index, int value);
-  // Index 1: Color.
-  virtual void setColor(int index, TColor value);
-  // Index 0: Enabled, firing only on a change.
-  virtual void setBool(int index, bool value);
+  // An index outside the enumerations stores nothing.
+  virtual void setInt(FilterInt index, int value);
+  virtual void setColor(FilterColor index, TColor value);
+  // Enabled fires only on a change.
+  virtual void setBool(FilterBool index, bool value);
   // Eleven 4-byte fields: Alpha, Blur, Relief, ReliefDir, Colorize, Contrast, Light, Color,
   // OffsetX, OffsetY, Enabled. Loading reads the whole record before it changes anything.
   virtual void LoadFromStream(TStream& stream);
@@ -83,6 +96,14 @@ private:
 };
 
 // ---- Skin designer ----------------------------------------------------------------------------
+
+// The indexed settings of a skin designer. DesignerBool::None sets nothing, only refreshes.
+enum class DesignerInt : int { GlyphX = 1, GlyphY = 2, TextX = 3, TextY = 4 };
+enum class DesignerBool : int { None = 0, Flag = 1 };
+enum class DesignerColor : int { Text = 1, TextUp = 2, TextDown = 3, TextDisabled = 4 };
+enum class DesignerFilter : int { Normal = 0, Up = 1, Down = 2, Disabled = 3 };
+enum class DesignerBitmap : int { AlphaMask = 1, Image = 2, ImageDn = 3, ImageUp = 4 };
+enum class DesignerImages : int { Images = 1 };
 
 // The look shared by skinned controls: state faces, the alpha mask that shapes them, state
 // filters, glyph and caption places and colours. Every write refreshes the controls of the
@@ -120,18 +141,15 @@ public:
   // 0 except while the designer refreshes its controls.
   int ChangeKind() const { return changeKind_; }
 
-  // 1 GlyphX, 2 GlyphY, 3 TextX, 4 TextY.
-  virtual void setInt(int index, int value);
-  // 1 the flag.
-  virtual void setBool(int index, bool value);
-  // 1 TextColor, 2 TextColorUp, 3 TextColorDown, 4 TextColorDisabled.
-  virtual void setColor(int index, TColor value);
-  // 0 Filter, 1 FilterUp, 2 FilterDown, 3 FilterDis take the settings of filter (Assign).
-  void SetFilter(int index, const TMZFilter& filter);
-  // 1 AlphaMask, 2 Image, 3 ImageDn, 4 ImageUp take a copy of bitmap.
-  void SetBitmap(int index, const TBitmap& bitmap);
-  // Index 1: not owned; forgotten when the list goes.
-  void SetImages(int index, TImageList* list);
+  virtual void setInt(DesignerInt index, int value);
+  virtual void setBool(DesignerBool index, bool value);
+  virtual void setColor(DesignerColor index, TColor value);
+  // The designer's filter of that index takes the settings of filter (Assign).
+  void SetFilter(DesignerFilter index, const TMZFilter& filter);
+  // The designer's bitmap of that index takes a copy of bitmap.
+  void SetBitmap(DesignerBitmap index, const TBitmap& bitmap);
+  // Not owned; forgotten when the list goes.
+  void SetImages(DesignerImages index, TImageList* list);
   void Filterchange(TObject* sender);
 
   // The skin record after the name field; loading reads the whole record before it applies
@@ -173,6 +191,9 @@ public:
 
 // ---- Skinned control --------------------------------------------------------------------------
 
+// The indexed settings of a skinned control; other codes only refresh it.
+enum class ControlInt : int { ImageIndex = 11 };
+
 enum TBtStyle { BsButton, BsFlatButton, BsCheckButton, BsStatic, BsCaption, BsRadio };
 enum TMZLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom, blGlyphOnly };
 
@@ -209,8 +230,8 @@ public:
   TAlignment Alignment() const { return alignment_; }
   void SetAlignment(TAlignment alignment);
 
-  // Code 11 sets ImageIndex; any code refreshes.
-  virtual void setInt(int code, int value);
+  // Sets the setting of the code, without SetImgIndex's test for an unchanged value; refreshes.
+  virtual void setInt(ControlInt code, int value);
   virtual void setPt();
   // The skin record body: Left, Top, Width, Height, Color as int32, then Glyph as a BMP.
   // Loading reads the whole body before it applies anything.

@@ -36,11 +36,11 @@ void DressButtonDesigner(TMButtonDesigner& designer) {
   TBitmap mask(kButtonWidth, kButtonHeight);
   Fill(mask, {0, 0, kButtonWidth, kButtonHeight}, clWhite);
   Fill(mask, {1, 1, kButtonWidth - 1, kButtonHeight - 1}, clBlack);
-  designer.SetBitmap(1, mask);
+  designer.SetBitmap(DesignerBitmap::AlphaMask, mask);
   TBitmap face(kButtonWidth, kButtonHeight);
   Fill(face, {0, 0, kButtonWidth, kButtonHeight}, kButtonFace);
-  designer.SetBitmap(2, face);
-  designer.setColor(1, clWhite);
+  designer.SetBitmap(DesignerBitmap::Image, face);
+  designer.setColor(DesignerColor::Text, clWhite);
 }
 
 TEdit* BorderlessEdit(TComponent* owner, TWinControl* parent, const std::string& name, int top) {

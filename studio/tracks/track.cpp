@@ -217,10 +217,10 @@ void Tbtrack::BuildPan(TBitmap& face) {
 
 void Tbtrack::BuildSwitches() {
   mz1 = Designer("mz1", skin::Look::Transport);
-  mz1->SetImages(1, ImageList2);
+  mz1->SetImages(DesignerImages::Images, ImageList2);
   // The wave track's play and record switches wear it.
   mz3 = Designer("mz3", skin::Look::Transport);
-  mz3->SetImages(1, ImageList2);
+  mz3->SetImages(DesignerImages::Images, ImageList2);
   mz88 = Designer("mz88", skin::Look::Small);
   mz89 = Designer("mz89", skin::Look::Small);
 

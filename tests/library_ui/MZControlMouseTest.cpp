@@ -109,7 +109,7 @@ TEST_F(SkinTest, EnabledMeansOwnFlagAndDirectParentOnly) {
 }
 
 TEST_F(SkinTest, TheShapeCountsOnlyForMoves) {
-  designer->SetBitmap(1, *CoreMask(8));
+  designer->SetBitmap(DesignerBitmap::AlphaMask, *CoreMask(8));
   button->MouseDown(mbLeft, ssLeft, 0, 0);  // a transparent corner
   button->MouseUp(mbLeft, 0, 0, 0);
   EXPECT_EQ(log, (Log{"down", "click", "up"}));
