@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "library/LookState.h"
 #include "library/SkinBackground.h"
 #include "platform/core/Color.h"
 #include "platform/ui/Bitmap.h"
@@ -203,14 +204,15 @@ constexpr uint32_t DT_LEFT = 0, DT_CENTER = 1, DT_RIGHT = 2, DT_EXPANDTABS = 64,
 
 // A windowless control whose look comes from its designer: the parent's pixels under it, the
 // state face, glyph and caption, the state filters, laid over the background through the
-// designer's alpha mask. States: 0 normal, 1 hot, 2 pressed; Down looks pressed.
+// designer's alpha mask. Down looks pressed whatever the state.
 class TMZControl : public TGraphicControl {
 public:
   explicit TMZControl(TComponent* owner);
   ~TMZControl() override;
 
-  int State() const { return state_; }
-  void SetState(int value);
+  LookState State() const { return state_; }
+  // The value 3 stores Normal.
+  void SetState(LookState value);
   TMZDesigner* Designer() const { return designer_; }
   void SetDsg(TMZDesigner* designer);
   virtual bool getdown() const { return down_; }
@@ -283,7 +285,7 @@ private:
   void CloseAR();
   void OnTimer(TObject* sender);
   TMZFilter* GetFlt();
-  int EffectiveState() const { return down_ ? 2 : state_; }
+  LookState EffectiveState() const { return down_ ? LookState::Pressed : state_; }
   TPoint GlyphSize() const;
   Layout_ CalcLayout(int ox, int oy);
   void DrawGlyph(TBitmap& bitmap, int x, int y);
@@ -293,7 +295,7 @@ private:
   void ApplyFilter(TMZFilter* f, TBitmap& bitmap, bool apply, const TBitmap* mask);
   const TBitmap* Mask() const;
 
-  int state_ = 0;
+  LookState state_ = LookState::Normal;
   bool down_ = false;
   int imageIndex_ = 0;
   int autoRepeat_ = 0;

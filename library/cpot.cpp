@@ -52,7 +52,7 @@ TPoint TCPot::PointerTopLeft(const TBitmap& picture) const {
           Height() / 2 - picture.Height() / 2 - static_cast<int>(Round(radius_ * std::sin(theta)))};
 }
 
-void TCPot::SetLook(int look) {
+void TCPot::SetLook(LookState look) {
   look_ = look;
   Repaint();
 }
@@ -60,7 +60,7 @@ void TCPot::SetLook(int look) {
 void TCPot::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   grab_ = position_ - GetRPos(x, y);
   Fire(onChange, this);
-  SetLook(2);
+  SetLook(LookState::Pressed);
   TCustomControl::MouseDown(button, shift, x, y);
 }
 
@@ -74,17 +74,17 @@ void TCPot::MouseMove(TShiftState shift, int x, int y) {
 
 void TCPot::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
   Fire(onChange, this);
-  SetLook(1);
+  SetLook(LookState::Hot);
   TCustomControl::MouseUp(button, shift, x, y);
 }
 
 void TCPot::MouseEnter() {
-  SetLook(1);
+  SetLook(LookState::Hot);
   TCustomControl::MouseEnter();
 }
 
 void TCPot::MouseLeave() {
-  SetLook(0);
+  SetLook(LookState::Normal);
   TCustomControl::MouseLeave();
 }
 
@@ -93,7 +93,9 @@ void TCPot::Paint() {
     background->DrawTo(Canvas(), BoundsRect());
     if (!glyph_.Empty()) glyph_.SetTransparent(true);
   }
-  const TBitmap& picture = look_ == 2 ? glyphActiv_ : look_ == 1 ? glypSel_ : glyph_;
+  const TBitmap& picture = look_ == LookState::Pressed ? glyphActiv_
+                           : look_ == LookState::Hot   ? glypSel_
+                                                       : glyph_;
   if (picture.Empty()) return;
   TPoint at = PointerTopLeft(picture);
   Canvas().Draw(at.X, at.Y, picture);

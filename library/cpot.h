@@ -1,4 +1,5 @@
 #pragma once
+#include "library/LookState.h"
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/CustomControl.h"
 
@@ -28,8 +29,7 @@ public:
   TBitmap& GlyphActiv() { return glyphActiv_; }
   void SetBM(KnobPicture index, const TBitmap& bitmap);
   int Lock = 0;
-  // 0 normal, 1 hovered, 2 pressed.
-  int LookState() const { return look_; }
+  LookState Look() const { return look_; }
 
   // The value for a mouse point: its bearing round the centre, turned by ptOffset.
   int GetRPos(int x, int y) const;
@@ -50,7 +50,7 @@ protected:
   void Paint() override;
 
 private:
-  void SetLook(int look);
+  void SetLook(LookState look);
   int position_ = 0;
   int min_ = 0;
   int max_ = 0;
@@ -59,5 +59,5 @@ private:
   int range_ = 2;
   TBitmap glyph_, glypSel_, glyphActiv_;
   int grab_ = 0;
-  int look_ = 0;
+  LookState look_ = LookState::Normal;
 };

@@ -104,8 +104,8 @@ private:
         }
         if (row.look == skin::Look::Toggle || row.look == skin::Look::Tab) b->SetBtStyle(BsCheckButton);
         switch (i) {
-          case 1: b->SetState(1); break;
-          case 2: b->SetState(2); break;
+          case 1: b->SetState(LookState::Hot); break;
+          case 2: b->SetState(LookState::Pressed); break;
           case 3: b->setDown(true); break;
           case 4: b->SetEnabled(false); break;
         }

@@ -158,7 +158,7 @@ TEST_F(KnobFixture, DragTurnsByTheChangeInAngle) {
   knob.SetInt(KnobInt::Position, 60);
   knob.MouseDown(mbLeft, ssLeft, 20, 0);  // pressing does not make it jump
   EXPECT_EQ(knob.Position(), 60);
-  EXPECT_EQ(knob.LookState(), 2);
+  EXPECT_EQ(knob.Look(), LookState::Pressed);
   knob.MouseMove(ssLeft, 40, 20);  // a quarter turn clockwise, limited to max
   EXPECT_EQ(knob.Position(), 140);
   knob.MouseMove(ssLeft, 20, 40);  // across the bottom: 240 wraps to -120
@@ -166,7 +166,7 @@ TEST_F(KnobFixture, DragTurnsByTheChangeInAngle) {
   knob.MouseMove(ssLeft, 0, 20);
   EXPECT_EQ(knob.Position(), -30);
   knob.MouseUp(mbLeft, 0, 0, 20);
-  EXPECT_EQ(knob.LookState(), 1);
+  EXPECT_EQ(knob.Look(), LookState::Hot);
   EXPECT_EQ(changes, 5);  // press, three moves, release
 
   knob.MouseMove(0, 40, 20);  // no button held
