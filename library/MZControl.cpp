@@ -519,7 +519,7 @@ void TMZControl::OpenAR() {
   std::weak_ptr<void> alive = Lifetime();
   Click();
   if (alive.expired()) return;  // the click freed the button
-  timer_->SetTag(-4);
+  timer_->SetTag(kRepeatTagAtPress);
   timer_->SetInterval(autoRepeat_);
   timer_->SetOnTimer([this](TObject* sender) { OnTimer(sender); });
   timer_->SetEnabled(true);
@@ -530,7 +530,7 @@ void TMZControl::CloseAR() { timer_->SetEnabled(false); }
 void TMZControl::OnTimer(TObject*) {
   timer_->SetTag(timer_->Tag() + 1);
   if (timer_->Tag() < 0) return;
-  if (timer_->Tag() == 20) timer_->SetInterval(autoRepeat_ / 2);
+  if (timer_->Tag() == kRepeatTagFaster) timer_->SetInterval(autoRepeat_ / 2);
   Click();
 }
 

@@ -245,8 +245,10 @@ public:
   bool gEnabled() const;
   // The shape (client coordinates); empty when the control has none.
   const TRegion& Shape() const { return shape_; }
-  // The auto-repeat timer; its Tag counts the repeats.
+  // The auto-repeat timer; its Tag counts the ticks from kRepeatTagAtPress: a tick below 0 only
+  // counts, the one that reaches kRepeatTagFaster halves the interval.
   TTimer& RepeatTimer() { return *timer_; }
+  static constexpr int kRepeatTagAtPress = -4, kRepeatTagFaster = 20;
   // The caption rectangle of the last paint.
   const TRect& CaptionRect() const { return captionRect_; }
 
