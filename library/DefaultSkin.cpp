@@ -366,8 +366,8 @@ void ApplyLamp(tled& lamp, Lamp colour) {
   lamp.SetBevelWidth(1);
   lamp.SetBorderWidth(1);
   lamp.SetDepth(1.3);
-  lamp.SetLColor(1, lit[i]);
-  lamp.SetLColor(2, dark[i]);
+  lamp.SetLColor(LedColor::Light, lit[i]);
+  lamp.SetLColor(LedColor::Dark, dark[i]);
 }
 
 void ApplyColorPanel(TColorPanel& panel) {

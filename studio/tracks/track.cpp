@@ -126,12 +126,12 @@ void Tbtrack::BuildCaption() {
   // Tall enough for its lit colour to show inside the lamp's bevel.
   ind = Lamp(ColorPanel2, "ind", 0, 0, kStripWidth, 6);
   ind->SetAlign(alTop);
-  ind->SetLColor(1, kSpringGreen);
-  ind->SetLColor(2, kDarkGreen);
+  ind->SetLColor(LedColor::Light, kSpringGreen);
+  ind->SetLColor(LedColor::Dark, kDarkGreen);
   capt = Lamp(ColorPanel2, "capt", 0, 6, kStripWidth, kCaptionHeight - 6);
   capt->SetAlign(alClient);
   capt->SetCaption("TRACK 1");
-  capt->SetLColor(1, clYellow);
+  capt->SetLColor(LedColor::Light, clYellow);
   capt->Font().SetSize(8);
   capt->Font().SetColor(clGray);
   Menu = new TPopupMenu(this);
@@ -232,8 +232,8 @@ void Tbtrack::BuildSwitches() {
   btPlay->SetHint("Zapnutí stopy pro přehrávání");
   lOn = Lamp(mzp, "lOn", 37, 110, 32, 11);
   lOn->SetCaption("PLAY");
-  lOn->SetLColor(1, kSpringGreen);
-  lOn->SetLColor(2, clBlack);
+  lOn->SetLColor(LedColor::Light, kSpringGreen);
+  lOn->SetLColor(LedColor::Dark, clBlack);
 
   btrec = Button("btrec", mz1, 35, 124);
   btrec->SetBtStyle(BsCheckButton);
@@ -243,8 +243,8 @@ void Tbtrack::BuildSwitches() {
   btrec->SetHint("Zapnutí stopy pro záznam");
   lrec = Lamp(mzp, "lrec", 37, 162, 32, 11);
   lrec->SetCaption("REC");
-  lrec->SetLColor(1, clRed);
-  lrec->SetLColor(2, clBlack);
+  lrec->SetLColor(LedColor::Light, clRed);
+  lrec->SetLColor(LedColor::Dark, clBlack);
 
   Timer1 = new TTimer(this);
   Timer1->SetName("Timer1");
@@ -258,8 +258,8 @@ void Tbtrack::BuildSwitches() {
   btmixplay->SetCaption("R");
   btmixplay->SetHint("Čtení záznamu mixu");
   tled1 = Lamp(mzp, "tled1", 59, 181, 9, 8);
-  tled1->SetLColor(1, clLime);
-  tled1->SetLColor(2, kDarkGreen);
+  tled1->SetLColor(LedColor::Light, clLime);
+  tled1->SetLColor(LedColor::Dark, kDarkGreen);
   tled1->settimer(Timer1);
 
   btmixrec = Button("btmixrec", mz88, 36, 196);
@@ -267,8 +267,8 @@ void Tbtrack::BuildSwitches() {
   btmixrec->SetCaption("W");
   btmixrec->SetHint("Zápis do záznamu mixu");
   tled2 = Lamp(mzp, "tled2", 59, 199, 9, 8);
-  tled2->SetLColor(1, clRed);
-  tled2->SetLColor(2, kDarkRed);
+  tled2->SetLColor(LedColor::Light, clRed);
+  tled2->SetLColor(LedColor::Dark, kDarkRed);
   tled2->blink = 1;
   tled2->settimer(Timer1);
 }
@@ -426,7 +426,7 @@ void Tbtrack::ShowControls(bool enabled, TColor lampColour, bool lampLit) {
   tvol->SetEnabled(enabled);
   const bool changed = mzp->Enabled() != enabled;
   if (changed) mzp->SetEnabled(enabled);
-  ind->SetLColor(1, lampColour);
+  ind->SetLColor(LedColor::Light, lampColour);
   ind->SetLight(lampLit);
   if (changed) {
     mzp->Repaint();

@@ -78,7 +78,7 @@ void Twtrack::ApplyLayout() {
   btResetPAN->SetHint("Posunout doprostřed");
   btmixplay->SetHint("Čtení záznamu mixu");
   btmixrec->SetHint("Záznam nastavení mixu");
-  tled2->SetLColor(1, 0x0026FF);
+  tled2->SetLColor(LedColor::Light, 0x0026FF);
 }
 
 Twtrack::~Twtrack() = default;
