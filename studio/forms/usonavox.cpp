@@ -303,6 +303,9 @@ TSonavox::TSonavox(TComponent* owner, SoundSystem& sound) : TForm(owner), sound_
   studio_->SetPeakDisplay(&ports_->meter);
   plugins_ = std::make_unique<PluginHost>(*editclip, *murvane);
   plugins_->OnFailure = [this](const std::string& message) { pnhint->SetPanelText(0, " " + message); };
+  editing_ = std::make_unique<EditCommands>(*studio_, ports_->timeline, static_cast<IEditView&>(*this));
+  studio_->Commands().playSel = [this](bool on) { PlaySel(on); };
+  studio_->Commands().updateTools = [this] { updtatetools(); };
   FormCreate();
 }
 
@@ -889,6 +892,30 @@ void TSonavox::ApplicationEvents1Message(uint16_t key, bool& handled) {
       handled = false;
       return;
   }
+}
+
+void TSonavox::Volume1Click(TObject* Sender) {
+  editing_->Volume1Click(static_cast<int>(static_cast<TMenuItem*>(Sender)->Tag()));
+}
+
+void TSonavox::mninterpClick(TObject* Sender) {
+  editing_->mninterpClick(static_cast<int>(static_cast<TMenuItem*>(Sender)->Tag()));
+}
+
+bool TSonavox::PlaySelDown() const { return btplaysel && btplaysel->getdown(); }
+void TSonavox::SetPlaySelDown(bool down) {
+  if (btplaysel) btplaysel->setDown(down);
+}
+bool TSonavox::LockSelDown() const { return btlocksel && btlocksel->getdown(); }
+bool TSonavox::ViewMixDown() const { return btviewmix && btviewmix->getdown(); }
+void TSonavox::SetSelectionText(const std::string& text) { dsel->SetCaption(text); }
+bool TSonavox::ClipEmpty() const { return murvane->empty(); }
+
+void TSonavox::ShowToolStates(const ToolStates& states) {
+  for (TAlphaButton* button : {btcopy, btTools, btBoxes})
+    if (button) button->SetEnabled(states.copy);
+  if (btUndo) btUndo->SetEnabled(states.undo);
+  if (btpaste) btpaste->SetEnabled(states.paste);
 }
 
 void TSonavox::ApplicationEvents1Hint(TObject*) { pnhint->SetPanelText(0, " " + Application->Hint()); }

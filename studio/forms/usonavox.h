@@ -6,6 +6,7 @@
 
 #include "platform/ui/Form.h"
 #include "platform/ui/ListBox.h"
+#include "studio/core/EditCommands.h"
 #include "studio/core/PluginHost.h"
 #include "studio/core/Mixdown.h"
 #include "studio/core/ProjectCommands.h"
@@ -46,7 +47,8 @@ class TSonavox : public TForm,
                  private ITrackListView,
                  private IRecorderPanel,
                  private IProjectWindow,
-                 private IMixdownWindow {
+                 private IMixdownWindow,
+                 private IEditView {
 public:
   // The window plays, and its tracks and level meter run, on that sound system.
   TSonavox(TComponent* owner, SoundSystem& sound);
@@ -139,6 +141,13 @@ public:
   TImageList* imgtools = nullptr;
   TAlphaButton* btBoxes = nullptr;
   TAlphaButton* btTools = nullptr;
+  // The editing buttons of the top bar and the timeline's button bar.
+  TAlphaButton* btcopy = nullptr;
+  TAlphaButton* btUndo = nullptr;
+  TAlphaButton* btpaste = nullptr;
+  TAlphaButton* btplaysel = nullptr;
+  TAlphaButton* btlocksel = nullptr;
+  TAlphaButton* btviewmix = nullptr;
 
   // The plug-ins: the menus from the folder beside the program, and a run of the item's
   // plug-in on the current track's selection.
@@ -171,6 +180,33 @@ public:
   void Soundonly1Click(TObject* Sender) { newprj(); }
   void AlphaButton5Click(TObject* Sender) { project_->OpenProjectWithDialog(); }
   void Save1Click(TObject* Sender) { SaveProject(); }
+
+  // The editing commands (their logic is Editing()).
+  EditCommands& Editing() { return *editing_; }
+  void updtatetools() { editing_->updtatetools(); }
+  void btcopyClick(TObject* Sender) { editing_->btcopyClick(); }
+  void btpasteClick(TObject* Sender) { editing_->btpasteClick(); }
+  void btToolsClick(TObject* Sender) { editing_->btToolsClick(); }
+  void btUndoClick(TObject* Sender) { editing_->btUndoClick(); }
+  void PlaySel(bool on) { editing_->PlaySel(on); }
+  void btplayselClick(TObject* Sender) { editing_->btplayselClick(); }
+  void btMarkClick(TObject* Sender) { editing_->btMarkClick(); }
+  void btprevmarkClick(TObject* Sender) { editing_->btprevmarkClick(); }
+  void btNextMarkClick(TObject* Sender) { editing_->btNextMarkClick(); }
+  void btBoxesClick(TObject* Sender) { editing_->btBoxesClick(); }
+  void btselAllClick(TObject* Sender) { editing_->btselAllClick(); }
+  void btlockselClick(TObject* Sender) { editing_->btlockselClick(); }
+  void SpinButton1DownClick(TObject* Sender) { editing_->SpinButton1DownClick(); }
+  void SpinButton1UpClick(TObject* Sender) { editing_->SpinButton1UpClick(); }
+  void SpinButton3DownClick(TObject* Sender) { editing_->SpinButton3DownClick(); }
+  void SpinButton3UpClick(TObject* Sender) { editing_->SpinButton3UpClick(); }
+  void AlphaButton18Click(TObject* Sender) { editing_->AlphaButton18Click(); }
+  void AlphaButton16Click(TObject* Sender) { editing_->AlphaButton16Click(); }
+  void btviewmixClick(TObject* Sender) { editing_->btviewmixClick(); }
+  void Volume1Click(TObject* Sender);
+  void mninterpClick(TObject* Sender);
+  void btinterpanClick(TObject* Sender) { editing_->btinterpanClick(); }
+  void wscChange(TObject* Sender, int column, int kind) { editing_->wscChange(column, kind); }
 
   // The mixdown (its logic is Mixdowns()).
   Mixdown& Mixdowns() { return *mixdown_; }
@@ -246,6 +282,14 @@ private:
   void ReportError(const std::string& text) override;
   void EnableWindow() override;
   void CloseWindow() override { Close(); }
+  // IEditView
+  bool PlaySelDown() const override;
+  void SetPlaySelDown(bool down) override;
+  bool LockSelDown() const override;
+  bool ViewMixDown() const override;
+  void SetSelectionText(const std::string& text) override;
+  void ShowToolStates(const ToolStates& states) override;
+  bool ClipEmpty() const override;
 
   SoundSystem& sound_;
   bool meterReported_ = false;
@@ -255,6 +299,7 @@ private:
   std::unique_ptr<Transport> transport_;
   std::unique_ptr<PluginHost> plugins_;
   std::unique_ptr<Mixdown> mixdown_;
+  std::unique_ptr<EditCommands> editing_;
 };
 
 extern TSonavox* Sonavox;
