@@ -12,7 +12,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Panel.h"
-#include "tests/ui/Soon.h"
+#include "tests/support/Soon.h"
 
 namespace {
 
