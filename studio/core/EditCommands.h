@@ -1,9 +1,11 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "studio/core/Editing.h"
 
 class ITimeline;
+class ITrack;
 class StudioController;
 
 // What the editing commands need of the window: the states of its check buttons, the
@@ -56,6 +58,13 @@ public:
   void MixKey(KeyAction action);
 
 private:
+  ITrack* Track() const;
+  void EditTrack(const std::function<void(ITrack&)>& edit);
+  // The selected track plays its selection looped, or stops and leaves the loop.
+  void PlaySelection(bool on);
+  void StepSel(SelectionStep step);
+  void Interpolate(bool volume, bool pan);
+
   StudioController& studio_;
   ITimeline& timeline_;
   IEditView& view_;

@@ -304,6 +304,7 @@ TSonavox::TSonavox(TComponent* owner, SoundSystem& sound) : TForm(owner), sound_
   plugins_ = std::make_unique<PluginHost>(*editclip, *murvane);
   plugins_->OnFailure = [this](const std::string& message) { pnhint->SetPanelText(0, " " + message); };
   editing_ = std::make_unique<EditCommands>(*studio_, ports_->timeline, static_cast<IEditView&>(*this));
+  wsc->OnChange = [this](TObject* sender, int column, int kind) { wscChange(sender, column, kind); };
   studio_->Commands().playSel = [this](bool on) { PlaySel(on); };
   studio_->Commands().updateTools = [this] { updtatetools(); };
   FormCreate();
@@ -887,10 +888,7 @@ void TSonavox::ApplicationEvents1Message(uint16_t key, bool& handled) {
       // A new selection while recording would move the armed track's write position.
       if (!state.recording) studio_->selectTrack(studio_->Track(key - '1'));
       return;
-    default:
-      // The pan and volume keys wait for the strips' knob and fader to be reachable here.
-      handled = false;
-      return;
+    default: editing_->MixKey(action); return;
   }
 }
 
