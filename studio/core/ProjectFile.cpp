@@ -26,17 +26,19 @@ TextKind KindOfText(const std::string& bytes) {
   bool wider = false;
 #ifdef __SSE2__
   const __m128i highestControl = _mm_set1_epi8(0x1F);
-  int high = 0;
+  __m128i high = _mm_setzero_si128();
   for (; i + 16 <= bytes.size(); i += 16) {
     const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + i));
+    high = _mm_or_si128(high, c);
     const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(c, highestControl), c);
+    // Control bytes are rare (the line ends of a few long lines): only then are they told apart.
+    if (_mm_movemask_epi8(control) == 0) continue;
     const __m128i allowed = _mm_or_si128(
         _mm_or_si128(_mm_cmpeq_epi8(c, _mm_set1_epi8('\t')), _mm_cmpeq_epi8(c, _mm_set1_epi8('\r'))),
         _mm_or_si128(_mm_cmpeq_epi8(c, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(c, _mm_set1_epi8(0x1A))));
     if (_mm_movemask_epi8(_mm_andnot_si128(allowed, control)) != 0) return TextKind::NoText;
-    high |= _mm_movemask_epi8(c);
   }
-  wider = high != 0;
+  wider = _mm_movemask_epi8(high) != 0;
 #endif
   for (; i < bytes.size(); ++i) {
     const auto byte = static_cast<unsigned char>(bytes[i]);

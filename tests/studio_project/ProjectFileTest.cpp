@@ -239,6 +239,7 @@ TEST_F(ProjectFileTest, FilesThatAreNoWritableProjectAreReportedAndNeverWritten)
   } cases[] = {
       {"binary.svj", binary, false, false, false, "not a project"},
       {"notes.svj", "Shopping:\r\n[milk]\r\nbread=2\r\n", false, false, false, "not a project"},
+      {"bell.svj", readOnlyText + "NOTE=" + std::string(100, 'a') + "\a\r\n", false, false, false, "no text"},
       {"fifo.svj", "", true, false, false, "no regular file"},
       {"readonly.svj", readOnlyText, false, true, true, "read-only"},
   };
