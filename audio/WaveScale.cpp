@@ -189,8 +189,14 @@ int TWaveColumns::Load(TCustomIniFile& ini, const std::string& section) {
   if (!flags.empty()) {
     Drop();
     // A line a column, mostly CR LF alone: the lines are counted, and only the marks kept.
-    int columns = 0;
-    TStringList::ForEachLine(flags, [this, &columns](std::string_view mark) {
+    // The unmarked columns before the first mark (a track's timeline: all of them) go eight
+    // at a time.
+    static constexpr char kEightBreaks[] = "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n";
+    size_t start = 0;
+    while (start + 16 <= flags.size() && std::memcmp(flags.data() + start, kEightBreaks, 16) == 0)
+      start += 16;
+    int columns = static_cast<int>(start / 2);
+    TStringList::ForEachLine(std::string_view(flags).substr(start), [this, &columns](std::string_view mark) {
       if (!mark.empty()) marks_.emplace_hint(marks_.end(), columns, mark);
       ++columns;
     });
