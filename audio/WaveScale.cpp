@@ -139,13 +139,13 @@ void TWaveColumns::Interpolate(int a, int b, bool vol, bool pan) {
 
 namespace {
 
+// Thirty-two at a time: a track's timeline is a hundred thousand unmarked columns.
 void AppendLineBreaks(std::string& text, int count) {
-  size_t at = text.size();
-  text.resize(at + 2 * static_cast<size_t>(count));
-  for (; count > 0; --count, at += 2) {
-    text[at] = '\r';
-    text[at + 1] = '\n';
-  }
+  static constexpr std::string_view kBreaks =
+      "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n"
+      "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n";
+  for (; count >= 32; count -= 32) text += kBreaks;
+  if (count > 0) text += kBreaks.substr(0, 2 * static_cast<size_t>(count));
 }
 
 // The values as little-endian bytes, in column order: where they lie on a little-endian
