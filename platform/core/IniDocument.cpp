@@ -43,7 +43,9 @@ bool IsBlank(std::string_view line) { return TrimBlanks(line).empty(); }
 void TIniDocument::SetText(std::string text) {
   lines_.clear();
   text_ = std::make_shared<const std::string>(std::move(text));
-  TStringList::ForEachLine(*text_, [this](std::string_view line) { lines_.push_back(Line{line, {}, false}); });
+  TStringList::ForEachLine(*text_, [this](std::string_view line) {
+    lines_.push_back(Line{line, {}, false});
+  });
 }
 
 std::string TIniDocument::Text() const {
