@@ -770,6 +770,8 @@ void TSonavox::ApplySkin() {
   skin::ApplyFont(lbsrc->Font());
   tape->SetColor(skin::Well);
   skin::ApplyFont(tape->Font());
+  wsc->SetColor(skin::Well);
+  skin::ApplyFont(wsc->Font(), skin::TextMuted);
   skin::ApplyLamp(*ledrec, skin::Lamp::Red);
 
   struct Dress {
