@@ -734,17 +734,15 @@ TComponent& TSonavox::Part(std::string_view name) {
 void TSonavox::ApplySkin() {
   pnhint->SetColor(skin::PanelBottom);
   skin::ApplyFont(pnhint->Font(), skin::TextMuted);
-  for (const char* name : {"plower", "pmix", "videopanel", "pwedit", "pneditbar", "svrecorder",
-                           "pnvideotitle", "pdock", "dpanel"}) {
+  const std::pair<const char*, TColor> panels[] = {
+      {"plower", skin::Window},         {"pmix", skin::Window},           {"videopanel", skin::Window},
+      {"pwedit", skin::Window},         {"pneditbar", skin::PanelBottom}, {"svrecorder", skin::Well},
+      {"pnvideotitle", skin::PanelTop}, {"pdock", skin::Outline},         {"dpanel", skin::Outline}};
+  for (const auto& [name, color] : panels) {
     auto& panel = static_cast<TPanel&>(Part(name));
     panel.SetBevelOuter(bvNone);
-    panel.SetColor(skin::Window);
+    panel.SetColor(color);
   }
-  svrecorder->SetColor(skin::Well);
-  pneditbar->SetColor(skin::PanelBottom);
-  static_cast<TPanel&>(Part("pnvideotitle")).SetColor(skin::PanelTop);
-  static_cast<TPanel&>(Part("pdock")).SetColor(skin::Outline);
-  dpanel->SetColor(skin::Outline);
   ScrollBox1->SetColor(skin::Window);
   Splitter1->SetColor(skin::Outline);
   MZP1->SetBevelOuter(bvNone);

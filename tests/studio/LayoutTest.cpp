@@ -156,8 +156,10 @@ TEST_F(LayoutTest, DropDownButtonsOpenTheirMenuAndRunNoHandler) {
       if (popup) QTest::keyClick(popup, Qt::Key_Escape);
       return popup != nullptr;
     });
-    control.MouseDown(mbLeft, ssLeft, 5, 5);
-    control.MouseUp(mbLeft, 0, 5, 5);
+    const QPoint centre(control.Left() + control.Width() / 2, control.Top() + control.Height() / 2);
+    QWidget* parent = control.Parent()->Widget();
+    QTest::mousePress(parent, Qt::LeftButton, Qt::NoModifier, centre);
+    QTest::mouseRelease(parent, Qt::LeftButton, Qt::NoModifier, centre);
     EXPECT_EQ(opened, menu);
     EXPECT_TRUE(reached.empty());
   }
