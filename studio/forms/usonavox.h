@@ -2,6 +2,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ui/Form.h"
@@ -23,6 +24,7 @@ class TImageList;
 class TInFilter;
 class TKRNewTimer;
 class TLabel;
+class TMZPanel;
 class TMenuItem;
 class TPeakDisplay;
 class TPeakMeter;
@@ -64,6 +66,9 @@ public:
   // The top bar: the shaded panel, showing only its picture strip.
   TInFilter* pntop = nullptr;
   TAlphaButton* AlphaButton2 = nullptr;
+  TAlphaButton* AlphaButton3 = nullptr;
+  // Placed below the top bar's visible height: it cannot be pressed.
+  TAlphaButton* btoutput = nullptr;
   TLabel* lbvideo = nullptr;
   TPopupMenu* prjmenu = nullptr;
   TMenuItem* Newproject1 = nullptr;
@@ -85,11 +90,12 @@ public:
   TLabel* dsel = nullptr;
   TSplitter* Splitter1 = nullptr;
   TPanel* videopanel = nullptr;
+  TAlphaButton* btvideo = nullptr;
   TPanel* dpanel = nullptr;
   TPanel* plower = nullptr;
   TScrollBox* ScrollBox1 = nullptr;
   TPanel* pmix = nullptr;
-  TPanel* MZP1 = nullptr;
+  TMZPanel* MZP1 = nullptr;
   TPanel* svrecorder = nullptr;
   TLabel* dTrack = nullptr;
   TLabel* dinfo = nullptr;
@@ -148,6 +154,36 @@ public:
   TAlphaButton* btplaysel = nullptr;
   TAlphaButton* btlocksel = nullptr;
   TAlphaButton* btviewmix = nullptr;
+  TAlphaButton* btinterpan = nullptr;
+  TAlphaButton* AlphaButton8 = nullptr;
+  TAlphaButton* btintervol = nullptr;
+  TAlphaButton* AlphaButton13 = nullptr;
+  TAlphaButton* AlphaButton16 = nullptr;
+  TAlphaButton* AlphaButton18 = nullptr;
+  TAlphaButton* AlphaButton19 = nullptr;
+  TAlphaButton* AlphaButton20 = nullptr;
+  TAlphaButton* AlphaButton21 = nullptr;
+  TAlphaButton* AlphaButton22 = nullptr;
+  TAlphaButton* btselAll = nullptr;
+  TAlphaButton* btMark = nullptr;
+  TAlphaButton* btprevmark = nullptr;
+  TAlphaButton* btNextMark = nullptr;
+  // The timeline's pop-up, the help menu, and what the automation buttons write and interpolate.
+  TPopupMenu* PopupMenu2 = nullptr;
+  TMenuItem* mnundo = nullptr;
+  TMenuItem* mncopy = nullptr;
+  TMenuItem* mnpaste = nullptr;
+  TPopupMenu* PopupMenu1 = nullptr;
+  TMenuItem* Manual1 = nullptr;
+  TMenuItem* AboutSonavox1 = nullptr;
+  TPopupMenu* menuvp = nullptr;
+  TPopupMenu* menuvp1 = nullptr;
+
+  // The handlers that the binding table gives the controls' events.
+  using Handler = void (TSonavox::*)(TObject* Sender);
+  // When set, a bound event comes here in place of its handler: it shows which handler each
+  // control's event reaches without running it.
+  std::function<void(Handler handler, TObject* Sender)> OnBoundEvent;
 
   // The plug-ins: the menus from the folder beside the program, and a run of the item's
   // plug-in on the current track's selection.
@@ -169,6 +205,10 @@ public:
   void ApplicationEvents1Message(uint16_t key, bool& handled);
   // Shows the about box without waiting for it.
   void AboutSonavox1Click(TObject* Sender);
+  void Manual1Click(TObject* Sender);
+  // The video window shows while btvideo is down.
+  void btvideoClick(TObject* Sender);
+  void btoutputClick(TObject* Sender);
 
   // The project commands.
   void OpenProject(const std::string& path, bool fromVideo) { project_->OpenProject(path, fromVideo); }
@@ -243,16 +283,17 @@ private:
   class Ports;
 
   void BuildLayout();
-  void BuildRecorderPanel();
-  void BuildTransport();
-  void BuildSpeedAndInput();
+  void CreateControls();
+  void ApplySkin();
+  void SetUpControls();
+  void BuildTrackIcons();
+  void BuildMenus();
+  void BuildDialogs();
+  void BindEvents();
+  // The component of that name; throws naming it when there is none.
+  TComponent& Part(std::string_view name);
   // Metering that cannot start is said once in the status line; the studio plays on without.
   void ReportMeter(const std::string& message);
-  void BuildEditArea();
-  void BuildTrackIcons();
-  void BuildProjectMenu();
-  void BuildProjectDialogs();
-  void BuildPluginMenus();
 
   // ITrackListView
   void ClearRows() override;

@@ -29,7 +29,7 @@ void Tbtrack::SetStripEnabled(bool enabled) { SetEnabled(enabled); }
 namespace skin = DefaultSkin;
 
 namespace {
-constexpr int kStripWidth = 72, kStripHeight = 256;
+constexpr int kStripWidth = Tbtrack::StripWidth, kStripHeight = Tbtrack::StripHeight;
 constexpr int kCaptionHeight = 24;
 constexpr int kMixerHeight = kStripHeight - kCaptionHeight;
 constexpr int kKnobLeft = 16, kKnobTop = 12;

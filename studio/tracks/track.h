@@ -66,6 +66,9 @@ public:
   explicit Tbtrack(TComponent* owner);
   ~Tbtrack() override;
 
+  // Every strip's size: the mixer panel that holds them is sized from it.
+  static constexpr int StripWidth = 72, StripHeight = 256;
+
   // The operations every kind of track answers, in their stored order.
   virtual void OnFillBuf() {}
   virtual void addUndo() {}

@@ -73,6 +73,21 @@ TEST(Form, BorderStylesAndStayOnTopBecomeWindowFlags) {
   EXPECT_NE(form.Widget()->minimumSize(), form.Widget()->maximumSize());
 }
 
+TEST(Form, AMaximizedWindowFillsTheDesktopAndKeepsItsMinimumHeightThroughFlagChanges) {
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 200, 100);
+  form.SetMinHeight(80);
+  form.SetWindowState(wsMaximized);
+  form.Show();
+  EXPECT_TRUE(form.Widget()->isMaximized());
+  form.SetBorderStyle(bsSingle);
+  form.SetBorderStyle(bsSizeable);
+  EXPECT_TRUE(form.Widget()->isMaximized());
+  EXPECT_EQ(form.Widget()->minimumHeight(), 80);
+  form.SetWindowState(wsNormal);
+  EXPECT_FALSE(form.Widget()->isMaximized());
+}
+
 // A window stands where its frame does: Left and Top are the frame's corner, the window system's
 // border and title lie inside it (the offscreen platform draws a frame of 2 pixels), and Width
 // and Height stay the client area's. A move by the window system is followed the same way.
