@@ -1013,10 +1013,7 @@ void TSonavox::FillPlgBar(const std::string& folder) {
 void TSonavox::runToll(TObject* Sender) {
   auto* item = dynamic_cast<TMenuItem*>(Sender);
   if (!item) return;
-  // Selection playback is not built yet: a running transport is stopped, as it would be.
-  plugins_->Run(static_cast<int>(item->Tag()), studio_->SelectedTrack(), *wsc, [this] {
-    if (studio_->Transport().playing) stop();
-  });
+  plugins_->Run(static_cast<int>(item->Tag()), studio_->SelectedTrack(), *wsc, [this] { PlaySel(false); });
 }
 
 int TSonavox::ChosenInput() const { return lbsrc->ItemIndex(); }

@@ -16,7 +16,7 @@
 #include "platform/ui/PopupMenu.h"
 #include "platform/ui/Timer.h"
 #include "studio/forms/usonavox.h"
-#include "tests/ui/Soon.h"
+#include "tests/support/Soon.h"
 
 namespace {
 
