@@ -10,6 +10,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/PopupMenu.h"
 #include "platform/ui/GraphicControl.h"
+#include "tests/support/ScopedHook.h"
 
 namespace {
 
@@ -201,16 +202,15 @@ TEST_F(ControlTest, TheHintOfTheControlUnderTheMouseReachesTheApplication) {
 
 TEST_F(ControlTest, AnExceptionInAHandlerIsShownAndTheLoopCarriesOn) {
   std::vector<std::string> shown;
-  TMessageBoxHook saved = Application->MessageBoxHook;
-  Application->MessageBoxHook = [&](const std::string& text, const std::string&, uint32_t flags) {
-    shown.push_back(text);
-    EXPECT_EQ(flags, MB_OK | MB_ICONERROR);
-    return IDOK;
-  };
+  ScopedHook<TMessageBoxHook> box(Application->MessageBoxHook,
+                                  [&](const std::string& text, const std::string&, uint32_t flags) {
+                                    shown.push_back(text);
+                                    EXPECT_EQ(flags, MB_OK | MB_ICONERROR);
+                                    return IDOK;
+                                  });
   a->OnClick = [](TObject*) { throw Exception("cannot open take.wav"); };
   QTest::mouseClick(W(), Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
   QTest::mouseClick(W(), Qt::LeftButton, Qt::NoModifier, QPoint(12, 2));
-  Application->MessageBoxHook = saved;
   EXPECT_EQ(shown, std::vector<std::string>{"cannot open take.wav"});
   EXPECT_EQ(events.back(), "B up 7,2");
 }

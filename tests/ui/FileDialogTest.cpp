@@ -6,6 +6,7 @@
 #include "platform/ui/FolderDialog.h"
 #include "platform/ui/OpenDialog.h"
 #include "platform/ui/SaveDialog.h"
+#include "tests/support/ScopedHook.h"
 
 namespace {
 
@@ -44,15 +45,10 @@ TEST(FileDialogFilter, DefaultExtensionOnlyWhenNoneWasTyped) {
 
 class FileDialogTest : public testing::Test {
 protected:
-  void SetUp() override {
-    saved = FileDialogHook;
-    FileDialogHook = [this](const TFileDialogRequest& request) {
-      asked.push_back(request);
-      return answer;
-    };
-  }
-  void TearDown() override { FileDialogHook = saved; }
-  TFileDialogHook saved;
+  ScopedHook<TFileDialogHook> hook{FileDialogHook, [this](const TFileDialogRequest& request) {
+                                     asked.push_back(request);
+                                     return answer;
+                                   }};
   std::vector<TFileDialogRequest> asked;
   TFileDialogAnswer answer;
 };
