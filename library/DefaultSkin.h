@@ -20,6 +20,19 @@ constexpr TColor Outline = RGB(17, 18, 21);
 constexpr TColor Text = RGB(212, 216, 222), TextHot = RGB(242, 244, 247), TextMuted = RGB(128, 134, 144);
 constexpr TColor Accent = RGB(98, 192, 204);
 
+// The track strips, their dialogs and the clip box keep the colours of their stored layouts.
+constexpr TColor StripFace = RGB(52, 41, 45);    // a strip until its mixer gives it a colour
+constexpr TColor TrackFace = RGB(91, 94, 102);   // the wave track, its dialog, the clip box's bar
+constexpr TColor PlainKey = RGB(126, 130, 138);  // a key's face until a skin file dresses it
+constexpr TColor WaveGround = RGB(0, 64, 128);   // behind the clip box's wave
+constexpr TColor TimeText = RGB(109, 108, 82);   // the clip box's time read-out
+constexpr TColor CaptionText = clGray, CaptionLit = clYellow;
+constexpr TColor RecordInk = RGB(120, 64, 62), RecordInkOn = RGB(240, 88, 76);
+// The strips' lamps, lit and dark.
+constexpr TColor LampGreen = RGB(128, 255, 0), LampLime = clLime, LampAqua = clAqua;
+constexpr TColor LampRed = clRed, LampOrange = RGB(255, 38, 0);
+constexpr TColor LampGreenDark = RGB(0, 64, 0), LampRedDark = RGB(64, 0, 0), LampOff = clBlack;
+
 // What a designer is dressed as.
 enum class Look {
   Button,     // a rounded key with a centred caption

@@ -210,6 +210,9 @@ public:
   bool hasUndo = false;
   int lastCol = 0;
 
+  // A strip's size: it keeps the size of its controls.
+  static constexpr int kStripWidth = 72, kStripHeight = 256;
+
   // Button images: play off and on, record off and on.
   static constexpr int PlayImage = 14, PlayOnImage = 15, RecImage = 16, RecOnImage = 17;
 
@@ -248,9 +251,11 @@ private:
   void BuildImages();
   void BindEvents();
   void Place(TWinControl* owner, TColor color);
+  // Gives every control its parent, alignment and bounds.
+  void PlaceLayout();
   TMButtonDesigner* Designer(const std::string& name, DefaultSkin::Look look);
-  TAlphaButton* Button(const std::string& name, TMButtonDesigner* designer, int x, int y);
-  tled* Lamp(TWinControl* parent, const std::string& name, int x, int y, int width, int height);
+  TAlphaButton* Button(const std::string& name, TMButtonDesigner* designer);
+  tled* Lamp(const std::string& name);
   bool MixRecDown() const;
   bool MixPlayDown() const;
 };
