@@ -25,7 +25,9 @@ constexpr TColor StripFace = RGB(52, 41, 45);    // a strip until its mixer give
 constexpr TColor TrackFace = RGB(91, 94, 102);   // the wave track, its dialog, the clip box's bar
 constexpr TColor PlainKey = RGB(126, 130, 138);  // a key's face until a skin file dresses it
 constexpr TColor WaveGround = RGB(0, 64, 128);   // behind the clip box's wave
-constexpr TColor TimeText = RGB(109, 108, 82);   // the clip box's time read-out
+constexpr TColor ScaleFrame = clSilver;          // round the clip box's scale
+constexpr TColor MarkLeft = clYellow, MarkRight = clRed;
+constexpr TColor TimeText = RGB(109, 108, 82);  // the clip box's time read-out
 constexpr TColor CaptionText = clGray, CaptionLit = clYellow;
 constexpr TColor RecordInk = RGB(120, 64, 62), RecordInkOn = RGB(240, 88, 76);
 // The strips' lamps, lit and dark.
