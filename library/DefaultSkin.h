@@ -27,6 +27,7 @@ constexpr TColor PlainKey = RGB(126, 130, 138);  // a key's face until a skin fi
 constexpr TColor WaveGround = RGB(0, 64, 128);   // behind the clip box's wave
 constexpr TColor ScaleFrame = clSilver;          // round the clip box's scale
 constexpr TColor MarkLeft = clYellow, MarkRight = clRed;
+constexpr TColor PluginFace = RGB(41, 33, 35);  // under the amplifier's picture
 constexpr TColor TimeText = RGB(109, 108, 82);  // the clip box's time read-out
 constexpr TColor CaptionText = clGray, CaptionLit = clYellow;
 constexpr TColor RecordInk = RGB(120, 64, 62), RecordInkOn = RGB(240, 88, 76);

@@ -18,6 +18,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Panel.h"
+#include "plugins/svamplifier/amplform.h"
 #include "studio/forms/lendlg.h"
 #include "studio/tracks/newdlg.h"
 #include "studio/tracks/wclipbox.h"
@@ -103,6 +104,10 @@ int main(int argc, char** argv) {
       {"newrecording", [] { return std::make_unique<Tnwdlg>(nullptr); }},
       {"length", [] { return std::make_unique<Tmmldlg>(nullptr); }},
       {"clipbox", [] { return std::make_unique<Twcbox>(nullptr); }},
+      {"amplifier",
+       [&dir] {
+         return std::make_unique<Tampl>(nullptr, TPluginFuncs{}, (dir / "svamplifier.ini").string());
+       }},
   };
   bool ok = true;
   for (const auto& [name, make] : forms) ok = Render(name, make, dir) && ok;
