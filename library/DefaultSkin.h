@@ -28,6 +28,10 @@ constexpr TColor WaveGround = RGB(0, 64, 128);   // behind the clip box's wave
 constexpr TColor ScaleFrame = clSilver;          // round the clip box's scale
 constexpr TColor MarkLeft = clYellow, MarkRight = clRed;
 constexpr TColor PluginFace = RGB(41, 33, 35);  // under the amplifier's picture
+// The installer's wizard, its splash window and the uninstaller's plain dialog.
+constexpr TColor InstallerFace = RGB(64, 128, 128), InstallerText = clWhite;
+constexpr TColor SplashFace = RGB(0, 43, 85), SplashCaption = clSilver;
+constexpr TColor DialogFace = clBtnFace, DialogWarning = clMaroon;
 constexpr TColor TimeText = RGB(109, 108, 82);  // the clip box's time read-out
 constexpr TColor CaptionText = clGray, CaptionLit = clYellow;
 constexpr TColor RecordInk = RGB(120, 64, 62), RecordInkOn = RGB(240, 88, 76);

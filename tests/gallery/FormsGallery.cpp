@@ -19,6 +19,9 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/Panel.h"
 #include "plugins/svamplifier/amplform.h"
+#include "setup/installer/InstForm.h"
+#include "setup/installer/wizard.h"
+#include "setup/uninstaller/unin.h"
 #include "studio/forms/lendlg.h"
 #include "studio/tracks/newdlg.h"
 #include "studio/tracks/wclipbox.h"
@@ -104,6 +107,10 @@ int main(int argc, char** argv) {
       {"newrecording", [] { return std::make_unique<Tnwdlg>(nullptr); }},
       {"length", [] { return std::make_unique<Tmmldlg>(nullptr); }},
       {"clipbox", [] { return std::make_unique<Twcbox>(nullptr); }},
+      {"installer", [] { return std::make_unique<TForm2>(nullptr); }},
+      {"wizard", [] { return std::make_unique<TForm3>(nullptr); }},
+      {"uninstaller",
+       [&dir] { return std::make_unique<TForm6>(nullptr, dir.string(), (dir / "keys.ini").string()); }},
       {"amplifier",
        [&dir] {
          return std::make_unique<Tampl>(nullptr, TPluginFuncs{}, (dir / "svamplifier.ini").string());
