@@ -28,6 +28,11 @@ constexpr TColor WaveGround = RGB(0, 64, 128);   // behind the clip box's wave
 constexpr TColor ScaleFrame = clSilver;          // round the clip box's scale
 constexpr TColor MarkLeft = clYellow, MarkRight = clRed;
 constexpr TColor PluginFace = RGB(41, 33, 35);  // under the amplifier's picture
+// The about box, the recording countdown and the video display.
+constexpr TColor AboutFrame = RGB(144, 144, 160), AboutTitle = clWhite, AboutText = RGB(208, 208, 208);
+constexpr TColor CountdownFace = clBlack, CountdownGround = RGB(32, 32, 32), CountdownText = clWhite;
+constexpr TColor CountdownRim = clGray, CountdownPie = clMaroon;
+constexpr TColor VideoFace = RGB(48, 40, 36), VideoGround = RGB(90, 99, 105);
 // The installer's wizard, its splash window and the uninstaller's plain dialog.
 constexpr TColor InstallerFace = RGB(64, 128, 128), InstallerText = clWhite;
 constexpr TColor SplashFace = RGB(0, 43, 85), SplashCaption = clSilver;

@@ -22,7 +22,11 @@
 #include "setup/installer/InstForm.h"
 #include "setup/installer/wizard.h"
 #include "setup/uninstaller/unin.h"
+#include "platform/sound/SoundSystem.h"
 #include "studio/forms/lendlg.h"
+#include "studio/forms/uaboutSV.h"
+#include "studio/forms/udispl.h"
+#include "studio/forms/wbox.h"
 #include "studio/tracks/newdlg.h"
 #include "studio/tracks/wclipbox.h"
 #include "studio/tracks/wetrack.h"
@@ -106,6 +110,9 @@ int main(int argc, char** argv) {
       {"wavetrack", [] { return StripHost<Twtrack>(); }},
       {"newrecording", [] { return std::make_unique<Tnwdlg>(nullptr); }},
       {"length", [] { return std::make_unique<Tmmldlg>(nullptr); }},
+      {"about", [] { return std::make_unique<Taboutsv>(nullptr); }},
+      {"countdown", [] { return std::make_unique<Twtbox>(nullptr); }},
+      {"video", [] { return std::make_unique<Tvdisplay>(nullptr, SoundSystem::Default(), nullptr); }},
       {"clipbox", [] { return std::make_unique<Twcbox>(nullptr); }},
       {"installer", [] { return std::make_unique<TForm2>(nullptr); }},
       {"wizard", [] { return std::make_unique<TForm3>(nullptr); }},
