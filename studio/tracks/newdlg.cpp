@@ -59,7 +59,7 @@ void DressButtonDesigner(TMButtonDesigner& designer) {
   TBitmap face(kButtonWidth, kButtonHeight);
   Fill(face, {0, 0, kButtonWidth, kButtonHeight}, DefaultSkin::PlainKey);
   designer.SetBitmap(2, face);
-  designer.setColor(1, clWhite);
+  designer.setColor(1, DefaultSkin::PlainKeyText);
 }
 
 TEdit* BorderlessEdit(TComponent* owner, const std::string& name) {
