@@ -16,6 +16,7 @@
 #include "audio/pack/SoundCaptureStream.h"
 #include "audio/player/waveplayer.h"
 #include "library/ColorPanel.h"
+#include "library/DefaultSkin.h"
 #include "library/MZDesign.h"
 #include "library/cpot.h"
 #include "library/potvert.h"
@@ -61,7 +62,7 @@ Twtrack::Twtrack(TComponent* owner, SoundSystem& system) : Tbtrack(owner) {
 
 // The background keeps the place the strip gave it: the window layer has no custom alignment.
 void Twtrack::ApplyLayout() {
-  SetColor(0x665E5B);
+  SetColor(DefaultSkin::TrackFace);
   Timer1->SetInterval(200);
   mzp->SetHint("Editovatelná zvuková stopa");
   mzp->SetBorderWidth(5);
@@ -78,7 +79,7 @@ void Twtrack::ApplyLayout() {
   btResetPAN->SetHint("Posunout doprostřed");
   btmixplay->SetHint("Čtení záznamu mixu");
   btmixrec->SetHint("Záznam nastavení mixu");
-  tled2->SetLColor(1, 0x0026FF);
+  tled2->SetLColor(1, DefaultSkin::LampOrange);
 }
 
 Twtrack::~Twtrack() = default;
@@ -291,7 +292,9 @@ std::string Twtrack::MissingFile() const {
 
 void Twtrack::Store(TCustomIniFile& project) { StoreSection(project, Trackname(), APLayer->Filename); }
 
-void Twtrack::updatect() { ShowControls(prepared(), RecDown() ? clRed : clLime, RecDown() || PlayDown()); }
+void Twtrack::updatect() {
+  ShowControls(prepared(), RecDown() ? DefaultSkin::LampRed : DefaultSkin::LampLime, RecDown() || PlayDown());
+}
 
 void Twtrack::OnFillBuf() {
   if (!capStream || !prepared()) return;
