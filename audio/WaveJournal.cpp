@@ -116,10 +116,12 @@ bool Plausible(const Journal& j, int64_t journalSize, int64_t fileSize) {
   if (m.phase < kWriting || m.phase > kOverwriting || m.moved < 0 || m.moved > p.length) return false;
   if (m.savedLen < 0 || m.savedLen > j.block || !within(m.savedAt)) return false;
   if (journalSize < j.SavedAreaAt() + m.savedLen) return false;
-  // An overwrite only ever grows the file, up to the room it claimed.
+  // An overwrite only ever grows the file, up to the room it claimed; putting it back rewrites the
+  // header of the old size.
   if (m.phase == kOverwriting)
     return p.shift == 0 && journalSize >= j.SavedAreaAt() + p.length && fileSize >= j.oldSize &&
-           fileSize <= std::max(j.oldSize, p.finalSize);
+           fileSize <= std::max(j.oldSize, p.finalSize) && p.riffAt + 12 <= j.oldSize &&
+           p.dataHeaderAt + 8 <= j.oldSize;
   // A file that is neither its old size nor extended towards the new one is not the file planned.
   return m.phase != kMoving || fileSize == std::max(j.oldSize, p.finalSize) || fileSize == p.finalSize;
 }

@@ -263,10 +263,28 @@ TEST(WaveEdit, AnOverwriteThatWritesOutsideItsRoomFailsAndIsUndone) {
 }
 
 // A journal that is no edit's is dropped, and the file left alone.
+// An overwrite's journal that puts the header 2 GB into a file of 144 bytes: putting the file
+// back would write there.
+std::string OverwriteJournalWithTheHeaderFarOff(const std::string& file) {
+  int64_t budget = INT64_MAX;
+  KillableStream stream(budget);
+  stream.WriteBuffer(file.data(), static_cast<int32_t>(file.size()));
+  KillableJournal journal(budget);
+  TShiftPlan plan;
+  plan.from = 50;
+  plan.length = 10;
+  plan.riffAt = (int64_t{1} << 31) - 2;
+  plan.finalSize = plan.riffAt + 12;
+  budget = 136 + plan.length + 32;  // the journal is in place, then the kill
+  EXPECT_THROW(RunOverwrite(stream, journal, plan, [] { return int64_t{0}; }), Killed);
+  return journal.Bytes();
+}
+
 TEST(WaveEdit, AJournalThatIsNoEditsIsDroppedLeavingTheFile) {
   const std::string before = Wav(Pattern(100));
-  for (const std::string& junk : {std::string("SVWJ"), std::string(200, '\xFF'),
-                                  std::string("SVWJ\1\0\0\0") + std::string(200, '\x7F')}) {
+  for (const std::string& junk :
+       {std::string("SVWJ"), std::string(200, '\xFF'), std::string("SVWJ\1\0\0\0") + std::string(200, '\x7F'),
+        OverwriteJournalWithTheHeaderFarOff(before)}) {
     TMemoryStream file;
     file.WriteBuffer(before.data(), static_cast<int32_t>(before.size()));
     TMemoryEditJournal journal;
