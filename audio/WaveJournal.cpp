@@ -116,6 +116,8 @@ bool Plausible(const Journal& j, int64_t journalSize, int64_t fileSize) {
   if (m.phase < kWriting || m.phase > kOverwriting || m.moved < 0 || m.moved > p.length) return false;
   if (m.savedLen < 0 || m.savedLen > j.block || !within(m.savedAt)) return false;
   if (journalSize < j.SavedAreaAt() + m.savedLen) return false;
+  // Saved bytes go back where they were read: inside the file.
+  if (m.savedLen > 0 && m.savedAt + m.savedLen > fileSize) return false;
   // An overwrite only ever grows the file, up to the room it claimed; putting it back rewrites the
   // header of the old size.
   if (m.phase == kOverwriting)
