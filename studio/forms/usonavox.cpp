@@ -322,7 +322,7 @@ namespace skin = DefaultSkin;
 constexpr int kStatusHeight = 24, kLowerHeight = 260, kTopBarHeight = 42, kMinHeight = 580;
 constexpr int kRestoredWidth = 1280, kRestoredHeight = 800;
 constexpr int kStrips = 9;  // eight wave tracks and the video's
-constexpr int kMixerWidth = kStrips * Tbtrack::StripWidth;
+constexpr int kMixerWidth = kStrips * Tbtrack::kStripWidth;
 constexpr int kDockStripWidth = 6, kRecorderWidth = 420, kRecorderInfoHeight = 150;
 constexpr int kSplitterWidth = 4, kVideoWidth = 320, kVideoTitleHeight = 26, kTrackListWidth = 170,
               kEditBarHeight = 30;
@@ -566,7 +566,7 @@ void TSonavox::BuildLayout() {
       {"pdock", "plower", alLeft, 0, 0, kDockStripWidth, kLowerHeight},
       {"MZP1", "plower", alRight, kRestoredWidth - kRecorderWidth, 0, kRecorderWidth, kLowerHeight},
       {"ScrollBox1", "plower", alClient},
-      {"pmix", "ScrollBox1", alNone, 0, 0, kMixerWidth, Tbtrack::StripHeight},
+      {"pmix", "ScrollBox1", alNone, 0, 0, kMixerWidth, Tbtrack::kStripHeight},
       {"svrecorder", "MZP1", alNone, 0, 0, kRecorderWidth, kRecorderInfoHeight},
       {"dTrack", "svrecorder", alNone, 10, 8, 120, 16},
       {"lbrec", "svrecorder", alNone, 150, 8, 40, 16},

@@ -70,9 +70,6 @@ public:
   explicit Tbtrack(TComponent* owner);
   ~Tbtrack() override;
 
-  // Every strip's size: the mixer panel that holds them is sized from it.
-  static constexpr int StripWidth = 72, StripHeight = 256;
-
   // The operations every kind of track answers, in their stored order.
   virtual void OnFillBuf() {}
   virtual void addUndo() {}
@@ -221,6 +218,10 @@ public:
   bool hasUndo = false;
   int lastCol = 0;
 
+  // A strip's size: it keeps the size of its controls, and the mixer panel that holds the
+  // strips is sized from it.
+  static constexpr int kStripWidth = 72, kStripHeight = 256;
+
   // Button images: play off and on, record off and on.
   static constexpr int PlayImage = 14, PlayOnImage = 15, RecImage = 16, RecOnImage = 17;
 
@@ -261,9 +262,11 @@ private:
   void BuildImages();
   void BindEvents();
   void Place(TWinControl* owner, TColor color);
+  // Gives every control its parent, alignment and bounds.
+  void PlaceLayout();
   TMButtonDesigner* Designer(const std::string& name, DefaultSkin::Look look);
-  TAlphaButton* Button(const std::string& name, TMButtonDesigner* designer, int x, int y);
-  tled* Lamp(TWinControl* parent, const std::string& name, int x, int y, int width, int height);
+  TAlphaButton* Button(const std::string& name, TMButtonDesigner* designer);
+  tled* Lamp(const std::string& name);
   bool MixRecDown() const;
   bool MixPlayDown() const;
 };
