@@ -347,7 +347,7 @@ void TWaveScale::ShowTime() {
 
 void TWaveScale::SetPosition(int v, bool notify) {
   SetPos(v);
-  if (notify) Fire(OnChange, this, position_, 2);
+  if (notify) Fire(OnChange, this, position_, ScaleMoved);
 }
 
 int TWaveScale::mmToPos(double seconds) const { return static_cast<int>(Round(resolution_ * seconds)); }
@@ -493,7 +493,7 @@ void TWaveScale::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
       ShowOverlay();
     }
   }
-  Fire(OnChange, this, position_, 1);
+  Fire(OnChange, this, position_, ScaleClicked);
 }
 
 void TWaveScale::MouseMove(TShiftState shift, int x, int y) {
@@ -502,14 +502,14 @@ void TWaveScale::MouseMove(TShiftState shift, int x, int y) {
   int column = first_ + x / DrawStep();
   pending_ = 2;
   SetPos(column);
-  Fire(OnChange, this, column, 2);
+  Fire(OnChange, this, column, ScaleMoved);
 }
 
 void TWaveScale::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
   if (!Enabled()) return;
   TCustomControl::MouseUp(button, shift, x, y);
   pending_ = 0;
-  Fire(OnChange, this, position_, 3);
+  Fire(OnChange, this, position_, SelectionFinished);
 }
 
 // Codes 1121..1124 move a selection end: the start back, the stop on, the start on, the stop
@@ -549,8 +549,8 @@ void TWaveScale::sbKeyDn(uint16_t& key, TShiftState shift) {
   }
   pending_ = 0;
   key = 0;
-  Fire(OnChange, this, position_, 10);
-  Fire(OnChange, this, position_, 3);
+  Fire(OnChange, this, position_, ScaleKeyMoved);
+  Fire(OnChange, this, position_, SelectionFinished);
 }
 
 TColor TWaveScale::wmctlcolor() const { return sb_->Focused() ? clRed : Color(); }

@@ -90,6 +90,8 @@ std::string ScaleTimeText(double seconds);
 class TWaveScale;
 // md: 1 press, 2 drag or notified cursor move, 3 release and after each keyboard move,
 // 10 keyboard move.
+// What moved the scale, as its change event tells it.
+enum ScaleChange : int { ScaleClicked = 1, ScaleMoved = 2, SelectionFinished = 3, ScaleKeyMoved = 10 };
 using TonWChange = std::function<void(TObject* Sender, int pos, int md)>;
 using TWPaint = std::function<void(TObject* Sender, const TRect& R, TCanvas* cn)>;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "audio/WaveScale.h"
 #include "platform/core/Numbers.h"
 #include "studio/core/StudioController.h"
 
@@ -125,7 +126,7 @@ void EditCommands::StepSel(SelectionStep step) {
   timeline_.setSel(1, sel.start);
   timeline_.setSel(2, sel.end);
   timeline_.SetPos(timeline_.SelStart());
-  wscChange(timeline_.Position(), 3);
+  wscChange(timeline_.Position(), SelectionFinished);
 }
 
 // ---- Zoom and automation -------------------------------------------------------------------------
@@ -176,7 +177,7 @@ void EditCommands::wscChange(int column, int kind) {
   ITrack* track = Track();
   if (track && !studio_.Transport().playing) {
     track->setMMPos(timeline_.CursorSeconds());
-    if (kind == 3) {
+    if (kind == SelectionFinished) {
       const int first = timeline_.SelStart(), last = timeline_.SelStop();
       track->setsel(first, last);
       view_.SetSelectionText(SelectionText(last - first, timeline_.resolution()));

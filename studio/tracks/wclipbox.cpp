@@ -305,7 +305,7 @@ void Twcbox::AlphaButton7Click(TObject*) {
 
 void Twcbox::wscChange(TObject*, int, int kind) {
   setMMPos(wsc->getMMPos());
-  if (kind == 3) setsel(wsc->SelStart(), wsc->SelStop());
+  if (kind == SelectionFinished) setsel(wsc->SelStart(), wsc->SelStop());
 }
 
 void Twcbox::speedChange(TObject*) {
