@@ -34,6 +34,7 @@ struct MediaGraph::Shared : std::enable_shared_from_this<MediaGraph::Shared> {
   MediaGraph* graph = nullptr;
   std::mutex mutex;
   QImage frame;
+  int64_t frameTime = -1;
   std::function<void()> listener;
   std::string error;
   std::vector<std::string> missing;
@@ -50,11 +51,16 @@ struct MediaGraph::Shared : std::enable_shared_from_this<MediaGraph::Shared> {
     }
     // The mapping of system memory stays valid while the buffer lives.
     gst_buffer_unmap(buffer, &map);
+    const GstSegment* segment = gst_sample_get_segment(sample);
+    const guint64 time = segment && GST_BUFFER_PTS_IS_VALID(buffer)
+                             ? gst_segment_to_stream_time(segment, GST_FORMAT_TIME, GST_BUFFER_PTS(buffer))
+                             : GST_CLOCK_TIME_NONE;
     QImage image(static_cast<const uchar*>(map.data), GST_VIDEO_INFO_WIDTH(&info),
                  GST_VIDEO_INFO_HEIGHT(&info), static_cast<qsizetype>(GST_VIDEO_INFO_PLANE_STRIDE(&info, 0)),
                  QImage::Format_RGB32, UnrefSample, sample);
     std::lock_guard lock(mutex);
     frame = std::move(image);
+    frameTime = time == GST_CLOCK_TIME_NONE ? -1 : static_cast<int64_t>(time);
     if (listener) listener();
   }
 
@@ -114,6 +120,7 @@ void MediaGraph::Clear() {
   if (shared_) {
     std::lock_guard lock(shared_->mutex);
     shared_->frame = QImage();
+    shared_->frameTime = -1;
   }
 }
 
@@ -325,6 +332,12 @@ QImage MediaGraph::LatestFrame() const {
   if (!shared_) return {};
   std::lock_guard lock(shared_->mutex);
   return shared_->frame;
+}
+
+int64_t MediaGraph::LatestFrameTime() const {
+  if (!shared_) return -1;
+  std::lock_guard lock(shared_->mutex);
+  return shared_->frameTime;
 }
 
 void MediaGraph::SetFrameListener(std::function<void()> listener) {

@@ -62,6 +62,8 @@ public:
   int DisplayHeight() const { return displayHeight_; }
   // The newest frame (RGB32, sharing the decoder's memory); a null image before the first.
   QImage LatestFrame() const;
+  // The newest frame's place in the file; -1 before the first.
+  int64_t LatestFrameTime() const;
   // Called on a streaming thread whenever a new frame arrived; keep it short.
   void SetFrameListener(std::function<void()> listener);
 

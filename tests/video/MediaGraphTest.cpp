@@ -93,6 +93,7 @@ TEST_F(MediaGraphTest, StartedSeeksEndOnTheNewestTargetAndAWaitingSeekWins) {
   DrainUntil([this] { return !graph.Seeking(); });
   EXPECT_EQ(FrameNumberOf(graph.LatestFrame()), 160);
   EXPECT_EQ(graph.Position(), 160 * kFrame);
+  EXPECT_EQ(graph.LatestFrameTime(), 160 * kFrame);
 
   for (int frame : {60, 230, 90}) graph.StartSeek(frame * kFrame);
   graph.Seek(30 * kFrame, false);
