@@ -22,6 +22,7 @@
 #include "platform/sound/SoundSystem.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Panel.h"
+#include "platform/video/MediaGraph.h"
 #include "platform/video/VideoWindow.h"
 #include "studio/forms/udispl.h"
 #include "studio/forms/usonavox.h"
@@ -31,8 +32,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr double kTickMs = 20;  // the studio's position timer
-// A frame painted later than this after its seek returned counts as never painted.
-constexpr std::chrono::milliseconds kPaintWait{500};
+// A key whose frame is not painted this long after it counts as overtaken.
+constexpr std::chrono::milliseconds kPaintWait{1500};
 
 std::string Env(const char* name, const char* fallback = "") {
   const char* value = std::getenv(name);
@@ -73,19 +74,21 @@ double Median(std::vector<double> values) {
   return values.empty() ? 0 : values[values.size() / 2];
 }
 
-// The times of one run of keys or seeks, and how many found their frame painted.
+// The times of one run of keys or seeks, and how many of them had their frame painted.
 struct Run {
   std::vector<double> handling;  // from the key (or the seek call) to its return
-  std::vector<double> painted;   // from the key to the new frame painted
+  std::vector<double> painted;   // from the key to its frame painted
   double seconds = 0;
   int keys = 0;
-  int seeks = 0;  // steps after which the video stood at the cursor's frame
+  int seeks = 0;           // keys whose frame was painted: the others were overtaken by newer ones
+  bool lastShown = false;  // the picture ended on the last key's frame
 
   void Report(benchmark::State& state) const {
     state.counters["keys"] = keys;
     state.counters["seeks"] = seeks;
     state.counters["seeks_per_s"] = seeks / seconds;
     state.counters["frames_painted"] = static_cast<double>(painted.size());
+    state.counters["last_shown"] = lastShown;
     state.counters["handling_median_ms"] = Median(handling);
     state.counters["handling_worst_ms"] = *std::max_element(handling.begin(), handling.end());
     state.counters["keys_over_tick"] = static_cast<double>(
@@ -96,31 +99,72 @@ struct Run {
   }
 };
 
+// The keys of a run and which of them the window has shown: a key counts as shown when a
+// frame at its target is painted.
+class PaintWatch {
+public:
+  PaintWatch(Tvdisplay& display, Run& run)
+      : display_(display), run_(run), frames_(display.vwin->FramesPainted()) {}
+
+  void Pressed(Clock::time_point at, int64_t targetMs) { keys_.push_back({at, targetMs, false}); }
+  // Called while the event loop runs: takes a newly painted frame.
+  void Look() {
+    const int64_t frames = display_.vwin->FramesPainted();
+    if (frames == frames_) return;
+    frames_ = frames;
+    const int64_t shownMs = display_.fg->LatestFrameTime() / 1000000;
+    for (auto key = keys_.rbegin(); key != keys_.rend(); ++key) {
+      if (key->shown || std::abs(key->targetMs - shownMs) > kFrameMs / 2) continue;
+      key->shown = true;
+      ++run_.seeks;
+      run_.painted.push_back(Ms(Clock::now() - key->at));
+      break;
+    }
+  }
+  bool LastShown() const { return !keys_.empty() && keys_.back().shown; }
+
+private:
+  static constexpr int64_t kFrameMs = 40;
+  struct Key {
+    Clock::time_point at;
+    int64_t targetMs;
+    bool shown;
+  };
+  Tvdisplay& display_;
+  Run& run_;
+  int64_t frames_;
+  std::vector<Key> keys_;
+};
+
 // Steps the cursor from the start to the end of the video 100 columns at a time, as held
 // Page Down does, at keysPerSecond (0: each step as soon as the one before has its frame
-// painted). step moves the cursor and returns the millisecond the video should then show.
+// painted), and then waits for the last step's frame. step moves the cursor and returns the
+// millisecond the video should then show.
 template <typename Step>
 Run StepThrough(Tvdisplay& display, int keys, int keysPerSecond, Step step) {
   Run run;
   run.keys = keys;
+  PaintWatch watch(display, run);
+  auto watching = [&watch] {
+    watch.Look();
+    return false;
+  };
   const auto start = Clock::now();
   auto due = start;
   for (int i = 0; i < keys; ++i) {
-    RunEventsUntil(due, [] { return false; });
-    const int64_t framesBefore = display.vwin->FramesPainted();
+    RunEventsUntil(due, watching);
     const auto pressed = Clock::now();
     const int64_t targetMs = step();
     run.handling.push_back(Ms(Clock::now() - pressed));
-    // A step that left the video where it was is no seek, and waits for no frame.
-    if (std::abs(display.fpos() - targetMs) <= 40) {
-      ++run.seeks;
-      RunEventsUntil(Clock::now() + kPaintWait, [&] { return display.vwin->FramesPainted() > framesBefore; });
-      if (display.vwin->FramesPainted() > framesBefore) run.painted.push_back(Ms(Clock::now() - pressed));
-    }
+    watch.Pressed(pressed, targetMs);
     if (keysPerSecond > 0)
       due = start + std::chrono::duration_cast<Clock::duration>(
                         std::chrono::duration<double>(static_cast<double>(i + 1) / keysPerSecond));
+    else
+      RunEventsUntil(Clock::now() + kPaintWait, [&] { return watching(), watch.LastShown(); });
   }
+  RunEventsUntil(Clock::now() + kPaintWait, [&] { return watching(), watch.LastShown(); });
+  run.lastShown = watch.LastShown();
   run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
   return run;
 }
@@ -185,7 +229,7 @@ void BM_PageDownVideoSeeks(benchmark::State& state) {
   StepBenchmark(state, [](VideoStudio& studio) {
     return [&studio, targetMs = int64_t{0}]() mutable {
       targetMs += 100 * 1000 / studio.window.wsc->resolution();
-      studio.display.setPos(static_cast<int>(targetMs));
+      studio.display.startSeek(static_cast<int>(targetMs));
       return targetMs;
     };
   });

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/Numbers.h"
+#include "platform/core/SyncCall.h"
 #include "platform/video/MixerAudioSink.h"
 
 namespace {
@@ -28,9 +29,12 @@ void UnrefSample(void* sample) { gst_sample_unref(static_cast<GstSample*>(sample
 
 }  // namespace
 
-struct MediaGraph::Shared {
+struct MediaGraph::Shared : std::enable_shared_from_this<MediaGraph::Shared> {
+  // Used on the UI thread only.
+  MediaGraph* graph = nullptr;
   std::mutex mutex;
   QImage frame;
+  int64_t frameTime = -1;
   std::function<void()> listener;
   std::string error;
   std::vector<std::string> missing;
@@ -47,11 +51,16 @@ struct MediaGraph::Shared {
     }
     // The mapping of system memory stays valid while the buffer lives.
     gst_buffer_unmap(buffer, &map);
+    const GstSegment* segment = gst_sample_get_segment(sample);
+    const guint64 time = segment && GST_BUFFER_PTS_IS_VALID(buffer)
+                             ? gst_segment_to_stream_time(segment, GST_FORMAT_TIME, GST_BUFFER_PTS(buffer))
+                             : GST_CLOCK_TIME_NONE;
     QImage image(static_cast<const uchar*>(map.data), GST_VIDEO_INFO_WIDTH(&info),
                  GST_VIDEO_INFO_HEIGHT(&info), static_cast<qsizetype>(GST_VIDEO_INFO_PLANE_STRIDE(&info, 0)),
                  QImage::Format_RGB32, UnrefSample, sample);
     std::lock_guard lock(mutex);
     frame = std::move(image);
+    frameTime = time == GST_CLOCK_TIME_NONE ? -1 : static_cast<int64_t>(time);
     if (listener) listener();
   }
 
@@ -64,11 +73,21 @@ struct MediaGraph::Shared {
     return GST_FLOW_OK;
   }
 
-  // Keeps what explains a failure; every other message is dropped, so nothing piles up on
-  // the bus of a graph that nobody polls.
+  // A cue finished (or failed) may be a started seek that landed; the graph learns it on the
+  // UI thread, if it still exists then.
+  void NoteCueEnded() {
+    PostCall([weak = weak_from_this()] {
+      if (auto self = weak.lock(); self && self->graph) self->graph->SeekLanded();
+    });
+  }
+
+  // Keeps what explains a failure and says when a cue ended; every other message is dropped,
+  // so nothing piles up on the bus of a graph that nobody polls.
   static GstBusSyncReply OnMessage(GstBus*, GstMessage* message, gpointer data) {
     auto* self = static_cast<Shared*>(data);
+    if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ASYNC_DONE) self->NoteCueEnded();
     if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
+      self->NoteCueEnded();
       GError* error = nullptr;
       gst_message_parse_error(message, &error, nullptr);
       std::lock_guard lock(self->mutex);
@@ -90,6 +109,7 @@ MediaGraph::MediaGraph(SoundSystem& sound, Kind kind) : sound_(sound), kind_(kin
 MediaGraph::~MediaGraph() { Clear(); }
 
 void MediaGraph::Clear() {
+  ForgetStartedSeeks();
   if (pipeline_) {
     gst_element_set_state(pipeline_, GST_STATE_NULL);
     gst_object_unref(pipeline_);
@@ -100,6 +120,7 @@ void MediaGraph::Clear() {
   if (shared_) {
     std::lock_guard lock(shared_->mutex);
     shared_->frame = QImage();
+    shared_->frameTime = -1;
   }
 }
 
@@ -107,6 +128,7 @@ bool MediaGraph::Build() {
   auto listener = shared_ ? shared_->listener : nullptr;
   shared_ = std::make_shared<Shared>();
   shared_->listener = std::move(listener);
+  shared_->graph = this;
   pipeline_ = gst_element_factory_make("playbin", nullptr);
   if (!pipeline_) return false;
   gst_object_ref_sink(pipeline_);
@@ -211,7 +233,13 @@ bool MediaGraph::HasVideo() const {
 }
 
 void MediaGraph::Run() {
-  if (pipeline_) gst_element_set_state(pipeline_, GST_STATE_PLAYING);
+  if (!pipeline_) return;
+  // The picture runs from the newest target, not from where the seek before it landed.
+  if (targetKept_) {
+    targetKept_ = false;
+    seekInFlight_ = IssueSeek(seekTarget_, false);
+  }
+  gst_element_set_state(pipeline_, GST_STATE_PLAYING);
 }
 
 void MediaGraph::Pause() {
@@ -223,6 +251,8 @@ void MediaGraph::Pause() {
 int64_t MediaGraph::Duration() const { return duration_; }
 
 int64_t MediaGraph::Position() const {
+  // Asked while a seek is on its way, the pipeline answers where it was or some point between.
+  if (targetKept_ || (seekInFlight_ && Cueing())) return seekTarget_;
   gint64 position = 0;
   if (!pipeline_ || !gst_element_query_position(pipeline_, GST_FORMAT_TIME, &position) || position < 0)
     return 0;
@@ -231,18 +261,49 @@ int64_t MediaGraph::Position() const {
 
 void MediaGraph::Seek(int64_t ns, bool keyFrame) {
   if (!pipeline_) return;
-  auto flags = static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH |
-                                         (keyFrame ? GST_SEEK_FLAG_KEY_UNIT : GST_SEEK_FLAG_ACCURATE));
-  gst_element_seek(pipeline_, rate_, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, std::max<int64_t>(ns, 0),
-                   GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
+  ForgetStartedSeeks();
+  IssueSeek(ns, keyFrame);
   gst_element_get_state(pipeline_, nullptr, nullptr, kCueTimeout);
 }
+
+void MediaGraph::StartSeek(int64_t ns) {
+  if (!pipeline_) return;
+  seekTarget_ = std::max<int64_t>(ns, 0);
+  // A landing not heard of yet counts as well: the next target need not wait for the event loop.
+  targetKept_ = seekInFlight_ && Cueing();
+  if (!targetKept_) seekInFlight_ = IssueSeek(seekTarget_, false);
+}
+
+bool MediaGraph::Cueing() const {
+  return gst_element_get_state(pipeline_, nullptr, nullptr, 0) == GST_STATE_CHANGE_ASYNC;
+}
+
+// A flushing seek: the pipeline starts cueing before this returns.
+bool MediaGraph::IssueSeek(int64_t ns, bool keyFrame) {
+  auto flags = static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH |
+                                         (keyFrame ? GST_SEEK_FLAG_KEY_UNIT : GST_SEEK_FLAG_ACCURATE));
+  return gst_element_seek(pipeline_, rate_, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET,
+                          std::max<int64_t>(ns, 0), GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
+}
+
+// A cue ended: unless a later one is still under way, the seek on its way has landed and the
+// kept target, if any, goes next.
+void MediaGraph::SeekLanded() {
+  if (!seekInFlight_ || Cueing()) return;
+  seekInFlight_ = false;
+  if (!targetKept_) return;
+  targetKept_ = false;
+  seekInFlight_ = IssueSeek(seekTarget_, false);
+}
+
+void MediaGraph::ForgetStartedSeeks() { seekInFlight_ = targetKept_ = false; }
 
 // A new rate is a seek to where the picture is, at that rate; the segment then says what the
 // pipeline took.
 double MediaGraph::SetRate(double rate) {
   if (!pipeline_ || !(rate > 0)) return pipeline_ ? rate_ : rate;
   const int64_t position = Position();
+  ForgetStartedSeeks();
   auto flags = static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
   if (gst_element_seek(pipeline_, rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, position,
                        GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE)) {
@@ -271,6 +332,12 @@ QImage MediaGraph::LatestFrame() const {
   if (!shared_) return {};
   std::lock_guard lock(shared_->mutex);
   return shared_->frame;
+}
+
+int64_t MediaGraph::LatestFrameTime() const {
+  if (!shared_) return -1;
+  std::lock_guard lock(shared_->mutex);
+  return shared_->frameTime;
 }
 
 void MediaGraph::SetFrameListener(std::function<void()> listener) {

@@ -35,10 +35,18 @@ public:
   void Run();
   void Pause();
   int64_t Duration() const;
+  // While a started seek has not landed, the position it heads for.
   int64_t Position() const;
   // Seeks and waits until the new position is cued. Accurate seeks land on the frame at ns;
-  // key-frame seeks on the key frame before it. The rate in force stays.
+  // key-frame seeks on the key frame before it. The rate in force stays. Seeks started before
+  // are superseded.
   void Seek(int64_t ns, bool keyFrame);
+  // Starts an accurate seek to ns and returns at once. While one is on its way only the newest
+  // target is kept, and it is started when the one before has landed; the UI thread's event
+  // loop (its posted calls) learns of each landing. Run starts a kept target at once.
+  void StartSeek(int64_t ns);
+  // A started seek, or a target kept behind it, has not landed yet.
+  bool Seeking() const { return seekInFlight_; }
   // A rate above 0; answers the rate the pipeline took (the one in force when it refused).
   double SetRate(double rate);
   double Rate() const { return rate_; }
@@ -54,6 +62,8 @@ public:
   int DisplayHeight() const { return displayHeight_; }
   // The newest frame (RGB32, sharing the decoder's memory); a null image before the first.
   QImage LatestFrame() const;
+  // The newest frame's place in the file; -1 before the first.
+  int64_t LatestFrameTime() const;
   // Called on a streaming thread whenever a new frame arrived; keep it short.
   void SetFrameListener(std::function<void()> listener);
 
@@ -62,6 +72,10 @@ private:
   bool Build();
   void TakeVideoSize();
   bool WaitCued();
+  bool Cueing() const;
+  bool IssueSeek(int64_t ns, bool keyFrame);
+  void SeekLanded();
+  void ForgetStartedSeeks();
 
   SoundSystem& sound_;
   const Kind kind_;
@@ -70,6 +84,9 @@ private:
   struct _GstElement* videoSink_ = nullptr;
   std::shared_ptr<Shared> shared_;
   int64_t duration_ = 0;
+  bool seekInFlight_ = false;
+  int64_t seekTarget_ = 0;  // of the seek on its way, or of the one kept behind it
+  bool targetKept_ = false;
   double rate_ = 1.0;
   int volume_ = 0;
   int pan_ = 0;

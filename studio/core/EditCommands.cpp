@@ -173,7 +173,7 @@ void EditCommands::Interpolate(bool volume, bool pan) {
 
 void EditCommands::wscChange(int column, int kind) {
   if (IVideo* video = studio_.Video())
-    video->setPos(static_cast<int>(Round(static_cast<double>(column) * 1000 / timeline_.resolution())));
+    video->startSeek(static_cast<int>(Round(static_cast<double>(column) * 1000 / timeline_.resolution())));
   ITrack* track = Track();
   if (track && !studio_.Transport().playing) {
     track->setMMPos(timeline_.CursorSeconds());

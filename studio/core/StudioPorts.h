@@ -221,8 +221,12 @@ public:
   virtual void stop() = 0;
   virtual int64_t getlen() = 0;
   virtual int64_t fpos() = 0;
-  // Seeks to the frame at ms; ignored while the video runs.
+  // Seeks to the frame at ms and returns when it shows; ignored while the video runs.
   virtual void setPos(int ms) = 0;
+  // The same seek, returning at once: the picture follows when the video has decoded it (of many
+  // in a row, the last one's), and fpos answers ms meanwhile. A video whose seeks are quick may
+  // simply wait.
+  virtual void startSeek(int ms) { setPos(ms); }
   // Answers the rate the video took; it stays across later seeks.
   virtual double setRate(double rate) = 0;
   virtual void setVolume(int volume) = 0;

@@ -107,6 +107,12 @@ void Tvdisplay::setPos(int ms) {
   fg->Seek(static_cast<int64_t>(ms) * kNsPerMs, false);
 }
 
+void Tvdisplay::startSeek(int ms) {
+  if (running) return;
+  lastPos = ms;
+  fg->StartSeek(static_cast<int64_t>(ms) * kNsPerMs);
+}
+
 double Tvdisplay::setRate(double rate) { return fg->SetRate(rate); }
 
 void Tvdisplay::setVolume(int volume) { fg->SetVolume(volume); }

@@ -30,6 +30,8 @@ public:
   int64_t fpos() override;
   // The transport's seeks land on the frame the cursor names, whatever the key frames.
   void setPos(int ms) override;
+  // What the timeline's cursor asks for: a key held down must never hold the window.
+  void startSeek(int ms) override;
   double setRate(double rate) override;
   void setVolume(int volume) override;
   void setPan(int balance) override;

@@ -174,6 +174,9 @@ public:
   void setPos(int ms) override {
     if (videoDisplay) videoDisplay->setPos(ms);
   }
+  void startSeek(int ms) override {
+    if (videoDisplay) videoDisplay->startSeek(ms);
+  }
   double setRate(double rate) override { return videoDisplay ? videoDisplay->setRate(rate) : rate; }
   void setVolume(int volume) override {
     if (videoDisplay) videoDisplay->setVolume(volume);

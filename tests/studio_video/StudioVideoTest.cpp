@@ -164,6 +164,33 @@ TEST_F(StudioVideoTest, AWaveTrackStartedWithTheVideoStaysWithinAColumn) {
   EXPECT_LE(apart[apart.size() / 2], 1);
 }
 
+// Cursor moves over a video with one key frame (each seek decodes from far back): the video
+// answers each new place at once and its picture ends on the last one's frame. The transport
+// started right after such a burst runs the video from the cursor, and no target left behind by
+// the burst moves it afterwards.
+TEST_F(StudioVideoTest, CursorSeeksNeverWaitAndAStartAfterThemRunsFromTheCursor) {
+  const std::string film = dir->file("onekey.ogv");
+  MakeCountedVideo(film, {.seconds = 10});
+  Start();
+  Dub(film);
+  for (int column : {20, 160, 60, 180, 40}) {
+    window->wsc->SetPosition(column, true);
+    EXPECT_EQ(display->fpos(), column * 50);
+  }
+  EXPECT_TRUE(display->fg->Seeking()) << "the cursor waited for the picture";
+  for (int i = 0; i < 500 && display->fg->Seeking(); ++i) RunEventsFor(10);
+  EXPECT_EQ(FrameNumberOf(display->fg->LatestFrame()), 50);
+
+  for (int column : {100, 190, 30}) window->wsc->SetPosition(column, true);
+  window->transport().StartSync(false);
+  const int64_t started = display->fpos();
+  RunEventsFor(500);
+  const int64_t ran = display->fpos();
+  window->transport().stop();
+  EXPECT_NEAR(static_cast<double>(started), 1500, 60);
+  EXPECT_NEAR(static_cast<double>(ran), 2000, 150);
+}
+
 TEST_F(StudioVideoTest, AVideoThatCannotOpenIsNamedAndTheProjectKeepsItsPath) {
   Start();
   const std::string broken = dir->file("broken.avi");

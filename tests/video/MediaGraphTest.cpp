@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "platform/core/Paths.h"
+#include "platform/core/SyncCall.h"
 #include "platform/sound/SoundSystem.h"
 #include "platform/sound/VirtualDevice.h"
 #include "platform/video/MediaGraph.h"
@@ -69,6 +70,48 @@ TEST_F(MediaGraphTest, AnAccurateSeekLandsOnTheFrameAskedFor) {
   }
   graph.Seek(163 * kFrame, true);
   EXPECT_LT(FrameNumberOf(graph.LatestFrame()), 163);
+}
+
+// Runs the calls the graph posts to the user-interface thread until done holds, at most ms.
+template <typename Done>
+void DrainUntil(Done done, int ms = 10000) {
+  for (int i = 0; i < ms / 2 && !done(); ++i) {
+    RunPostedCalls();
+    Wait(2);
+  }
+}
+
+// Seeks started in a row (one key frame at the start, so each decodes from far back): the
+// position answers the newest target at once and the picture ends on its frame. A waiting
+// seek after such a burst wins: no target kept behind the burst turns up after it.
+TEST_F(MediaGraphTest, StartedSeeksEndOnTheNewestTargetAndAWaitingSeekWins) {
+  Render("counted.ogv");
+  for (int frame : {40, 200, 80, 240, 160}) {
+    graph.StartSeek(frame * kFrame);
+    EXPECT_EQ(graph.Position(), frame * kFrame);
+  }
+  DrainUntil([this] { return !graph.Seeking(); });
+  EXPECT_EQ(FrameNumberOf(graph.LatestFrame()), 160);
+  EXPECT_EQ(graph.Position(), 160 * kFrame);
+  EXPECT_EQ(graph.LatestFrameTime(), 160 * kFrame);
+
+  for (int frame : {60, 230, 90}) graph.StartSeek(frame * kFrame);
+  graph.Seek(30 * kFrame, false);
+  EXPECT_FALSE(graph.Seeking());
+  EXPECT_EQ(FrameNumberOf(graph.LatestFrame()), 30);
+  DrainUntil([] { return false; }, 500);
+  EXPECT_EQ(FrameNumberOf(graph.LatestFrame()), 30);
+  EXPECT_EQ(graph.Position(), 30 * kFrame);
+}
+
+// Run right after a burst plays from the newest target, not from a target left behind.
+TEST_F(MediaGraphTest, ARunAfterStartedSeeksPlaysFromTheNewestTarget) {
+  Render("counted.ogv");
+  for (int frame : {200, 50}) graph.StartSeek(frame * kFrame);
+  graph.Run();
+  DrainUntil([] { return false; }, 500);
+  graph.Pause();
+  EXPECT_NEAR(static_cast<double>(graph.Position()), 2000e6 + 500e6, 200e6);
 }
 
 TEST_F(MediaGraphTest, AnIntraFrameAviSeeksToEveryFrame) {
