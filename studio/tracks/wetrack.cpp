@@ -551,10 +551,14 @@ void Twtrack::Undo() {
     wave.CopyFrom(*undoStream, undoLen);
   }
   // A file whose length something else changed since keeps what was added to it.
-  if (wave.GetSize() == undoEditedSize && undoSize < undoEditedSize) {
+  const double editedSeconds = wave.getMsSize();
+  const bool cutBack = wave.GetSize() == undoEditedSize && undoSize < undoEditedSize;
+  if (cutBack) {
     wave.SetReadMode(false);
     wave.SetSize(undoSize);
   }
   DiscardUndo();
   APLayer->UpdateScale();
+  // The envelope covers the file only: the columns of the part cut off would go on showing it.
+  if (cutBack) APLayer->UpdateSel(wave.getMsSize(), editedSeconds + 1.0 / wsc->resolution());
 }
