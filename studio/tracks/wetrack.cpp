@@ -537,8 +537,12 @@ void Twtrack::Undo() {
       wave.CopyFrom(*undoStream, undoLen);
     });
   // A file whose length something else changed since keeps what was added to it.
+  const double editedSeconds = Wave().getMsSize();
   const int64_t size = Wave().GetSize();
-  if (size == undoEditedSize && undoSize < undoEditedSize) APLayer->deleteBytes(undoSize, size - undoSize);
+  const bool cutBack = size == undoEditedSize && undoSize < undoEditedSize;
+  if (cutBack) APLayer->deleteBytes(undoSize, size - undoSize);
   DiscardUndo();
   APLayer->UpdateScale();
+  // The envelope covers the file only: the columns of the part cut off would go on showing it.
+  if (cutBack) APLayer->UpdateSel(Wave().getMsSize(), editedSeconds + 1.0 / wsc->resolution());
 }

@@ -153,9 +153,13 @@ TEST_F(Edit, APastePastTheEndPadsTheFileAndUndoCutsItBackToItsOldLength) {
   EXPECT_TRUE(track.hasUndo);
   EXPECT_EQ(track.undoLen, 0);
   EXPECT_EQ(main.Position(), int(Round(10.0 * data.size() / 16000))) << "the cursor at the paste's end";
+  const auto peaksOf = [&track](int column) { return track.wsc->getrec(column) >> 16; };
+  ASSERT_NE(peaksOf(72), 0u) << "the timeline shows the pasted audio";
 
   track.Undo();
   EXPECT_EQ(Data(track), Pattern(80000));
+  for (int column = 50; column < track.wsc->getLen(); ++column)
+    EXPECT_EQ(peaksOf(column), 0u) << "column " << column << " lies past the end the undo cut back to";
   track.APLayer->Close();
   EXPECT_EQ(ReadFileBytes(dir.file("t1.wav")), image);
 }
