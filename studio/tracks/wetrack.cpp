@@ -483,10 +483,14 @@ void Twtrack::PasteFrom(TWaveScale* source, const std::function<int64_t(const TW
   }
   SaveUndo(at, std::min(length, size - at), size);
   setMMPos(cursor);
-  APLayer->overwriteBytes(at, length, [&](TStream& wave) { write(format, wave); });
-  const int64_t end = Wave().GetPosition();
+  int64_t end = at;
+  APLayer->overwriteBytes(at, length, [&](TStream& wave) {
+    write(format, wave);
+    end = wave.GetPosition();
+  });
   undoEditedSize = Wave().GetSize();
-  APLayer->UpdateSel(Wave().PosTomm(at), Wave().PosTomm(end));
+  // From the old end when the paste starts past it: the columns of the silence before it come first.
+  APLayer->UpdateSel(Wave().PosTomm(std::min(at, size)), Wave().PosTomm(end));
   // The envelope's reads moved the file's position: the cursor goes to the paste's end.
   APLayer->setMsPos(Wave().PosTomm(end));
   scale.setMMPos(getMMPos());
