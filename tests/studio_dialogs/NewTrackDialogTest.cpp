@@ -237,7 +237,9 @@ TEST_F(NewTrackDialogTest, AnExistingFileIsReplacedOnlyWhenItHoldsNoRecordingOrT
       if (afterOk == mrNone) Press(dialog->btNextMark);
     });
     ASSERT_EQ(messages.size(), c.asked ? 1u : 0u);
-    if (c.asked) EXPECT_NE(messages[0].find(name), std::string::npos) << messages[0];
+    if (c.asked) {
+      EXPECT_NE(messages[0].find(name), std::string::npos) << messages[0];
+    }
     const bool replaced = !c.asked || c.answer == IDYES;
     EXPECT_EQ(afterOk, replaced ? mrOk : mrNone);
     EXPECT_EQ(result, replaced ? name : "");

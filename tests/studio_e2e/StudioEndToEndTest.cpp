@@ -57,8 +57,8 @@ void ExpectSame(const TrackState& found, const TrackState& saved) {
 }
 
 TrackState StateOf(Twtrack& track) {
-  TrackState state{track.APLayer->Filename, track.CaptionText(), track.tvol->Position(),
-                   track.tpan->Position()};
+  TrackState state{
+      track.APLayer->Filename, track.CaptionText(), track.tvol->Position(), track.tpan->Position(), {}};
   for (int i = 0; i < track.wsc->getLen(); ++i) state.columns.push_back(track.wsc->getrec(i));
   return state;
 }

@@ -374,8 +374,8 @@ TEST_F(StripTest, SyncLeavesEverythingWithTransportSwitchesUpOrWithoutContent) {
   EXPECT_EQ(strip->tvol->Position(), 45);
   EXPECT_EQ(strip->pan, -20);
 
-  TPanel panel(nullptr);
-  auto* bare = Tbtrack::Create<Tbtrack>(&panel, nullptr, clBlack, 1);
+  TPanel host(nullptr);
+  auto* bare = Tbtrack::Create<Tbtrack>(&host, nullptr, clBlack, 1);
   bare->wsc->SetLen(9);
   const std::vector<uint32_t> empty(10, bare->wsc->getrec(0));
   bare->btPlay->setDown(true);
