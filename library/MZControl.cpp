@@ -5,6 +5,7 @@
 
 #include "library/ubmFuncs.h"
 #include "platform/core/Exception.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/core/Stream.h"
 
 namespace {
@@ -155,10 +156,7 @@ void TMZDesigner::Refresh(int changeKind) {
 }
 
 void TMZDesigner::repaint() {
-  struct Reset {
-    int& kind;
-    ~Reset() { kind = 0; }
-  } reset{changeKind_};
+  const ScopeGuard reset([this] { changeKind_ = 0; });
   // Building a stored window writes every setting; Loaded refreshes once instead.
   if (IsLoadingTree(this) || IsDestroying()) return;
   if (changeKind_ >= ckBitmap)
@@ -397,11 +395,7 @@ void TMZControl::Resize() {
 
 void TMZControl::resize() {
   if (resizing_ || IsLoading()) return;
-  resizing_ = true;
-  struct Reset {
-    bool& flag;
-    ~Reset() { flag = false; }
-  } reset{resizing_};
+  const ScopedValue busy(resizing_, true);
   shape_ = {};
   if (!shaped_) {
     // The work bitmap holds the whole client area, whatever its size.

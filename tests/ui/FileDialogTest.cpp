@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/core/ScopeGuard.h"
 #include "platform/ui/FolderDialog.h"
 #include "platform/ui/OpenDialog.h"
 #include "platform/ui/SaveDialog.h"
@@ -45,14 +46,12 @@ TEST(FileDialogFilter, DefaultExtensionOnlyWhenNoneWasTyped) {
 class FileDialogTest : public testing::Test {
 protected:
   void SetUp() override {
-    saved = FileDialogHook;
     FileDialogHook = [this](const TFileDialogRequest& request) {
       asked.push_back(request);
       return answer;
     };
   }
-  void TearDown() override { FileDialogHook = saved; }
-  TFileDialogHook saved;
+  const ScopedValue<TFileDialogHook> saved{FileDialogHook};
   std::vector<TFileDialogRequest> asked;
   TFileDialogAnswer answer;
 };
