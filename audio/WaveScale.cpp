@@ -140,26 +140,25 @@ void TWaveColumns::Interpolate(int a, int b, bool vol, bool pan) {
 
 namespace {
 
+// Thirty-two at a time: a track's timeline is a hundred thousand unmarked columns.
 void AppendLineBreaks(std::string& text, int count) {
-  size_t at = text.size();
-  text.resize(at + 2 * static_cast<size_t>(count));
-  for (; count > 0; --count, at += 2) {
-    text[at] = '\r';
-    text[at + 1] = '\n';
-  }
+  static constexpr std::string_view kBreaks =
+      "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n"
+      "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n";
+  for (; count >= 32; count -= 32) text += kBreaks;
+  if (count > 0) text += kBreaks.substr(0, 2 * static_cast<size_t>(count));
 }
 
-// The values as little-endian bytes, in column order.
-std::string LittleEndian(const std::vector<uint32_t>& values) {
-  std::string bytes(values.size() * 4, '\0');
-  if constexpr (std::endian::native == std::endian::little) {
-    if (!values.empty()) std::memcpy(bytes.data(), values.data(), bytes.size());
-  } else {
-    char* out = bytes.data();
-    for (uint32_t value : values)
-      for (int shift = 0; shift < 32; shift += 8) *out++ = static_cast<char>(value >> shift);
-  }
-  return bytes;
+// The values as little-endian bytes, in column order: where they lie on a little-endian
+// machine, else made in scratch.
+std::string_view LittleEndian(const std::vector<uint32_t>& values, std::string& scratch) {
+  if constexpr (std::endian::native == std::endian::little)
+    return {reinterpret_cast<const char*>(values.data()), values.size() * 4};
+  scratch.resize(values.size() * 4);
+  char* out = scratch.data();
+  for (uint32_t value : values)
+    for (int shift = 0; shift < 32; shift += 8) *out++ = static_cast<char>(value >> shift);
+  return scratch;
 }
 
 }  // namespace
@@ -181,7 +180,8 @@ void TWaveColumns::Store(TCustomIniFile& ini, const std::string& section) const 
   }
   AppendLineBreaks(marks, Count() - next);
   ini.WriteBinary(section, "VWFLAGS", marks);
-  ini.WriteBinary(section, "VWVALUES", LittleEndian(values_));
+  std::string scratch;
+  ini.WriteBinary(section, "VWVALUES", LittleEndian(values_, scratch));
 }
 
 int TWaveColumns::Load(TCustomIniFile& ini, const std::string& section) {
@@ -189,11 +189,19 @@ int TWaveColumns::Load(TCustomIniFile& ini, const std::string& section) {
   std::string flags = ini.ReadBinary(section, "VWFLAGS");
   if (!flags.empty()) {
     Drop();
-    values_.reserve(flags.size() / 2 + 1);  // a line a column, mostly CR LF alone
-    TStringList::ForEachLine(flags, [this](std::string_view mark) {
-      if (!mark.empty()) marks_.emplace_hint(marks_.end(), Count(), mark);
-      values_.push_back(0);
+    // A line a column, mostly CR LF alone: the lines are counted, and only the marks kept.
+    // The unmarked columns before the first mark (a track's timeline: all of them) go eight
+    // at a time.
+    static constexpr char kEightBreaks[] = "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n";
+    size_t start = 0;
+    while (start + 16 <= flags.size() && std::memcmp(flags.data() + start, kEightBreaks, 16) == 0)
+      start += 16;
+    int columns = static_cast<int>(start / 2);
+    TStringList::ForEachLine(std::string_view(flags).substr(start), [this, &columns](std::string_view mark) {
+      if (!mark.empty()) marks_.emplace_hint(marks_.end(), columns, mark);
+      ++columns;
     });
+    values_.assign(static_cast<size_t>(columns), 0);
   }
   const std::string values = ini.ReadBinary(section, "VWVALUES");
   const size_t whole = std::min(values_.size(), values.size() / 4);

@@ -121,6 +121,8 @@ const LookStyle& Style(Look look) {
        Accent,
        0},
       {{20, 14}, 3, false, {key[0], key[1], key[2]}, taCenter, 0, Text, TextHot, Accent, 1},
+      {{52, 30}, 4, false, {key[0], key[1], key[2]}, taCenter, 0, Text, TextHot, Accent, 1},
+      {{40, 22}, 4, false, {key[0], key[1], key[2]}, taCenter, 0, Text, TextHot, Accent, 1},
   };
   return styles[static_cast<int>(look)];
 }

@@ -19,6 +19,7 @@ constexpr TColor Well = RGB(33, 36, 41);  // recessed areas: colour panels, page
 constexpr TColor Outline = RGB(17, 18, 21);
 constexpr TColor Text = RGB(212, 216, 222), TextHot = RGB(242, 244, 247), TextMuted = RGB(128, 134, 144);
 constexpr TColor Accent = RGB(98, 192, 204);
+constexpr TColor Alert = RGB(236, 92, 80);  // recording, and what must not be missed
 
 // What a designer is dressed as.
 enum class Look {
@@ -28,6 +29,8 @@ enum class Look {
   Tab,        // a page tab, rounded on top, marked in the accent when down
   Display,    // a recessed read-out for static text
   Small,      // a small rounded key with a centred caption, for narrow strips
+  Bar,        // a tall key of a window's top bar, with a centred caption
+  Tool,       // a short key of a tool row, with a centred caption
 };
 // The size of the look's pictures, and so of the buttons that use it.
 TPoint LookSize(Look look);

@@ -1,16 +1,20 @@
 #include "platform/core/Contents.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "platform/core/Exception.h"
 #include "platform/core/Paths.h"
@@ -71,9 +75,65 @@ void RefuseReadOnly(const std::string& fileName, const std::string& target) {
     throw EFCreateError("Cannot write " + fileName + ": the folder " + folder + " is read-only");
 }
 
+FileStamp StampOf(const struct stat& info) {
+  return {static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino),
+          static_cast<int64_t>(info.st_size),
+          static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+
+// Writes the iovecs in order, however many and however little each writev takes.
+void WriteAllVectors(int fd, std::vector<iovec>& vectors, const std::string& fileName) {
+  size_t first = 0;
+  while (first < vectors.size()) {
+    const int count = static_cast<int>(std::min<size_t>(vectors.size() - first, IOV_MAX));
+    ssize_t written = ::writev(fd, vectors.data() + first, count);
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) throw EWriteError("Cannot write " + fileName + ": " + Reason(errno));
+    for (size_t left = static_cast<size_t>(written); left > 0;) {
+      iovec& vector = vectors[first];
+      const size_t taken = std::min(left, vector.iov_len);
+      vector.iov_base = static_cast<char*>(vector.iov_base) + taken;
+      vector.iov_len -= taken;
+      left -= taken;
+      if (vector.iov_len == 0) ++first;
+    }
+    while (first < vectors.size() && vectors[first].iov_len == 0) ++first;
+  }
+}
+
+// The disk is told to start writing each few megabytes as soon as they are written, so the
+// flush that makes the file durable has mostly been done by the time it is asked for.
+constexpr size_t kWritebackStep = 4 << 20;
+
+void WriteStartingWriteback(int fd, std::span<const std::string_view> pieces, const std::string& fileName) {
+  std::vector<iovec> batch;
+  size_t batchBytes = 0;
+  off_t offset = 0;
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    if (!pieces[i].empty()) {
+      batch.push_back({const_cast<char*>(pieces[i].data()), pieces[i].size()});
+      batchBytes += pieces[i].size();
+    }
+    if (batchBytes < kWritebackStep && i + 1 < pieces.size()) continue;
+    WriteAllVectors(fd, batch, fileName);
+    // Only a hint: a file system without it is flushed by the sync all the same.
+    if (batchBytes > 0) ::sync_file_range(fd, offset, static_cast<off_t>(batchBytes), SYNC_FILE_RANGE_WRITE);
+    offset += static_cast<off_t>(batchBytes);
+    batch.clear();
+    batchBytes = 0;
+  }
+}
+
 }  // namespace
 
-bool ReadFileContents(const std::string& fileName, std::string& contents) {
+std::optional<FileStamp> StampOfFile(const std::string& fileName) {
+  struct stat info {};
+  if (::stat(fileName.c_str(), &info) != 0) return std::nullopt;
+  return StampOf(info);
+}
+
+bool ReadFileContents(const std::string& fileName, std::string& contents, std::optional<FileStamp>* stamp) {
+  if (stamp) stamp->reset();
   contents.clear();
   // O_NONBLOCK: a FIFO in the file's place must not hang the read; it is refused below.
   FileDescriptor file{::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
@@ -87,6 +147,7 @@ bool ReadFileContents(const std::string& fileName, std::string& contents) {
   if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode))
     throw EFOpenError("Cannot open " + fileName + ": " +
                       (S_ISDIR(info.st_mode) ? "it is a folder" : "it is no regular file"));
+  if (stamp) *stamp = StampOf(info);
   const size_t step = info.st_size > 0 ? static_cast<size_t>(info.st_size) + 1 : 65536;
   size_t filled = 0;
   for (;;) {
@@ -105,6 +166,11 @@ bool ReadFileContents(const std::string& fileName, std::string& contents) {
 }
 
 void WriteFileAtomically(const std::string& fileName, const std::string& contents) {
+  const std::string_view whole = contents;
+  WriteFileAtomically(fileName, std::span(&whole, 1));
+}
+
+FileStamp WriteFileAtomically(const std::string& fileName, std::span<const std::string_view> pieces) {
   const std::string target = ResolveLink(fileName);
   RefuseReadOnly(fileName, target);
   RemoveStaleTemporaries(target);
@@ -114,13 +180,17 @@ void WriteFileAtomically(const std::string& fileName, const std::string& content
   try {
     struct stat existing {};
     if (::stat(target.c_str(), &existing) == 0) ::fchmod(temporary.fd, existing.st_mode & 07777);
-    WriteAllBytes(temporary.fd, contents.data(), contents.size(), fileName);
-    if (::fsync(temporary.fd) != 0) throw EWriteError("Cannot write " + fileName + ": " + Reason(errno));
+    WriteStartingWriteback(temporary.fd, pieces, fileName);
+    // The data and what it takes to read it back; the times alone need not wait for the disk.
+    struct stat written {};
+    if (::fdatasync(temporary.fd) != 0 || ::fstat(temporary.fd, &written) != 0)
+      throw EWriteError("Cannot write " + fileName + ": " + Reason(errno));
     int fd = temporary.fd;
     temporary.fd = -1;
     if (::close(fd) != 0) throw EWriteError("Cannot write " + fileName + ": " + Reason(errno));
     if (::rename(temporaryName.c_str(), target.c_str()) != 0)
       throw EWriteError("Cannot replace " + fileName + ": " + Reason(errno));
+    return StampOf(written);
   } catch (...) {
     ::unlink(temporaryName.c_str());
     throw;
@@ -139,13 +209,8 @@ int CreateTemporaryBeside(const std::string& target, std::string& temporaryName,
 }
 
 void WriteAllBytes(int fd, const char* data, size_t size, const std::string& fileName) {
-  while (size > 0) {
-    ssize_t written = ::write(fd, data, size);
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0) throw EWriteError("Cannot write " + fileName + ": " + Reason(errno));
-    data += written;
-    size -= static_cast<size_t>(written);
-  }
+  std::vector<iovec> whole{{const_cast<char*>(data), size}};
+  WriteAllVectors(fd, whole, fileName);
 }
 
 std::string ReadStreamToEnd(TStream& stream) {

@@ -40,12 +40,55 @@ bool IsBlank(std::string_view line) { return TrimBlanks(line).empty(); }
 
 }  // namespace
 
+void TIniDocument::SetText(std::string text) {
+  lines_.clear();
+  text_ = std::make_shared<const std::string>(std::move(text));
+  TStringList::ForEachLine(*text_, [this](std::string_view line) {
+    lines_.push_back(Line{line, {}, false});
+  });
+}
+
+std::string TIniDocument::Text() const {
+  const std::vector<std::string_view> pieces = Pieces();
+  size_t length = 0;
+  for (std::string_view piece : pieces) length += piece.size();
+  std::string text;
+  text.reserve(length);
+  for (std::string_view piece : pieces) text += piece;
+  return text;
+}
+
+std::vector<std::string_view> TIniDocument::Pieces() const {
+  static constexpr std::string_view kLineEnd = "\r\n";
+  std::vector<std::string_view> pieces;
+  pieces.reserve(2 * lines_.size());
+  for (const Line& line : lines_) {
+    pieces.push_back(line.View());
+    pieces.push_back(kLineEnd);
+  }
+  return pieces;
+}
+
+void TIniDocument::ReleaseText() {
+  for (Line& line : lines_)
+    if (!line.owned) {
+      line.own = line.read;
+      line.owned = true;
+      line.read = {};
+    }
+  text_.reset();
+}
+
+void TIniDocument::Insert(int index, std::string line) {
+  lines_.insert(lines_.begin() + index, Line{{}, std::move(line), true});
+}
+
 TIniDocument::Range TIniDocument::FindSection(std::string_view section, int from) const {
-  int count = lines_.Count();
+  int count = Count();
   int header = -1;
   for (int i = from; i < count; ++i) {
     std::string_view name;
-    if (!ParseHeader(lines_[i], name)) continue;
+    if (!ParseHeader((*this)[i], name)) continue;
     if (header >= 0) return {header, i};
     if (SameTextAscii(name, TrimBlanks(section))) header = i;
   }
@@ -56,7 +99,7 @@ int TIniDocument::FindKey(const Range& range, std::string_view key) const {
   if (range.header < 0) return -1;
   for (int i = range.header + 1; i < range.end; ++i) {
     std::string_view name, value;
-    if (ParseEntry(lines_[i], name, value) && SameTextAscii(name, TrimBlanks(key))) return i;
+    if (ParseEntry((*this)[i], name, value) && SameTextAscii(name, TrimBlanks(key))) return i;
   }
   return -1;
 }
@@ -78,32 +121,45 @@ bool TIniDocument::Find(std::string_view section, std::string_view key, std::str
   int line = FindKey(FindSection(section), key);
   if (line < 0) return false;
   std::string_view name;
-  ParseEntry(lines_[line], name, value);
+  ParseEntry((*this)[line], name, value);
   return true;
 }
 
 void TIniDocument::Write(std::string_view section, std::string_view key, std::string_view value) {
+  value.copy(WriteSpace(section, key, value.size()), value.size());
+}
+
+char* TIniDocument::WriteSpace(std::string_view section, std::string_view key, size_t size) {
   Range range = FindSection(section);
-  int line = FindKey(range, key);
-  if (line >= 0) {
+  int index = FindKey(range, key);
+  if (index >= 0) {
     // Keep the key as the file spells it; only the value changes.
-    std::string& text = lines_[line];
-    text.replace(text.find('=') + 1, std::string::npos, value);
-    return;
+    Line& line = lines_[index];
+    if (!line.owned) {
+      line.own.assign(line.read.substr(0, line.read.find('=') + 1));
+      line.owned = true;
+      line.read = {};
+    }
+    const size_t start = line.own.find('=') + 1;
+    line.own.resize(start + size);
+    return line.own.data() + start;
   }
   // Names are read back trimmed, so they are written trimmed.
-  std::string entry = std::string(TrimBlanks(key)) + "=" + std::string(value);
+  std::string entry = std::string(TrimBlanks(key)) + "=";
+  entry.resize(entry.size() + size);
   if (range.header >= 0) {
     // After the section's last non-blank line, so blank lines that part it from the next
     // section stay where they are.
-    int at = range.end;
-    while (at > range.header + 1 && IsBlank(lines_[at - 1])) --at;
-    lines_.Insert(at, entry);
-    return;
+    index = range.end;
+    while (index > range.header + 1 && IsBlank((*this)[index - 1])) --index;
+  } else {
+    if (Count() > 0 && !IsBlank((*this)[Count() - 1])) Insert(Count(), "");
+    Insert(Count(), "[" + std::string(TrimBlanks(section)) + "]");
+    index = Count();
   }
-  if (lines_.Count() > 0 && !IsBlank(lines_[lines_.Count() - 1])) lines_.Add("");
-  lines_.Add("[" + std::string(TrimBlanks(section)) + "]");
-  lines_.Add(entry);
+  Insert(index, std::move(entry));
+  std::string& own = lines_[index].own;
+  return own.data() + own.size() - size;
 }
 
 void TIniDocument::ReadSection(std::string_view section, TStringList& keys) const {
@@ -112,16 +168,16 @@ void TIniDocument::ReadSection(std::string_view section, TStringList& keys) cons
   if (range.header < 0) return;
   for (int i = range.header + 1; i < range.end; ++i) {
     std::string_view name, value;
-    if (ParseEntry(lines_[i], name, value) && keys.IndexOf(std::string(name)) < 0)
+    if (ParseEntry((*this)[i], name, value) && keys.IndexOf(std::string(name)) < 0)
       keys.Add(std::string(name));
   }
 }
 
 void TIniDocument::ReadSections(TStringList& sections) const {
   sections.Clear();
-  for (int i = 0; i < lines_.Count(); ++i) {
+  for (int i = 0; i < Count(); ++i) {
     std::string_view name;
-    if (ParseHeader(lines_[i], name) && sections.IndexOf(std::string(name)) < 0)
+    if (ParseHeader((*this)[i], name) && sections.IndexOf(std::string(name)) < 0)
       sections.Add(std::string(name));
   }
 }
@@ -139,14 +195,14 @@ void TIniDocument::ReadSectionValues(std::string_view section, TStringList& valu
 
 void TIniDocument::EraseSection(std::string_view section) {
   for (Range range = FindSection(section); range.header >= 0; range = FindSection(section, range.header)) {
-    for (int i = range.end - 1; i >= range.header; --i) lines_.Delete(i);
+    lines_.erase(lines_.begin() + range.header, lines_.begin() + range.end);
   }
 }
 
 void TIniDocument::DeleteKey(std::string_view section, std::string_view key) {
   Range range = FindSection(section);
   for (int line = FindKey(range, key); line >= 0; line = FindKey(range, key)) {
-    lines_.Delete(line);
+    lines_.erase(lines_.begin() + line);
     --range.end;
   }
 }

@@ -135,17 +135,15 @@ std::string HexToBytes(std::string_view text) {
   return bytes;
 }
 
-std::string BytesToHex(std::string_view bytes) {
+// Two digits a byte, from out on.
+void BytesToHex(std::string_view bytes, char* out) {
   const auto& pairText = Hex().pairText;
-  std::string text(bytes.size() * 2, '\0');
   const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
   const auto* end = in + bytes.size();
-  char* out = text.data();
 #ifdef __SSE2__
   for (; end - in >= 16; in += 16, out += 32) EncodeSixteen(in, out);
 #endif
   for (; in < end; ++in, out += 2) std::memcpy(out, pairText[*in], 2);
-  return text;
 }
 
 // Two scans for one character each: find_first_of tests every byte against the set in turn,
@@ -188,12 +186,12 @@ TIniDocument TCustomIniFile::LoadDocument() const {
   std::string contents;
   ReadFileContents(fileName_, contents);
   TIniDocument document;
-  document.SetText(contents);
+  document.SetText(std::move(contents));
   return document;
 }
 
-void TCustomIniFile::SaveDocument(const TIniDocument& document) const {
-  WriteFileAtomically(fileName_, document.Text());
+FileStamp TCustomIniFile::SaveDocument(const TIniDocument& document) const {
+  return WriteFileAtomically(fileName_, document.Pieces());
 }
 
 std::string TCustomIniFile::ReadString(const std::string& section, const std::string& key,
@@ -234,7 +232,12 @@ std::string TCustomIniFile::ReadBinary(const std::string& section, const std::st
 }
 
 void TCustomIniFile::WriteBinary(const std::string& section, const std::string& key, std::string_view bytes) {
-  WriteString(section, key, BytesToHex(bytes));
+  // Hexadecimal digits hold no line break: only the names need the check.
+  CheckWritable(section, key, std::string());
+  // The digits go straight where the value stays: a timeline's values are megabytes.
+  Change([&](TIniDocument& document) {
+    BytesToHex(bytes, document.WriteSpace(section, key, 2 * bytes.size()));
+  });
 }
 
 int32_t TCustomIniFile::ReadBinaryStream(const std::string& section, const std::string& key, TStream& value) {

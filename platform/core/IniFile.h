@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/core/Contents.h"
 #include "platform/core/IniDocument.h"
 
 class TStream;
@@ -69,7 +70,8 @@ protected:
 
   // The file's lines; an absent file gives an empty document.
   TIniDocument LoadDocument() const;
-  void SaveDocument(const TIniDocument& document) const;
+  // Answers the stamp of the file written.
+  FileStamp SaveDocument(const TIniDocument& document) const;
 
 private:
   void CheckWritable(const std::string& section, const std::string& key, const std::string& value) const;

@@ -156,8 +156,33 @@ void TForm::ApplyWindowFlags() {
   if (fixed)
     w->setFixedSize(Width(), Height() + BarHeight());
   else
-    w->setMinimumSize(0, 0), w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-  if (shown) w->show();
+    w->setMinimumSize(0, minHeight_ ? minHeight_ + BarHeight() : 0),
+        w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  if (shown) ShowInState(w);
+}
+
+void TForm::ShowInState(QWidget* window) {
+  if (windowState_ == wsMaximized)
+    window->showMaximized();
+  else
+    window->show();
+}
+
+void TForm::SetWindowState(TWindowState state) {
+  if (state == windowState_) return;
+  windowState_ = state;
+  QWidget* w = Window();
+  if (w->parentWidget() || !w->isVisible()) return;
+  if (state == wsMaximized)
+    w->showMaximized();
+  else
+    w->showNormal();
+}
+
+void TForm::SetMinHeight(int height) {
+  minHeight_ = height;
+  QWidget* w = Window();
+  if (!w->parentWidget()) w->setMinimumHeight(height ? height + BarHeight() : 0);
 }
 
 void TForm::VisibleChanged() {
@@ -173,7 +198,7 @@ void TForm::VisibleChanged() {
       PlaceWidget();
     if (borderStyle_ == bsSingle || borderStyle_ == bsDialog || borderStyle_ == bsToolWindow)
       w->setFixedSize(Width(), Height() + BarHeight());
-    w->show();
+    ShowInState(w);
     Fire(OnShow, this);
   } else {
     w->hide();

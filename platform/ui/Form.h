@@ -6,6 +6,7 @@
 enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 enum TFormStyle { fsNormal, fsStayOnTop };
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
+enum TWindowState { wsNormal, wsMaximized };
 
 using TModalResult = int;
 constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6,
@@ -41,6 +42,12 @@ public:
   // 255 opaque .. 0 clear; shows only where a compositor blends windows.
   int AlphaBlendValue() const { return alphaBlendValue_; }
   void SetAlphaBlendValue(int alpha);
+  // A maximized window fills the desktop when shown; its bounds stay those it restores to.
+  TWindowState WindowState() const { return windowState_; }
+  void SetWindowState(TWindowState state);
+  // The least client height the user can size a sizeable window to.
+  int MinHeight() const { return minHeight_; }
+  void SetMinHeight(int height);
   bool KeyPreview() const { return keyPreview_; }
   void SetKeyPreview(bool preview) { keyPreview_ = preview; }
 
@@ -80,12 +87,15 @@ protected:
 private:
   friend class FormFrame;
   void ApplyWindowFlags();
+  void ShowInState(QWidget* window);
   void MakeFrame();
   int BarHeight() const;
   void FrameResized(int width, int height);
   bool FrameClosing() { return CloseQuery(); }
   TFormBorderStyle borderStyle_ = bsSizeable;
   TFormStyle formStyle_ = fsNormal;
+  TWindowState windowState_ = wsNormal;
+  int minHeight_ = 0;
   bool keyPreview_ = false;
   int alphaBlendValue_ = 255;
   TModalResult modalResult_ = mrNone;

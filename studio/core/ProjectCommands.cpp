@@ -22,6 +22,8 @@ ProjectCommands::ProjectCommands(Ports ports, ProjectDialogs dialogs)
       window_(ports.window),
       dialogs_(std::move(dialogs)) {}
 
+ProjectCommands::~ProjectCommands() = default;
+
 int ProjectCommands::Columns(int ms) const { return timeline_.mmToPos(ms / 1000.0); }
 
 void ProjectCommands::ShowCaption() { window_.SetWindowCaption("Sonavox:" + projectname); }
@@ -40,11 +42,25 @@ bool ProjectCommands::SaveProject() {
 
 void ProjectCommands::WriteCurrentProject() {
   if (!projectname.empty()) {
-    TProjectFile file(projectname);
-    WriteProject(file);
-    file.UpdateFile();
+    TProjectFile& file = CurrentFile();
+    try {
+      WriteProject(file);
+      file.UpdateFile();
+    } catch (...) {
+      // Half written, the document no longer holds what the file does.
+      held_.reset();
+      throw;
+    }
   }
   ShowCaption();
+}
+
+TProjectFile& ProjectCommands::CurrentFile() {
+  if (!held_ || held_->FileName() != projectname || !held_->Unchanged()) {
+    held_.reset();  // before the new one is read: a long project's document is megabytes
+    held_ = std::make_unique<TProjectFile>(projectname);
+  }
+  return *held_;
 }
 
 // A project that cannot be saved (a read-only folder) must not trap the user in it.
@@ -74,12 +90,17 @@ void ProjectCommands::OpenProject(const std::string& path, bool fromVideo) {
   std::string projectPath = fromVideo ? ChangeFileExt(path, ".svj") : path;
   try {
     // Read before anything changes, so a file that cannot be read leaves the project open now.
-    TProjectFile file(projectPath);
+    auto file = std::make_unique<TProjectFile>(projectPath);
     if (fromVideo) videoPath_ = path;
-    ReadProject(file, projectPath);
+    ReadAndHold(std::move(file), projectPath);
   } catch (const std::exception& error) {
     Report(error);
   }
+}
+
+void ProjectCommands::ReadAndHold(std::unique_ptr<TProjectFile> file, const std::string& path) {
+  ReadProject(*file, path);
+  held_ = std::move(file);
 }
 
 void ProjectCommands::ReadProject(TCustomIniFile& file, const std::string& path) {
@@ -192,8 +213,7 @@ void ProjectCommands::newprj() {
 
 void ProjectCommands::ReopenWithoutSaving(const std::string& path) {
   try {
-    TProjectFile file(path);
-    ReadProject(file, path);
+    ReadAndHold(std::make_unique<TProjectFile>(path), path);
   } catch (const std::exception& error) {
     Report(error);
   }

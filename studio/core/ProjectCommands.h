@@ -1,10 +1,12 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 class StudioController;
 class TCustomIniFile;
+class TProjectFile;
 class TFileDialog;
 class TVWScale;
 class IVideo;
@@ -56,6 +58,7 @@ public:
     IProjectWindow& window;
   };
   ProjectCommands(Ports ports, ProjectDialogs dialogs);
+  ~ProjectCommands();
 
   // Saves the current project, then reads the one at path (a missing file reads as empty).
   // When the current one cannot be saved, the user chooses between staying and going on
@@ -88,12 +91,16 @@ public:
 private:
   // Raises when the file cannot be written.
   void WriteCurrentProject();
+  // The project file at projectname as it is now on the disk.
+  TProjectFile& CurrentFile();
   // Saves, or asks whether to go on without saving; true: go on.
   bool SaveBeforeLeaving();
   void ReopenWithoutSaving(const std::string& path);
   void ReportMissingFiles();
   void WriteProject(TCustomIniFile& file);
   void ReadProject(TCustomIniFile& file, const std::string& path);
+  // Reads the project file at path into the window and holds the file for the next save.
+  void ReadAndHold(std::unique_ptr<TProjectFile> file, const std::string& path);
   int ReadLength(TCustomIniFile& file);
   void LoadTracks(TCustomIniFile& file);
   int Columns(int ms) const;
@@ -105,6 +112,9 @@ private:
   IVideo& video_;
   IProjectWindow& window_;
   ProjectDialogs dialogs_;
+  // The file last read or written, with its document: a save reads the file again only when
+  // it is another file or has changed on the disk since.
+  std::unique_ptr<TProjectFile> held_;
   std::string videoPath_;
   std::string mixPath_;
   int lengthMs_ = 0;

@@ -120,6 +120,23 @@ public:
   virtual void SetClip(Tmurvane* clip) = 0;
   virtual void Copy(TWaveScale* source) = 0;
   virtual void Paste(TWaveScale* source) = 0;
+
+  // Selection playback: the track's selection (columns of its own timeline), played looped,
+  // and the loop switched off again.
+  virtual void setsel(int first, int last) = 0;
+  virtual void playsel(bool loop) = 0;
+  virtual void setlooped(bool flag) = 0;
+  // Automation on the track's own timeline: the fader's and the knob's values written into a
+  // column (volume byte 100 - fader, pan byte the knob), and straight lines between two columns.
+  virtual void writeMix(int column, bool volume, bool pan) = 0;
+  virtual void Interpolate(int first, int last, bool volume, bool pan) = 0;
+  // The pan knob (-140 .. 140) and the volume fader (0 full .. 100 silent). Turning the knob
+  // fires no change event, moving the fader fires its own; either way the track then plays
+  // with the pan and volume shown. Positions are clamped to the ranges.
+  virtual int PanKnob() const = 0;
+  virtual void TurnPanKnob(int position) = 0;
+  virtual int VolumeFader() const = 0;
+  virtual void MoveVolumeFader(int position) = 0;
 };
 
 // Makes the strip of a track type with its number; nullptr for a type it does not know.
@@ -148,6 +165,29 @@ public:
   virtual int getLen() const = 0;
   // Shows and edits the columns of the track's own scale.
   virtual void ShowTrackScale(ITrack* track) = 0;
+
+  // The cursor column; columns a second.
+  virtual int Position() const = 0;
+  virtual int resolution() const = 0;
+  // The stored selection ends (index 1 and 2), each brought into 0 .. count - 1; ignored
+  // while the selection is locked. updatesel puts the stored ends in order.
+  virtual void setSel(int index, int column) = 0;
+  virtual void updatesel() = 0;
+  virtual void lockSel(bool locked) = 0;
+  // The timeline's own marks: getMark answers more than 99 for a marked column. PrevMark is
+  // -1 at column 0 and NextMark the count when there is no later mark.
+  virtual int getMark(int column) const = 0;
+  virtual void SetMark(int column, const std::string& text) = 0;
+  virtual int PrevMark() const = 0;
+  virtual int NextMark() const = 0;
+  // Pixels a column.
+  virtual int step() const = 0;
+  virtual void setStep(int pixels) = 0;
+  // The automation view; repaints.
+  virtual void SetViewMix(bool on) = 0;
+  virtual void Repaint() = 0;
+  // The scale the tracks edit against: its selection and cursor.
+  virtual TWaveScale* EditScale() = 0;
 };
 
 // The video window, the studio's master clock while a video is loaded. Times are milliseconds;

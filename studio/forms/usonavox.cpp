@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <stdexcept>
+#include <string_view>
+#include <tuple>
 #include <thread>
 
 #include "audio/VWScale.h"
@@ -13,6 +16,7 @@
 #include "library/DefaultSkin.h"
 #include "library/Infilter.h"
 #include "library/KRNewTimer.h"
+#include "library/KrFiles.h"
 #include "library/MZDesign.h"
 #include "library/potvert.h"
 #include "library/Unit2l.h"
@@ -27,6 +31,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/MenuItem.h"
 #include "platform/ui/OpenDialog.h"
+#include "platform/ui/Placement.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/ApplicationEvents.h"
 #include "platform/ui/PopupMenu.h"
@@ -39,8 +44,10 @@
 #include "studio/forms/MainTimeline.h"
 #include "studio/forms/lendlg.h"
 #include "studio/forms/uaboutSV.h"
+#include "studio/forms/udispl.h"
 #include "studio/forms/wbox.h"
 #include "studio/tracks/wAtrack.h"
+#include "studio/tracks/wclipbox.h"
 #include "studio/tracks/wetrack.h"
 #include "studio/tracks/wvtrack.h"
 
@@ -50,7 +57,6 @@ namespace {
 
 constexpr int kRowHeight = 22;
 constexpr int kIconSize = 12;
-constexpr TColor kWindowColor = 0x302C28;
 
 // Makes the strips of the track types in the mixer panel.
 class StripMaker : public ITrackMaker {
@@ -291,360 +297,672 @@ TSonavox::TSonavox(TComponent* owner, SoundSystem& sound) : TForm(owner), sound_
       Transport::Ports{*studio_, ports_->timeline, ports_->inputs, ports_->controls, ports_->controls});
   mixdown_ = std::make_unique<Mixdown>(Mixdown::Ports{*studio_, *transport_, ports_->controls, *this,
                                                       [this] { return project_->VideoPath(); }});
-  peak->OnProgress = [this](TObject* sender, int64_t bytes, TWSample levels, double seconds) {
-    peakProgress(sender, bytes, levels, seconds);
-  };
-  peak->OnFault = [this](TObject*, const std::string& reason) { transport_->TakeFault(reason); };
   studio_->SetLevelMeter(&ports_->meter);
   studio_->SetPeakDisplay(&ports_->meter);
   plugins_ = std::make_unique<PluginHost>(*editclip, *murvane);
   plugins_->OnFailure = [this](const std::string& message) { pnhint->SetPanelText(0, " " + message); };
+  editing_ = std::make_unique<EditCommands>(*studio_, ports_->timeline, static_cast<IEditView&>(*this));
+  wsc->OnChange = [this](TObject* sender, int column, int kind) { wscChange(sender, column, kind); };
+  studio_->Commands().playSel = [this](bool on) { PlaySel(on); };
+  studio_->Commands().updateTools = [this] { updtatetools(); };
   FormCreate();
 }
 
 TSonavox::~TSonavox() { FormDestroy(); }
 
-void TSonavox::BuildLayout() {
-  SetName("Sonavox");
-  SetCaption("Sonavox");
-  SetColor(kWindowColor);
-  SetBounds(0, 0, 1200, 760);
-  OnCloseQuery = [this](TObject* sender, bool& canClose) { FormCloseQuery(sender, canClose); };
-
-  pnhint = new TStatusBar(this);
-  pnhint->SetName("pnhint");
-  pnhint->SetParent(this);
-  pnhint->SetAlign(alBottom);
-  pnhint->SetBounds(0, Height() - 24, Width(), 24);
-  pnhint->AddPanel(560);
-  pnhint->AddPanel(50);
-
-  plower = new TPanel(this);
-  plower->SetName("plower");
-  plower->SetParent(this);
-  plower->SetAlign(alBottom);
-  plower->SetBounds(0, Height() - 24 - 260, Width(), 260);
-  plower->SetBevelOuter(bvNone);
-  BuildRecorderPanel();
-  ScrollBox1 = new TScrollBox(this);
-  ScrollBox1->SetName("ScrollBox1");
-  ScrollBox1->SetParent(plower);
-  ScrollBox1->SetAlign(alClient);
-  pmix = new TPanel(this);
-  pmix->SetName("pmix");
-  pmix->SetParent(ScrollBox1);
-  pmix->SetBevelOuter(bvNone);
-  pmix->SetBounds(0, 0, 9 * 72, 256);
-
-  pntop = new TInFilter(this);
-  pntop->SetName("pntop");
-  pntop->SetParent(this);
-  pntop->SetMode(MdNone);
-  pntop->setflat(true);
-  pntop->SetColor(0x242430);
-  pntop->SetIntensity(0);
-  pntop->SetBorderWidth(0);
-  pntop->SetBorderIntensity(0);
-  pntop->SetAlign(alTop);
-  pntop->SetHeight(42);
-  pntop->DragTarget = this;
-  BuildProjectMenu();
-  BuildProjectDialogs();
-
-  videopanel = new TPanel(this);
-  videopanel->SetName("videopanel");
-  videopanel->SetParent(this);
-  videopanel->SetAlign(alRight);
-  videopanel->SetWidth(320);
-  dpanel = new TPanel(this);
-  dpanel->SetName("dpanel");
-  dpanel->SetParent(videopanel);
-  dpanel->SetAlign(alClient);
-  dpanel->SetColor(clBlack);
-  Splitter1 = new TSplitter(this);
-  Splitter1->SetName("Splitter1");
-  Splitter1->SetParent(this);
-  Splitter1->SetAlign(alRight);
-
-  BuildEditArea();
-  BuildPluginMenus();
-  BuildTrackIcons();
-
-  mmt = new TTimer(this);
-  mmt->SetName("mmt");
-  mmt->SetEnabled(false);
-  mmt->SetInterval(20);
-  mmt->SetOnTimer([this](TObject* sender) { mmtTimer(sender); });
-  Timer2 = new TTimer(this);
-  Timer2->SetName("Timer2");
-  Timer2->SetInterval(500);
-  Timer2->SetOnTimer([this](TObject* sender) { Timer2Timer(sender); });
-  krt = new TKRNewTimer(this);
-  krt->SetName("krt");
-  peak = new TPeakMeter(this, sound_);
-  peak->SetName("peak");
-  dxs = new TDXSound(this, sound_);
-  dxs->SetName("dxs");
-  dxs->Initialize();
-  murvane = new Tmurvane(this);
-  murvane->SetName("murvane");
-  murvane->SetDXSound(dxs);
-  murvane->clipbrd = true;
-  editclip = new Tmurvane(this);
-  editclip->SetName("editclip");
-  editclip->SetDXSound(dxs);
-  msrc = new TPopupMenu(this);
-  msrc->SetName("msrc");
-}
-
 namespace {
 
-TLabel* AddLabel(TComponent* owner, TWinControl* parent, const std::string& name, int left, int top,
-                 const std::string& caption) {
-  auto* label = new TLabel(owner);
-  label->SetName(name);
-  label->SetParent(parent);
-  label->SetLeft(left);
-  label->SetTop(top);
-  label->SetCaption(caption);
-  label->SetTransparent(true);
-  label->Font().SetColor(clLime);
-  return label;
+namespace skin = DefaultSkin;
+
+// The window's regions; the mixer panel is as wide as its strips.
+constexpr int kStatusHeight = 24, kLowerHeight = 260, kTopBarHeight = 42, kMinHeight = 580;
+constexpr int kRestoredWidth = 1280, kRestoredHeight = 800;
+constexpr int kStrips = 9;  // eight wave tracks and the video's
+constexpr int kMixerWidth = kStrips * Tbtrack::StripWidth;
+constexpr int kDockStripWidth = 6, kRecorderWidth = 420, kRecorderInfoHeight = 150;
+constexpr int kSplitterWidth = 4, kVideoWidth = 320, kVideoTitleHeight = 26, kTrackListWidth = 170,
+              kEditBarHeight = 30;
+constexpr int kInputFaderHeight = 96;
+// The level display: 18 LEDs a column, the top 5 its top zone, each 18 x 4 pixels with a gap of 2.
+constexpr int kLeds = 18, kLedsTop = 5, kLedWidth = 18, kLedHeight = 4, kLedPitch = kLedHeight + 2;
+
+// Creates a component of the window under its stored name.
+template <typename T, typename... Args>
+T* Named(TComponent* owner, std::string_view name, Args&... args) {
+  auto* component = new T(owner, args...);
+  component->SetName(std::string(name));
+  return component;
 }
 
-TPanel* AddDisplay(TComponent* owner, TWinControl* parent, const std::string& name, const TRect& bounds,
-                   const std::string& caption) {
-  auto* panel = new TPanel(owner);
-  panel->SetName(name);
-  panel->SetParent(parent);
-  panel->SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
-  panel->SetBevelOuter(bvLowered);
-  panel->SetColor(clBlack);
-  panel->Font().SetColor(clLime);
-  panel->SetCaption(caption);
-  return panel;
+TMZDesigner* Look(TComponent* owner, skin::Look look) {
+  auto* designer = new TMButtonDesigner(owner);
+  skin::ApplyLook(*designer, look);
+  return designer;
 }
 
-}  // namespace
-
-void TSonavox::BuildRecorderPanel() {
-  MZP1 = new TPanel(this);
-  MZP1->SetName("MZP1");
-  MZP1->SetParent(plower);
-  MZP1->SetAlign(alRight);
-  MZP1->SetWidth(340);
-  svrecorder = new TPanel(this);
-  svrecorder->SetName("svrecorder");
-  svrecorder->SetParent(MZP1);
-  svrecorder->SetAlign(alTop);
-  svrecorder->SetHeight(170);
-  svrecorder->SetColor(0x202020);
-  dTrack = AddLabel(this, svrecorder, "dTrack", 10, 8, "TRACK1");
-  dinfo = AddLabel(this, svrecorder, "dinfo", 10, 30, "");
-  dlen = AddLabel(this, svrecorder, "dlen", 190, 30, "");
-  dsize = AddLabel(this, svrecorder, "dsize", 240, 30, "");
-  lbrec = AddLabel(this, svrecorder, "lbrec", 290, 8, "REC");
-  lbrec->Font().SetColor(clRed);
-  lbrec->SetVisible(false);
-  tdisplay = AddDisplay(this, svrecorder, "tdisplay", Rect(10, 54, 130, 94), "00:00");
-  mmd = AddDisplay(this, svrecorder, "mmd", Rect(132, 54, 182, 94), "");
-  AddLabel(this, svrecorder, "lbspeed", 200, 66, "SPEED ");
-  svSpeed = AddLabel(this, svrecorder, "svSpeed", 250, 66, "1.00");
-  lbsrc = new TComboBox(this);
-  lbsrc->SetName("lbsrc");
-  lbsrc->SetParent(svrecorder);
-  lbsrc->SetBounds(10, 130, 185, 22);
-  lbsrc->SetStyle(csOwnerDrawFixed);
-  Peakd1 = new TPeakDisplay(this);
-  Peakd1->SetName("Peakd1");
-  Peakd1->SetParent(svrecorder);
-  Peakd1->setint(TPeakDisplay::piLedCount, 18);
-  Peakd1->setint(TPeakDisplay::piLedMax, 5);
-  Peakd1->setint(TPeakDisplay::piLedWidth, 18);
-  Peakd1->setint(TPeakDisplay::piLedHeight, 4);
-  Peakd1->SetBounds(290, 30, 44, 134);
-  BuildTransport();
+TMenuItem* AddItem(TComponent* owner, TMenuItem* parent, std::string_view name, const std::string& caption,
+                   int tag = 0) {
+  auto* item = name.empty() ? new TMenuItem(owner) : Named<TMenuItem>(owner, name);
+  item->SetCaption(caption);
+  item->SetTag(tag);
+  parent->Add(item);
+  return item;
 }
 
-namespace {
-TAlphaButton* TransportButton(TComponent* owner, TWinControl* parent, TMZDesigner* look,
-                              const std::string& name, int left, DefaultSkin::Glyph glyph,
-                              const std::string& hint) {
-  auto* button = new TAlphaButton(owner);
-  button->SetName(name);
-  button->SetParent(parent);
-  button->SetLeft(left);
-  button->SetTop(200);
-  button->SetDsg(look);
-  button->setGlyph(*DefaultSkin::GlyphPicture(glyph, DefaultSkin::Text));
-  button->SetHint(hint);
-  button->SetShowHint(true);
-  return button;
-}
-}  // namespace
+void AddSeparator(TComponent* owner, TMenuItem* parent) { AddItem(owner, parent, "", "-"); }
 
-void TSonavox::BuildTransport() {
-  auto* look = new TMButtonDesigner(this);
-  DefaultSkin::ApplyLook(*look, DefaultSkin::Look::Transport);
-  using DefaultSkin::Glyph;
-  btToStart = TransportButton(this, MZP1, look, "btToStart", 10, Glyph::Rewind, "Jdi začátek");
-  btToStart->OnClick = [this](TObject* sender) { btToStartClick(sender); };
-  btplay =
-      TransportButton(this, MZP1, look, "btplay", 60, Glyph::Play, "Zapnutí/vypnutí pžehrávání nebo záznamu");
-  btplay->SetBtStyle(BsCheckButton);
-  btplay->SetImgIndex(0);
-  btplay->OnClick = [this](TObject* sender) { btPlayClick(sender); };
-  btpause = TransportButton(this, MZP1, look, "btpause", 110, Glyph::Minus, "Zapnutí/vypnutí pauzy");
-  btpause->SetBtStyle(BsCheckButton);
-  btpause->SetEnabled(false);
-  btpause->OnClick = [this](TObject* sender) { btpauseClick(sender); };
-  btstop = TransportButton(this, MZP1, look, "btstop", 160, Glyph::Stop, "Konec přehrávání nebo záznamu");
-  btstop->SetEnabled(false);
-  btstop->OnClick = [this](TObject* sender) { btstopClick(sender); };
-  ledrec = new tled(this);
-  ledrec->SetName("ledrec");
-  ledrec->SetParent(MZP1);
-  DefaultSkin::ApplyLamp(*ledrec, DefaultSkin::Lamp::Red);
-  ledrec->SetBounds(220, 210, 40, 16);
-  ledrec->SetCaption("REC");
-  BuildSpeedAndInput();
-}
-
-namespace {
-TAlphaButton* KeyButton(TComponent* owner, TWinControl* parent, TMZDesigner* look, const std::string& name,
-                        TPoint at, const std::string& caption, const std::string& hint) {
-  auto* button = new TAlphaButton(owner);
-  button->SetName(name);
-  button->SetParent(parent);
-  button->SetLeft(at.X);
-  button->SetTop(at.Y);
-  button->SetDsg(look);
-  button->SetCaption(caption);
-  DefaultSkin::ApplyFont(button->Font());
-  button->SetHint(hint);
-  button->SetShowHint(true);
-  return button;
-}
-
-tPotVert* InputFader(TComponent* owner, TWinControl* parent, const std::string& name, int left) {
-  constexpr int kHeight = 64;
+void SetUpInputFader(TComponent* owner, tPotVert& fader) {
   auto* track = new TImage(owner);
   track->SetVisible(false);
   auto* thumb = new TImage(owner);
   thumb->SetVisible(false);
-  auto* fader = new tPotVert(owner);
-  fader->SetName(name);
-  fader->SetParent(parent);
-  fader->SetBounds(left, 100, 28, kHeight);
-  fader->SetColor(parent->Color());
-  DefaultSkin::SetUpFader(*fader, *track, *thumb, kHeight);
-  fader->setMin(0);
-  fader->setMax(100);
-  fader->setPosition(0);
-  return fader;
+  skin::SetUpFader(fader, *track, *thumb, kInputFaderHeight);
+  fader.setMin(0);
+  fader.setMax(100);
+  fader.setPosition(0);
 }
+
+// The recorder's read-outs: recessed, in the accent.
+void SetUpDisplay(TPanel& display) {
+  display.SetBevelOuter(bvLowered);
+  display.SetColor(skin::Well);
+  skin::ApplyFont(display.Font(), skin::Accent);
+}
+
+// The events of the binding table that carry only their sender.
+enum class Event { Click, ClickCheck, Change, Timer };
+
+struct Binding {
+  std::string_view control;
+  Event event;
+  TSonavox::Handler handler;
+};
+
+// Which handler each control's event runs. The drop-down buttons are bound as well: they open
+// their menu on a press and so never fire their click.
+const Binding kBindings[] = {
+    {"mmt", Event::Timer, &TSonavox::mmtTimer},
+    {"Timer2", Event::Timer, &TSonavox::Timer2Timer},
+    {"tape", Event::Click, &TSonavox::tapeClick},
+    {"tape", Event::ClickCheck, &TSonavox::tapeClickCheck},
+    {"btvideo", Event::Click, &TSonavox::btvideoClick},
+    {"AlphaButton2", Event::Click, &TSonavox::btToolsClick},
+    {"btcopy", Event::Click, &TSonavox::btcopyClick},
+    {"btUndo", Event::Click, &TSonavox::btUndoClick},
+    {"btpaste", Event::Click, &TSonavox::btpasteClick},
+    {"btTools", Event::Click, &TSonavox::btToolsClick},
+    {"btBoxes", Event::Click, &TSonavox::btBoxesClick},
+    {"AlphaButton3", Event::Click, &TSonavox::btBoxesClick},
+    {"btoutput", Event::Click, &TSonavox::btoutputClick},
+    {"Fromvideofile1", Event::Click, &TSonavox::Fromvideofile1Click},
+    {"Soundonly1", Event::Click, &TSonavox::Soundonly1Click},
+    {"Openproject1", Event::Click, &TSonavox::AlphaButton5Click},
+    {"Save1", Event::Click, &TSonavox::Save1Click},
+    {"Proces1", Event::Click, &TSonavox::Process1Click},
+    {"mnundo", Event::Click, &TSonavox::btUndoClick},
+    {"mncopy", Event::Click, &TSonavox::btcopyClick},
+    {"mnpaste", Event::Click, &TSonavox::btpasteClick},
+    {"Manual1", Event::Click, &TSonavox::Manual1Click},
+    {"AboutSonavox1", Event::Click, &TSonavox::AboutSonavox1Click},
+    {"mndelay0", Event::Click, &TSonavox::btwait0Click},
+    {"mndelay1", Event::Click, &TSonavox::btwait0Click},
+    {"mndelay3", Event::Click, &TSonavox::btwait0Click},
+    {"mndelay5", Event::Click, &TSonavox::btwait0Click},
+    {"Volume1", Event::Click, &TSonavox::Volume1Click},
+    {"Ballance1", Event::Click, &TSonavox::Volume1Click},
+    {"Volume2", Event::Click, &TSonavox::mninterpClick},
+    {"Ballance2", Event::Click, &TSonavox::mninterpClick},
+    {"btplay", Event::Click, &TSonavox::btPlayClick},
+    {"btstop", Event::Click, &TSonavox::btstopClick},
+    {"btpause", Event::Click, &TSonavox::btpauseClick},
+    {"btToStart", Event::Click, &TSonavox::btToStartClick},
+    {"btOrigin", Event::Click, &TSonavox::btOriginClick},
+    {"btPlus", Event::Click, &TSonavox::btPlusClick},
+    {"btMinus", Event::Click, &TSonavox::btMinusClick},
+    {"btLockInput", Event::Click, &TSonavox::btLockInputClick},
+    {"btautorewind", Event::Click, &TSonavox::btLockInputClick},
+    {"btstartpause", Event::Click, &TSonavox::btLockInputClick},
+    {"btwait0", Event::Click, &TSonavox::btwait0Click},
+    {"tvolL", Event::Click, &TSonavox::tvolRClick},
+    {"tvolR", Event::Click, &TSonavox::tvolRClick},
+    {"lbsrc", Event::Change, &TSonavox::srcselClick},
+    {"btlocksel", Event::Click, &TSonavox::btlockselClick},
+    {"btviewmix", Event::Click, &TSonavox::btviewmixClick},
+    {"btplaysel", Event::Click, &TSonavox::btplayselClick},
+    {"btinterpan", Event::Click, &TSonavox::btinterpanClick},
+    {"AlphaButton16", Event::Click, &TSonavox::AlphaButton16Click},
+    {"AlphaButton18", Event::Click, &TSonavox::AlphaButton18Click},
+    {"AlphaButton19", Event::Click, &TSonavox::SpinButton1DownClick},
+    {"AlphaButton20", Event::Click, &TSonavox::SpinButton1UpClick},
+    {"AlphaButton21", Event::Click, &TSonavox::SpinButton3DownClick},
+    {"AlphaButton22", Event::Click, &TSonavox::SpinButton3UpClick},
+    {"btselAll", Event::Click, &TSonavox::btselAllClick},
+    {"btMark", Event::Click, &TSonavox::btMarkClick},
+    {"btprevmark", Event::Click, &TSonavox::btprevmarkClick},
+    {"btNextMark", Event::Click, &TSonavox::btNextMarkClick},
+    {"AlphaButton13", Event::Click, &TSonavox::btBoxesClick},
+};
+
+struct Text {
+  std::string_view control;
+  std::string_view text;
+};
+
+const Text kHints[] = {
+    {"AlphaButton2", "Projekt"},
+    {"btcopy", "Kopíruj vybraný úsek do schránky"},
+    {"btUndo", "Zpět - zrušení předchozí operace"},
+    {"btpaste", "Vlož ze schránky na pozici ukazatele"},
+    {"btTools", "Editační funkce"},
+    {"btBoxes", "Efekty a nástroje"},
+    {"AlphaButton3", "Efekty a nástroje"},
+    {"AlphaButton8", "Zapiš nastavení mixu do záznamu"},
+    {"btintervol", "Interpoluj nastavení"},
+    {"AlphaButton16", "Velikost značek"},
+    {"AlphaButton18", "Velikost značek"},
+    {"AlphaButton19", "Začátek výběru"},
+    {"AlphaButton20", "Začátek výběru"},
+    {"AlphaButton21", "Konec výběru"},
+    {"AlphaButton22", "Konec výběru"},
+    {"btselAll", "Vyber vše"},
+    {"btMark", "Položit/odstranit značku"},
+    {"btprevmark", "...na předchozí značku"},
+    {"btNextMark", "...na další značku"},
+    {"AlphaButton13", "Vyber mezi značkami"},
+    {"btOrigin", "Nastavení základní rychlosti pro záznam "},
+    {"btPlus", "Nastavení rychlosti pro záznam"},
+    {"btMinus", "Nastavení rychlosti pro záznam"},
+    {"btLockInput", "Zamknutí - spřažení regulátorů vstupní úrovně"},
+    {"btpause", "Zapnutí/vypnutí pauzy"},
+    {"btstop", "Konec přehrávání nebo záznamu"},
+    {"btplay", "Zapnutí/vypnutí pžehrávání nebo záznamu"},
+    {"btToStart", "Jdi začátek"},
+    {"btautorewind", "Autorewind - po skončení záznamu přejde na začátek"},
+    {"btwait0", "Pauza před spuštěním záznamu"},
+    {"btlocksel", "Zamknout výběr"},
+    {"btplaysel", "Přehrávání výběru"},
+    {"btviewmix", "Zobrazit natavení mixu"},
+    {"btinterpan", "Play selection"},
+    {"btvideo", "Zobrazení videopřehrávače"},
+};
+
+const Text kCaptions[] = {
+    {"AlphaButton2", "Projekt"},
+    {"btcopy", "Kopie"},
+    {"btUndo", "Zpět"},
+    {"btpaste", "Vlož"},
+    {"btTools", "Úpravy"},
+    {"btBoxes", "Efekty"},
+    {"AlphaButton3", "?"},
+    {"btoutput", "Klip"},
+    {"dTrack", "TRACK1"},
+    {"tdisplay", "00:00"},
+    {"lbspeed", "SPEED "},
+    {"svSpeed", "1.00"},
+    {"lbrec", "REC"},
+    {"btOrigin", "1"},
+    {"btPlus", "+"},
+    {"btMinus", "-"},
+    {"btwait0", "0"},
+    {"btstartpause", "Start ||"},
+    {"btautorewind", "Auto <<"},
+    {"btLockInput", "L = R"},
+    {"ledrec", "REC"},
+    {"btvideo", "Video"},
+    {"AlphaButton16", "-"},
+    {"AlphaButton18", "+"},
+    {"btviewmix", "Mix"},
+    {"AlphaButton19", "<"},
+    {"AlphaButton20", ">"},
+    {"AlphaButton21", "<"},
+    {"AlphaButton22", ">"},
+    {"btlocksel", "Lock"},
+    {"btMark", "M"},
+    {"btprevmark", "|<"},
+    {"btNextMark", ">|"},
+    {"AlphaButton13", "[ ]"},
+    {"btselAll", "All"},
+    {"btplaysel", "Sel"},
+    {"AlphaButton8", "Zápis"},
+    {"btintervol", "Int"},
+    {"btinterpan", "Pan"},
+    {"msgFinish", "Mix byl uložen do souboru:"},
+    {"questAvi", "Připojit zvuk k videosouboru?"},
+};
+
 }  // namespace
 
-void TSonavox::BuildSpeedAndInput() {
-  // The speed keys sit under the speed display, the countdown and the three switches in a row
-  // above the transport.
-  auto* small = new TMButtonDesigner(this);
-  DefaultSkin::ApplyLook(*small, DefaultSkin::Look::Small);
-  auto* key = new TMButtonDesigner(this);
-  DefaultSkin::ApplyLook(*key, DefaultSkin::Look::Button);
-  auto* toggle = new TMButtonDesigner(this);
-  DefaultSkin::ApplyLook(*toggle, DefaultSkin::Look::Toggle);
-  btMinus =
-      KeyButton(this, svrecorder, small, "btMinus", Point(200, 84), "-", "Nastavení rychlosti pro záznam");
-  btMinus->SetAutoRepeat(100);
-  btMinus->SetEnabled(false);
-  btMinus->OnClick = [this](TObject* sender) { btMinusClick(sender); };
-  btOrigin = KeyButton(this, svrecorder, small, "btOrigin", Point(222, 84), "1",
-                       "Nastavení základní rychlosti pro záznam ");
-  btOrigin->SetBtStyle(BsCheckButton);
-  btOrigin->setDown(true);
-  btOrigin->OnClick = [this](TObject* sender) { btOriginClick(sender); };
-  btPlus =
-      KeyButton(this, svrecorder, small, "btPlus", Point(244, 84), "+", "Nastavení rychlosti pro záznam");
-  btPlus->SetAutoRepeat(100);
-  btPlus->SetEnabled(false);
-  btPlus->OnClick = [this](TObject* sender) { btPlusClick(sender); };
+// The stored layout: every control under its name, placed by one table, then its settings,
+// texts, menus, dialogs and the binding of its events.
+void TSonavox::BuildLayout() {
+  SetName("Sonavox");
+  SetCaption("Sonavox");
+  SetColor(skin::Window);
+  SetBounds(0, 0, kRestoredWidth, kRestoredHeight);
+  CenterOnDesktop();
+  SetWindowState(wsMaximized);
+  SetMinHeight(kMinHeight);
+  CreateControls();
 
-  mndelay = new TPopupMenu(this);
-  mndelay->SetName("mndelay");
-  const std::pair<const char*, int> delays[] = {{"0", 0}, {"1 s", 1}, {"3 s", 3}, {"5 s", 5}};
-  for (const auto& [caption, seconds] : delays) {
-    auto* item = new TMenuItem(this);
-    item->SetCaption(caption);
-    item->SetTag(seconds);
-    item->SetRadioItem(true);
-    item->SetGroupIndex(1);
-    item->SetAutoCheck(true);
-    item->SetChecked(seconds == 0);
-    item->OnClick = [this](TObject* sender) { btwait0Click(sender); };
-    mndelay->Items()->Add(item);
-  }
-  btwait0 = KeyButton(this, MZP1, key, "btwait0", Point(3, 173), "0", "Pauza před spuštěním záznamu");
-  btwait0->SetDropdownMenu(mndelay);
-  btstartpause = KeyButton(this, MZP1, toggle, "btstartpause", Point(81, 173), "Start ||", "");
-  btautorewind = KeyButton(this, MZP1, toggle, "btautorewind", Point(167, 173), "Auto <<",
-                           "Autorewind - po skončení záznamu přejde na začátek");
-  btLockInput = KeyButton(this, MZP1, toggle, "btLockInput", Point(253, 173), "L = R",
-                          "Zamknutí - spřažení regulátorů vstupní úrovně");
-  for (TAlphaButton* check : {btstartpause, btautorewind, btLockInput}) {
-    check->SetBtStyle(BsCheckButton);
-    check->OnClick = [this](TObject* sender) { btLockInputClick(sender); };
-  }
-
-  tvolL = InputFader(this, svrecorder, "tvolL", 200);
-  tvolR = InputFader(this, svrecorder, "tvolR", 230);
-  for (tPotVert* fader : {tvolL, tvolR}) {
-    fader->OnClick = [this](TObject* sender) { tvolRClick(sender); };
-    fader->OnMouseMove = [this](TObject* sender, TShiftState shift, int x, int y) {
-      tvolLmousemove(sender, shift, x, y);
-    };
-  }
-  lbsrc->OnChange = [this](TObject* sender) { srcselClick(sender); };
-  lbsrc->OnDrawItem = [this](TObject* sender, int index, TRect rect, TOwnerDrawState state) {
-    lbsrcDrawItem(sender, index, rect, state);
+  const TPoint bar = skin::LookSize(skin::Look::Bar);
+  const TPoint tool = skin::LookSize(skin::Look::Tool);
+  const TPoint key = skin::LookSize(skin::Look::Button);
+  const TPoint toggle = skin::LookSize(skin::Look::Toggle);
+  const TPoint round = skin::LookSize(skin::Look::Transport);
+  const TPoint small = skin::LookSize(skin::Look::Small);
+  // The timeline's button bar: equal slots, the selection text two slots wide.
+  auto slot = [&](int index) { return 4 + index * (tool.X + 2); };
+  const int toolTop = (kEditBarHeight - tool.Y) / 2;
+  const int transportTop = kRecorderInfoHeight + 44, speedTop = transportTop + (round.Y - small.Y) / 2;
+  // Controls of one alignment stack in the order of their places, as the window layer aligns them.
+  const Placement layout[] = {
+      {"pnhint", "", alBottom, 0, kRestoredHeight - kStatusHeight, kRestoredWidth, kStatusHeight},
+      {"plower", "", alBottom, 0, kRestoredHeight - kStatusHeight - kLowerHeight, kRestoredWidth,
+       kLowerHeight},
+      {"pdock", "plower", alLeft, 0, 0, kDockStripWidth, kLowerHeight},
+      {"MZP1", "plower", alRight, kRestoredWidth - kRecorderWidth, 0, kRecorderWidth, kLowerHeight},
+      {"ScrollBox1", "plower", alClient},
+      {"pmix", "ScrollBox1", alNone, 0, 0, kMixerWidth, Tbtrack::StripHeight},
+      {"svrecorder", "MZP1", alNone, 0, 0, kRecorderWidth, kRecorderInfoHeight},
+      {"dTrack", "svrecorder", alNone, 10, 8, 120, 16},
+      {"lbrec", "svrecorder", alNone, 150, 8, 40, 16},
+      {"dinfo", "svrecorder", alNone, 10, 28, 150, 16},
+      {"dlen", "svrecorder", alNone, 170, 28, 70, 16},
+      {"dsize", "svrecorder", alNone, 250, 28, 90, 16},
+      {"tdisplay", "svrecorder", alNone, 10, 52, 120, 36},
+      {"mmd", "svrecorder", alNone, 132, 52, 56, 36},
+      {"lbspeed", "svrecorder", alNone, 200, 62, 50, 16},
+      {"svSpeed", "svrecorder", alNone, 252, 62, 40, 16},
+      {"lbsrc", "svrecorder", alNone, 10, 116, 280, 22},
+      {"Peakd1", "svrecorder", alNone, kRecorderWidth - 2 * kLedWidth - 30, 12, 2 * kLedWidth + 6,
+       kLeds * kLedPitch},
+      {"btwait0", "MZP1", alNone, 10, kRecorderInfoHeight + 6, key.X, key.Y},
+      {"btstartpause", "MZP1", alNone, 14 + key.X, kRecorderInfoHeight + 6, toggle.X, toggle.Y},
+      {"btautorewind", "MZP1", alNone, 18 + key.X + toggle.X, kRecorderInfoHeight + 6, toggle.X, toggle.Y},
+      {"btLockInput", "MZP1", alNone, 22 + key.X + 2 * toggle.X, kRecorderInfoHeight + 6, toggle.X, toggle.Y},
+      {"tvolL", "MZP1", alNone, kRecorderWidth - 64, kRecorderInfoHeight + 6, 28, kInputFaderHeight},
+      {"tvolR", "MZP1", alNone, kRecorderWidth - 32, kRecorderInfoHeight + 6, 28, kInputFaderHeight},
+      {"btToStart", "MZP1", alNone, 10, transportTop, round.X, round.Y},
+      {"btplay", "MZP1", alNone, 14 + round.X, transportTop, round.X, round.Y},
+      {"btpause", "MZP1", alNone, 18 + 2 * round.X, transportTop, round.X, round.Y},
+      {"btstop", "MZP1", alNone, 22 + 3 * round.X, transportTop, round.X, round.Y},
+      {"ledrec", "MZP1", alNone, 34 + 4 * round.X, transportTop + 10, 40, 16},
+      {"btMinus", "MZP1", alNone, 90 + 4 * round.X, speedTop, small.X, small.Y},
+      {"btOrigin", "MZP1", alNone, 94 + 4 * round.X + small.X, speedTop, small.X, small.Y},
+      {"btPlus", "MZP1", alNone, 98 + 4 * round.X + 2 * small.X, speedTop, small.X, small.Y},
+      // The top bar: a button placed below its 42 pixels is cut off by it.
+      {"pntop", "", alTop, 0, 0, kRestoredWidth, kTopBarHeight},
+      {"AlphaButton2", "pntop", alNone, 84, 8, bar.X, bar.Y},
+      {"btcopy", "pntop", alNone, 152, 8, bar.X, bar.Y},
+      {"btUndo", "pntop", alNone, 196, 40, bar.X, bar.Y},
+      {"btpaste", "pntop", alNone, 200, 8, bar.X, bar.Y},
+      {"btTools", "pntop", alNone, 268, 8, bar.X, bar.Y},
+      {"btBoxes", "pntop", alNone, 316, 8, bar.X, bar.Y},
+      {"AlphaButton3", "pntop", alNone, 384, 8, bar.X, bar.Y},
+      {"btoutput", "pntop", alNone, 420, 88, bar.X, bar.Y},
+      {"lbvideo", "pntop", alNone, 480, 14, 200, 16},
+      {"msgFinish", "pntop", alNone, 480, 14, 200, 16},
+      {"questAvi", "pntop", alNone, 480, 14, 200, 16},
+      {"videopanel", "", alRight, kRestoredWidth - kVideoWidth, 0, kVideoWidth, 0},
+      {"pnvideotitle", "videopanel", alTop, 0, 0, kVideoWidth, kVideoTitleHeight},
+      {"btvideo", "pnvideotitle", alNone, 2, (kVideoTitleHeight - tool.Y) / 2, tool.X, tool.Y},
+      {"dpanel", "videopanel", alClient},
+      {"Splitter1", "", alRight, kRestoredWidth - kVideoWidth - kSplitterWidth, 0, kSplitterWidth, 0},
+      {"pwedit", "", alClient},
+      {"pneditbar", "pwedit", alBottom, 0, kRestoredHeight, 0, kEditBarHeight},
+      {"tape", "pwedit", alRight, kRestoredWidth, 0, kTrackListWidth, 0},
+      {"wsc", "pwedit", alClient},
+      {"AlphaButton16", "pneditbar", alNone, slot(0), toolTop, tool.X, tool.Y},
+      {"AlphaButton18", "pneditbar", alNone, slot(1), toolTop, tool.X, tool.Y},
+      {"btviewmix", "pneditbar", alNone, slot(2), toolTop, tool.X, tool.Y},
+      {"AlphaButton19", "pneditbar", alNone, slot(3), toolTop, tool.X, tool.Y},
+      {"AlphaButton20", "pneditbar", alNone, slot(4), toolTop, tool.X, tool.Y},
+      {"dsel", "pneditbar", alNone, slot(5) + 4, toolTop + 3, 2 * tool.X - 4, 16},
+      {"AlphaButton21", "pneditbar", alNone, slot(7), toolTop, tool.X, tool.Y},
+      {"AlphaButton22", "pneditbar", alNone, slot(8), toolTop, tool.X, tool.Y},
+      {"btlocksel", "pneditbar", alNone, slot(9), toolTop, tool.X, tool.Y},
+      {"btMark", "pneditbar", alNone, slot(10), toolTop, tool.X, tool.Y},
+      {"btprevmark", "pneditbar", alNone, slot(11), toolTop, tool.X, tool.Y},
+      {"btNextMark", "pneditbar", alNone, slot(12), toolTop, tool.X, tool.Y},
+      {"AlphaButton13", "pneditbar", alNone, slot(13), toolTop, tool.X, tool.Y},
+      {"btselAll", "pneditbar", alNone, slot(14), toolTop, tool.X, tool.Y},
+      {"btplaysel", "pneditbar", alNone, slot(15), toolTop, tool.X, tool.Y},
+      {"AlphaButton8", "pneditbar", alNone, slot(16), toolTop, tool.X, tool.Y},
+      {"btintervol", "pneditbar", alNone, slot(17), toolTop, tool.X, tool.Y},
+      {"btinterpan", "pneditbar", alNone, slot(18), toolTop, tool.X, tool.Y},
   };
+  PlaceControls(*this, layout);
+
+  ApplySkin();
+  for (const Text& hint : kHints) {
+    auto* control = static_cast<TControl*>(FindComponent(std::string(hint.control)));
+    control->SetHint(std::string(hint.text));
+    control->SetShowHint(true);
+  }
+  for (const Text& caption : kCaptions)
+    static_cast<TControl*>(FindComponent(std::string(caption.control)))
+        ->SetCaption(std::string(caption.text));
+  SetUpControls();
+  BuildMenus();
+  BuildDialogs();
+  BindEvents();
 }
 
-void TSonavox::BuildEditArea() {
-  pwedit = new TPanel(this);
-  pwedit->SetName("pwedit");
-  pwedit->SetParent(this);
-  pwedit->SetAlign(alClient);
-  pwedit->SetBevelOuter(bvNone);
-  pneditbar = new TPanel(this);
-  pneditbar->SetName("pneditbar");
-  pneditbar->SetParent(pwedit);
-  pneditbar->SetAlign(alBottom);
-  pneditbar->SetHeight(30);
-  dsel = AddLabel(this, pneditbar, "dsel", 10, 8, "");
-  tape = new TCheckListBox(this);
-  tape->SetName("tape");
-  tape->SetParent(pwedit);
-  tape->SetAlign(alRight);
-  tape->SetWidth(170);
-  tape->SetStyle(lbOwnerDrawFixed);
-  tape->SetItemHeight(kRowHeight);
-  tape->SetColor(0x202020);
-  tape->Font().SetColor(clWhite);
-  tape->OnDrawItem = [this](TObject* sender, int index, TRect rect, TOwnerDrawState state) {
-    tapeDrawItem(sender, index, rect, state);
+void TSonavox::CreateControls() {
+  pnhint = Named<TStatusBar>(this, "pnhint");
+  plower = Named<TPanel>(this, "plower");
+  Named<TPanel>(this, "pdock");
+  MZP1 = Named<TMZPanel>(this, "MZP1");
+  ScrollBox1 = Named<TScrollBox>(this, "ScrollBox1");
+  pmix = Named<TPanel>(this, "pmix");
+  svrecorder = Named<TPanel>(this, "svrecorder");
+  dTrack = Named<TLabel>(this, "dTrack");
+  lbrec = Named<TLabel>(this, "lbrec");
+  dinfo = Named<TLabel>(this, "dinfo");
+  dlen = Named<TLabel>(this, "dlen");
+  dsize = Named<TLabel>(this, "dsize");
+  tdisplay = Named<TPanel>(this, "tdisplay");
+  mmd = Named<TPanel>(this, "mmd");
+  Named<TLabel>(this, "lbspeed");
+  svSpeed = Named<TLabel>(this, "svSpeed");
+  lbsrc = Named<TComboBox>(this, "lbsrc");
+  Peakd1 = Named<TPeakDisplay>(this, "Peakd1");
+  btwait0 = Named<TAlphaButton>(this, "btwait0");
+  btstartpause = Named<TAlphaButton>(this, "btstartpause");
+  btautorewind = Named<TAlphaButton>(this, "btautorewind");
+  btLockInput = Named<TAlphaButton>(this, "btLockInput");
+  btToStart = Named<TAlphaButton>(this, "btToStart");
+  btplay = Named<TAlphaButton>(this, "btplay");
+  btpause = Named<TAlphaButton>(this, "btpause");
+  btstop = Named<TAlphaButton>(this, "btstop");
+  btMinus = Named<TAlphaButton>(this, "btMinus");
+  btOrigin = Named<TAlphaButton>(this, "btOrigin");
+  btPlus = Named<TAlphaButton>(this, "btPlus");
+  tvolL = Named<tPotVert>(this, "tvolL");
+  tvolR = Named<tPotVert>(this, "tvolR");
+  ledrec = Named<tled>(this, "ledrec");
+  pntop = Named<TInFilter>(this, "pntop");
+  AlphaButton2 = Named<TAlphaButton>(this, "AlphaButton2");
+  btcopy = Named<TAlphaButton>(this, "btcopy");
+  btUndo = Named<TAlphaButton>(this, "btUndo");
+  btpaste = Named<TAlphaButton>(this, "btpaste");
+  btTools = Named<TAlphaButton>(this, "btTools");
+  btBoxes = Named<TAlphaButton>(this, "btBoxes");
+  AlphaButton3 = Named<TAlphaButton>(this, "AlphaButton3");
+  btoutput = Named<TAlphaButton>(this, "btoutput");
+  lbvideo = Named<TLabel>(this, "lbvideo");
+  msgFinish = Named<TLabel>(this, "msgFinish");
+  questAvi = Named<TLabel>(this, "questAvi");
+  videopanel = Named<TPanel>(this, "videopanel");
+  Named<TPanel>(this, "pnvideotitle");
+  btvideo = Named<TAlphaButton>(this, "btvideo");
+  dpanel = Named<TPanel>(this, "dpanel");
+  Splitter1 = Named<TSplitter>(this, "Splitter1");
+  pwedit = Named<TPanel>(this, "pwedit");
+  pneditbar = Named<TPanel>(this, "pneditbar");
+  tape = Named<TCheckListBox>(this, "tape");
+  wsc = Named<TVWScale>(this, "wsc");
+  AlphaButton16 = Named<TAlphaButton>(this, "AlphaButton16");
+  AlphaButton18 = Named<TAlphaButton>(this, "AlphaButton18");
+  btviewmix = Named<TAlphaButton>(this, "btviewmix");
+  AlphaButton19 = Named<TAlphaButton>(this, "AlphaButton19");
+  AlphaButton20 = Named<TAlphaButton>(this, "AlphaButton20");
+  dsel = Named<TLabel>(this, "dsel");
+  AlphaButton21 = Named<TAlphaButton>(this, "AlphaButton21");
+  AlphaButton22 = Named<TAlphaButton>(this, "AlphaButton22");
+  btlocksel = Named<TAlphaButton>(this, "btlocksel");
+  btMark = Named<TAlphaButton>(this, "btMark");
+  btprevmark = Named<TAlphaButton>(this, "btprevmark");
+  btNextMark = Named<TAlphaButton>(this, "btNextMark");
+  AlphaButton13 = Named<TAlphaButton>(this, "AlphaButton13");
+  btselAll = Named<TAlphaButton>(this, "btselAll");
+  btplaysel = Named<TAlphaButton>(this, "btplaysel");
+  AlphaButton8 = Named<TAlphaButton>(this, "AlphaButton8");
+  btintervol = Named<TAlphaButton>(this, "btintervol");
+  btinterpan = Named<TAlphaButton>(this, "btinterpan");
+}
+
+TComponent& TSonavox::Part(std::string_view name) {
+  TComponent* component = FindComponent(std::string(name));
+  if (!component) throw std::runtime_error("Form " + Name() + ": no part named " + std::string(name));
+  return *component;
+}
+
+void TSonavox::ApplySkin() {
+  pnhint->SetColor(skin::PanelBottom);
+  skin::ApplyFont(pnhint->Font(), skin::TextMuted);
+  const std::pair<const char*, TColor> panels[] = {
+      {"plower", skin::Window},         {"pmix", skin::Window},           {"videopanel", skin::Window},
+      {"pwedit", skin::Window},         {"pneditbar", skin::PanelBottom}, {"svrecorder", skin::Well},
+      {"pnvideotitle", skin::PanelTop}, {"pdock", skin::Outline},         {"dpanel", skin::Outline}};
+  for (const auto& [name, color] : panels) {
+    auto& panel = static_cast<TPanel&>(Part(name));
+    panel.SetBevelOuter(bvNone);
+    panel.SetColor(color);
+  }
+  ScrollBox1->SetColor(skin::Window);
+  Splitter1->SetColor(skin::Outline);
+  MZP1->SetBevelOuter(bvNone);
+  MZP1->Setbmp(*skin::PanelPicture(kRecorderWidth, kLowerHeight));
+
+  pntop->SetMode(MdNone);
+  pntop->setflat(true);
+  pntop->SetColor(skin::PanelTop);
+  pntop->SetIntensity(0);
+  pntop->SetBorderWidth(0);
+  pntop->SetBorderIntensity(0);
+
+  for (TLabel* label : {dTrack, dinfo, dlen, dsize, svSpeed, lbvideo, msgFinish, questAvi, dsel,
+                        static_cast<TLabel*>(&Part("lbspeed"))}) {
+    label->SetTransparent(true);
+    skin::ApplyFont(label->Font(), label == dTrack || label == dsel ? skin::Accent : skin::Text);
+  }
+  lbrec->SetTransparent(true);
+  skin::ApplyFont(lbrec->Font(), skin::Alert);
+  SetUpDisplay(*tdisplay);
+  SetUpDisplay(*mmd);
+  lbsrc->SetColor(skin::Well);
+  skin::ApplyFont(lbsrc->Font());
+  tape->SetColor(skin::Well);
+  skin::ApplyFont(tape->Font());
+  wsc->SetColor(skin::Well);
+  skin::ApplyFont(wsc->Font(), skin::TextMuted);
+  skin::ApplyLamp(*ledrec, skin::Lamp::Red);
+
+  struct Dress {
+    skin::Look look;
+    std::vector<TAlphaButton*> buttons;
   };
-  tape->OnClick = [this](TObject* sender) { tapeClick(sender); };
-  tape->OnClickCheck = [this](TObject* sender) { tapeClickCheck(sender); };
-  wsc = new TVWScale(this);
-  wsc->SetName("wsc");
-  wsc->SetParent(pwedit);
-  wsc->SetAlign(alClient);
+  const Dress dresses[] = {
+      {skin::Look::Bar, {AlphaButton2, btcopy, btUndo, btpaste, btTools, btBoxes, AlphaButton3, btoutput}},
+      {skin::Look::Tool,
+       {btvideo, AlphaButton16, AlphaButton18, btviewmix, AlphaButton19, AlphaButton20, AlphaButton21,
+        AlphaButton22, btlocksel, btMark, btprevmark, btNextMark, AlphaButton13, btselAll, btplaysel,
+        AlphaButton8, btintervol, btinterpan}},
+      {skin::Look::Button, {btwait0}},
+      {skin::Look::Toggle, {btstartpause, btautorewind, btLockInput}},
+      {skin::Look::Small, {btMinus, btOrigin, btPlus}},
+      {skin::Look::Transport, {btToStart, btplay, btpause, btstop}},
+  };
+  for (const Dress& dress : dresses) {
+    TMZDesigner* designer = Look(this, dress.look);
+    for (TAlphaButton* button : dress.buttons) {
+      skin::ApplyFont(button->Font());
+      button->SetDsg(designer);
+    }
+  }
+  const std::pair<TAlphaButton*, skin::Glyph> glyphs[] = {{btToStart, skin::Glyph::Rewind},
+                                                          {btplay, skin::Glyph::Play},
+                                                          {btpause, skin::Glyph::Minus},
+                                                          {btstop, skin::Glyph::Stop}};
+  for (const auto& [button, glyph] : glyphs) button->setGlyph(*skin::GlyphPicture(glyph, skin::Text));
+}
+
+// The settings and states the window starts with.
+void TSonavox::SetUpControls() {
+  pnhint->AddPanel(560);
+  pnhint->AddPanel(50);
+  pntop->DragTarget = this;
+
   wsc->setres(20);
   wsc->setStep(2);
   wsc->TopIndent = 22;
   wsc->setSBH(12);
   wsc->SetTDisplay(tdisplay);
+  tape->SetStyle(lbOwnerDrawFixed);
+  tape->SetItemHeight(kRowHeight);
+  lbsrc->SetStyle(csOwnerDrawFixed);
+  Peakd1->setint(TPeakDisplay::piLedCount, kLeds);
+  Peakd1->setint(TPeakDisplay::piLedMax, kLedsTop);
+  Peakd1->setint(TPeakDisplay::piLedWidth, kLedWidth);
+  Peakd1->setint(TPeakDisplay::piLedHeight, kLedHeight);
+  SetUpInputFader(this, *tvolL);
+  SetUpInputFader(this, *tvolR);
+  for (TControl* hidden : std::initializer_list<TControl*>{lbrec, lbvideo, msgFinish, questAvi})
+    hidden->SetVisible(false);
+
+  for (TAlphaButton* check : {btplay, btpause, btOrigin, btstartpause, btautorewind, btLockInput, btvideo,
+                              btlocksel, btviewmix, btplaysel, btinterpan})
+    check->SetBtStyle(BsCheckButton);
+  for (TAlphaButton* repeating : {btPlus, btMinus, AlphaButton16, AlphaButton18, AlphaButton19, AlphaButton20,
+                                  AlphaButton21, AlphaButton22, btselAll})
+    repeating->SetAutoRepeat(100);
+  btplay->SetImgIndex(0);
+  btOrigin->setDown(true);
+  btvideo->setDown(true);
+  // Until the transport starts; the speed steps until the speed leaves the base speed.
+  for (TAlphaButton* idle : {btpause, btstop, btPlus, btMinus}) idle->SetEnabled(false);
+
+  mmt = Named<TTimer>(this, "mmt");
+  mmt->SetEnabled(false);
+  mmt->SetInterval(20);
+  Timer2 = Named<TTimer>(this, "Timer2");
+  Timer2->SetInterval(500);
+  krt = Named<TKRNewTimer>(this, "krt");
+  peak = Named<TPeakMeter>(this, "peak", sound_);
+  dxs = Named<TDXSound>(this, "dxs", sound_);
+  dxs->Initialize();
+  murvane = Named<Tmurvane>(this, "murvane");
+  murvane->SetDXSound(dxs);
+  murvane->clipbrd = true;
+  editclip = Named<Tmurvane>(this, "editclip");
+  editclip->SetDXSound(dxs);
+  ApplicationEvents1 = Named<TApplicationEvents>(this, "ApplicationEvents1");
+  ApplicationEvents1->SetKeyWindow(this);
+  imgtools = Named<TImageList>(this, "imgtools");
+  imgtools->SetSize(16, 16);
+  BuildTrackIcons();
+}
+
+void TSonavox::BuildMenus() {
+  prjmenu = Named<TPopupMenu>(this, "prjmenu");
+  TMenuItem* project = prjmenu->Items();
+  Newproject1 = AddItem(this, project, "Newproject1", "Nový projekt");
+  Fromvideofile1 = AddItem(this, Newproject1, "Fromvideofile1", "Dabing MM klipu");
+  Soundonly1 = AddItem(this, Newproject1, "Soundonly1", "Zvukový");
+  Openproject1 = AddItem(this, project, "Openproject1", "Otevřít projekt");
+  AddSeparator(this, project);
+  Save1 = AddItem(this, project, "Save1", "Uložit");
+  AddSeparator(this, project);
+  Proces1 = AddItem(this, project, "Proces1", "Proces");
+  Proces1->SetHint("Vytvoření výsledného zvukového souboru");
+
+  PopupMenu2 = Named<TPopupMenu>(this, "PopupMenu2");
+  mnundo = AddItem(this, PopupMenu2->Items(), "mnundo", "Undo");
+  AddSeparator(this, PopupMenu2->Items());
+  mncopy = AddItem(this, PopupMenu2->Items(), "mncopy", "Kopíruj");
+  mnpaste = AddItem(this, PopupMenu2->Items(), "mnpaste", "Vlož");
+  wsc->SetPopupMenu(PopupMenu2);
+
+  PopupMenu1 = Named<TPopupMenu>(this, "PopupMenu1");
+  Manual1 = AddItem(this, PopupMenu1->Items(), "Manual1", "Manual");
+  AddSeparator(this, PopupMenu1->Items());
+  AboutSonavox1 = AddItem(this, PopupMenu1->Items(), "AboutSonavox1", "About Sonavox");
+
+  // The countdown: one choice of a radio group, "0" at first.
+  mndelay = Named<TPopupMenu>(this, "mndelay");
+  for (const auto& [name, caption, seconds] :
+       {std::tuple{"mndelay0", "0", 0}, std::tuple{"mndelay1", "1 s", 1}, std::tuple{"mndelay3", "3 s", 3},
+        std::tuple{"mndelay5", "5 s", 5}}) {
+    TMenuItem* item = AddItem(this, mndelay->Items(), name, caption, seconds);
+    item->SetRadioItem(true);
+    item->SetGroupIndex(1);
+    item->SetAutoCheck(true);
+    item->SetChecked(seconds == 0);
+  }
+
+  // What the automation buttons write or interpolate: tag 1 volume, 2 balance.
+  menuvp = Named<TPopupMenu>(this, "menuvp");
+  AddItem(this, menuvp->Items(), "Volume1", "Volume", 1);
+  AddItem(this, menuvp->Items(), "Ballance1", "Ballance", 2);
+  menuvp1 = Named<TPopupMenu>(this, "menuvp1");
+  AddItem(this, menuvp1->Items(), "Volume2", "Volume", 1);
+  AddItem(this, menuvp1->Items(), "Ballance2", "Ballance", 2);
+
+  // The plug-ins' menus, which FillPlgBar fills, and one that no control opens.
+  mnbox = Named<TPopupMenu>(this, "mnbox");
+  mntool = Named<TPopupMenu>(this, "mntool");
+  mnoutput = Named<TPopupMenu>(this, "mnoutput");
+  msrc = Named<TPopupMenu>(this, "msrc");
+
+  const std::pair<TAlphaButton*, TPopupMenu*> dropdowns[] = {
+      {AlphaButton2, prjmenu}, {btTools, mntool},      {btBoxes, mnbox},     {AlphaButton3, PopupMenu1},
+      {btwait0, mndelay},      {AlphaButton8, menuvp}, {btintervol, menuvp1}};
+  for (const auto& [button, menu] : dropdowns) button->SetDropdownMenu(menu);
+}
+
+void TSonavox::BuildDialogs() {
+  saveprj = Named<TSaveDialog>(this, "saveprj");
+  saveprj->SetDefaultExt("svj");
+  saveprj->SetFilter("Sonavox project (*.svj)|*.svj");
+  Openprj = Named<TOpenDialog>(this, "Openprj");
+  Openprj->SetDefaultExt(".svj");
+  Openprj->SetFilter("Dabing project|*.svj");
+  openv = Named<TOpenDialog>(this, "openv");
+  openv->SetFilter(
+      "AVI video file|*.avi|Other video files|*.mpeg;*.mpg;*.wmv;*.asf|Audio files|*.wav;*.mp3|All...|*.*");
+}
+
+void TSonavox::BindEvents() {
+  for (const Binding& binding : kBindings) {
+    TNotifyEvent run = [this, handler = binding.handler](TObject* sender) {
+      if (OnBoundEvent)
+        OnBoundEvent(handler, sender);
+      else
+        (this->*handler)(sender);
+    };
+    TComponent& part = Part(binding.control);
+    switch (binding.event) {
+      case Event::Click:
+        if (auto* item = dynamic_cast<TMenuItem*>(&part))
+          item->OnClick = std::move(run);
+        else
+          static_cast<TControl&>(part).OnClick = std::move(run);
+        break;
+      case Event::ClickCheck: static_cast<TCheckListBox&>(part).OnClickCheck = std::move(run); break;
+      case Event::Change: static_cast<TComboBox&>(part).OnChange = std::move(run); break;
+      case Event::Timer: static_cast<TTimer&>(part).SetOnTimer(std::move(run)); break;
+    }
+  }
+  // The events that carry more than their sender.
+  OnCloseQuery = [this](TObject* sender, bool& canClose) { FormCloseQuery(sender, canClose); };
+  tape->OnDrawItem = [this](TObject* sender, int index, TRect rect, TOwnerDrawState state) {
+    tapeDrawItem(sender, index, rect, state);
+  };
+  lbsrc->OnDrawItem = [this](TObject* sender, int index, TRect rect, TOwnerDrawState state) {
+    lbsrcDrawItem(sender, index, rect, state);
+  };
+  for (tPotVert* fader : {tvolL, tvolR})
+    fader->OnMouseMove = [this](TObject* sender, TShiftState shift, int x, int y) {
+      tvolLmousemove(sender, shift, x, y);
+    };
+  peak->OnProgress = [this](TObject* sender, int64_t bytes, TWSample levels, double seconds) {
+    peakProgress(sender, bytes, levels, seconds);
+  };
+  peak->OnFault = [this](TObject*, const std::string& reason) { transport_->TakeFault(reason); };
+  ApplicationEvents1->SetOnKeyDown(
+      [this](uint16_t key, bool& handled) { ApplicationEvents1Message(key, handled); });
+  if (Application) Application->OnHint = [this](TObject* sender) { ApplicationEvents1Hint(sender); };
 }
 
 // The state icons of the track list: closed, open, playing, armed.
@@ -663,85 +981,6 @@ void TSonavox::BuildTrackIcons() {
     canvas.Rectangle(i * kIconSize + 2, 2, i * kIconSize + kIconSize - 2, kIconSize - 2);
   }
   itape->AddMasked(strip, clFuchsia);
-}
-
-namespace {
-TMenuItem* AddItem(TComponent* owner, TMenuItem* parent, const std::string& name, const std::string& caption,
-                   TNotifyEvent onClick = nullptr) {
-  auto* item = new TMenuItem(owner);
-  if (!name.empty()) item->SetName(name);
-  item->SetCaption(caption);
-  item->OnClick = std::move(onClick);
-  parent->Add(item);
-  return item;
-}
-}  // namespace
-
-// The project button of the top bar opens the project menu.
-void TSonavox::BuildProjectMenu() {
-  prjmenu = new TPopupMenu(this);
-  prjmenu->SetName("prjmenu");
-  TMenuItem* root = prjmenu->Items();
-  Newproject1 = AddItem(this, root, "Newproject1", "Nový projekt");
-  Fromvideofile1 = AddItem(this, Newproject1, "Fromvideofile1", "Dabing MM klipu",
-                           [this](TObject* sender) { Fromvideofile1Click(sender); });
-  Soundonly1 = AddItem(this, Newproject1, "Soundonly1", "Zvukový",
-                       [this](TObject* sender) { Soundonly1Click(sender); });
-  Openproject1 = AddItem(this, root, "Openproject1", "Otevřít projekt",
-                         [this](TObject* sender) { AlphaButton5Click(sender); });
-  AddItem(this, root, "", "-");
-  Save1 = AddItem(this, root, "Save1", "Uložit", [this](TObject* sender) { Save1Click(sender); });
-  AddItem(this, root, "", "-");
-  Proces1 = AddItem(this, root, "Proces1", "Proces", [this](TObject* sender) { Process1Click(sender); });
-  Proces1->SetHint("Vytvoření výsledného zvukového souboru");
-
-  auto* look = new TMButtonDesigner(this);
-  DefaultSkin::ApplyLook(*look, DefaultSkin::Look::Button);
-  AlphaButton2 = new TAlphaButton(this);
-  AlphaButton2->SetName("AlphaButton2");
-  AlphaButton2->SetParent(pntop);
-  AlphaButton2->SetBounds(84, 8, 52, 30);
-  AlphaButton2->SetCaption("Projekt");
-  AlphaButton2->SetHint("Projekt");
-  DefaultSkin::ApplyFont(AlphaButton2->Font());
-  AlphaButton2->SetDsg(look);
-  AlphaButton2->SetDropdownMenu(prjmenu);
-  lbvideo = AddLabel(this, pntop, "lbvideo", 480, 14, "");
-  lbvideo->SetVisible(false);
-  msgFinish = AddLabel(this, pntop, "msgFinish", 480, 14, "Mix byl uložen do souboru:");
-  msgFinish->SetVisible(false);
-  questAvi = AddLabel(this, pntop, "questAvi", 480, 14, "Připojit zvuk k videosouboru?");
-  questAvi->SetVisible(false);
-}
-
-// The buttons of the edit bar open the plug-ins' menus, which FillPlgBar fills.
-void TSonavox::BuildPluginMenus() {
-  imgtools = new TImageList(this);
-  imgtools->SetName("imgtools");
-  imgtools->SetSize(16, 16);
-  TPopupMenu** menus[] = {&mnbox, &mntool, &mnoutput};
-  const char* names[] = {"mnbox", "mntool", "mnoutput"};
-  for (int i = 0; i < 3; ++i) {
-    *menus[i] = new TPopupMenu(this);
-    (*menus[i])->SetName(names[i]);
-  }
-  auto* look = new TMButtonDesigner(this);
-  DefaultSkin::ApplyLook(*look, DefaultSkin::Look::Button);
-  auto addButton = [&](const std::string& name, int left, const std::string& caption, const std::string& hint,
-                       TPopupMenu* menu) {
-    auto* button = new TAlphaButton(this);
-    button->SetName(name);
-    button->SetParent(pneditbar);
-    button->SetBounds(left, 3, 70, 24);
-    button->SetCaption(caption);
-    button->SetHint(hint);
-    DefaultSkin::ApplyFont(button->Font());
-    button->SetDsg(look);
-    button->SetDropdownMenu(menu);
-    return button;
-  };
-  btBoxes = addButton("btBoxes", 200, "Efekty", "Efekty a nástroje", mnbox);
-  btTools = addButton("btTools", 275, "Úpravy", "Editační funkce", mntool);
 }
 
 void TSonavox::FillPlgBar(const std::string& folder) {
@@ -770,25 +1009,7 @@ void TSonavox::FillPlgBar(const std::string& folder) {
 void TSonavox::runToll(TObject* Sender) {
   auto* item = dynamic_cast<TMenuItem*>(Sender);
   if (!item) return;
-  // Selection playback is not built yet: a running transport is stopped, as it would be.
-  plugins_->Run(static_cast<int>(item->Tag()), studio_->SelectedTrack(), *wsc, [this] {
-    if (studio_->Transport().playing) stop();
-  });
-}
-
-void TSonavox::BuildProjectDialogs() {
-  saveprj = new TSaveDialog(this);
-  saveprj->SetName("saveprj");
-  saveprj->SetDefaultExt("svj");
-  saveprj->SetFilter("Sonavox project (*.svj)|*.svj");
-  Openprj = new TOpenDialog(this);
-  Openprj->SetName("Openprj");
-  Openprj->SetDefaultExt(".svj");
-  Openprj->SetFilter("Dabing project|*.svj");
-  openv = new TOpenDialog(this);
-  openv->SetName("openv");
-  openv->SetFilter(
-      "AVI video file|*.avi|Other video files|*.mpeg;*.mpg;*.wmv;*.asf|Audio files|*.wav;*.mp3|All...|*.*");
+  plugins_->Run(static_cast<int>(item->Tag()), studio_->SelectedTrack(), *wsc, [this] { PlaySel(false); });
 }
 
 int TSonavox::ChosenInput() const { return lbsrc->ItemIndex(); }
@@ -805,11 +1026,6 @@ void TSonavox::FormCreate() {
   studio_->SetVideo(&ports_->video);
   mmt->SetEnabled(true);
   wsc->SetmmDisplay(mmd);
-  if (Application) Application->OnHint = [this](TObject* sender) { ApplicationEvents1Hint(sender); };
-  ApplicationEvents1 = new TApplicationEvents(this);
-  ApplicationEvents1->SetKeyWindow(this);
-  ApplicationEvents1->SetOnKeyDown(
-      [this](uint16_t key, bool& handled) { ApplicationEvents1Message(key, handled); });
   if (sound_.OnVirtualDevice()) pnhint->SetPanelText(1, sound_.Notice());
   FillPlgBar("plugins");
 }
@@ -878,17 +1094,49 @@ void TSonavox::ApplicationEvents1Message(uint16_t key, bool& handled) {
       // A new selection while recording would move the armed track's write position.
       if (!state.recording) studio_->selectTrack(studio_->Track(key - '1'));
       return;
-    default:
-      // The pan and volume keys wait for the strips' knob and fader to be reachable here.
-      handled = false;
-      return;
+    default: editing_->MixKey(action); return;
   }
+}
+
+void TSonavox::Volume1Click(TObject* Sender) {
+  editing_->Volume1Click(static_cast<int>(static_cast<TMenuItem*>(Sender)->Tag()));
+}
+
+void TSonavox::mninterpClick(TObject* Sender) {
+  editing_->mninterpClick(static_cast<int>(static_cast<TMenuItem*>(Sender)->Tag()));
+}
+
+bool TSonavox::PlaySelDown() const { return btplaysel->getdown(); }
+void TSonavox::SetPlaySelDown(bool down) { btplaysel->setDown(down); }
+bool TSonavox::LockSelDown() const { return btlocksel->getdown(); }
+bool TSonavox::ViewMixDown() const { return btviewmix->getdown(); }
+void TSonavox::SetSelectionText(const std::string& text) { dsel->SetCaption(text); }
+bool TSonavox::ClipEmpty() const { return murvane->empty(); }
+
+void TSonavox::ShowToolStates(const ToolStates& states) {
+  for (TAlphaButton* button : {btcopy, btTools, btBoxes}) button->SetEnabled(states.copy);
+  btUndo->SetEnabled(states.undo);
+  btpaste->SetEnabled(states.paste);
 }
 
 void TSonavox::ApplicationEvents1Hint(TObject*) { pnhint->SetPanelText(0, " " + Application->Hint()); }
 
 void TSonavox::AboutSonavox1Click(TObject*) {
   if (aboutsv) aboutsv->Show();
+}
+
+void TSonavox::Manual1Click(TObject*) { OpenManual(this, "manual.htm"); }
+
+void TSonavox::btvideoClick(TObject*) {
+  if (vdisplay) vdisplay->SetVisible(btvideo->getdown());
+}
+
+// The clip box edits the tracks' clip, on top of every window.
+void TSonavox::btoutputClick(TObject*) {
+  if (!wcbox) return;
+  wcbox->murvane = murvane;
+  wcbox->Show();
+  wcbox->SetFormStyle(fsStayOnTop);
 }
 
 void TSonavox::tapeDrawItem(TObject*, int Index, TRect Rect, TOwnerDrawState) {

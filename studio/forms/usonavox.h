@@ -2,10 +2,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ui/Form.h"
 #include "platform/ui/ListBox.h"
+#include "studio/core/EditCommands.h"
 #include "studio/core/PluginHost.h"
 #include "studio/core/Mixdown.h"
 #include "studio/core/ProjectCommands.h"
@@ -22,6 +24,7 @@ class TImageList;
 class TInFilter;
 class TKRNewTimer;
 class TLabel;
+class TMZPanel;
 class TMenuItem;
 class TPeakDisplay;
 class TPeakMeter;
@@ -46,7 +49,8 @@ class TSonavox : public TForm,
                  private ITrackListView,
                  private IRecorderPanel,
                  private IProjectWindow,
-                 private IMixdownWindow {
+                 private IMixdownWindow,
+                 private IEditView {
 public:
   // The window plays, and its tracks and level meter run, on that sound system.
   TSonavox(TComponent* owner, SoundSystem& sound);
@@ -62,6 +66,9 @@ public:
   // The top bar: the shaded panel, showing only its picture strip.
   TInFilter* pntop = nullptr;
   TAlphaButton* AlphaButton2 = nullptr;
+  TAlphaButton* AlphaButton3 = nullptr;
+  // Placed below the top bar's visible height: it cannot be pressed.
+  TAlphaButton* btoutput = nullptr;
   TLabel* lbvideo = nullptr;
   TPopupMenu* prjmenu = nullptr;
   TMenuItem* Newproject1 = nullptr;
@@ -83,11 +90,12 @@ public:
   TLabel* dsel = nullptr;
   TSplitter* Splitter1 = nullptr;
   TPanel* videopanel = nullptr;
+  TAlphaButton* btvideo = nullptr;
   TPanel* dpanel = nullptr;
   TPanel* plower = nullptr;
   TScrollBox* ScrollBox1 = nullptr;
   TPanel* pmix = nullptr;
-  TPanel* MZP1 = nullptr;
+  TMZPanel* MZP1 = nullptr;
   TPanel* svrecorder = nullptr;
   TLabel* dTrack = nullptr;
   TLabel* dinfo = nullptr;
@@ -139,6 +147,43 @@ public:
   TImageList* imgtools = nullptr;
   TAlphaButton* btBoxes = nullptr;
   TAlphaButton* btTools = nullptr;
+  // The editing buttons of the top bar and the timeline's button bar.
+  TAlphaButton* btcopy = nullptr;
+  TAlphaButton* btUndo = nullptr;
+  TAlphaButton* btpaste = nullptr;
+  TAlphaButton* btplaysel = nullptr;
+  TAlphaButton* btlocksel = nullptr;
+  TAlphaButton* btviewmix = nullptr;
+  TAlphaButton* btinterpan = nullptr;
+  TAlphaButton* AlphaButton8 = nullptr;
+  TAlphaButton* btintervol = nullptr;
+  TAlphaButton* AlphaButton13 = nullptr;
+  TAlphaButton* AlphaButton16 = nullptr;
+  TAlphaButton* AlphaButton18 = nullptr;
+  TAlphaButton* AlphaButton19 = nullptr;
+  TAlphaButton* AlphaButton20 = nullptr;
+  TAlphaButton* AlphaButton21 = nullptr;
+  TAlphaButton* AlphaButton22 = nullptr;
+  TAlphaButton* btselAll = nullptr;
+  TAlphaButton* btMark = nullptr;
+  TAlphaButton* btprevmark = nullptr;
+  TAlphaButton* btNextMark = nullptr;
+  // The timeline's pop-up, the help menu, and what the automation buttons write and interpolate.
+  TPopupMenu* PopupMenu2 = nullptr;
+  TMenuItem* mnundo = nullptr;
+  TMenuItem* mncopy = nullptr;
+  TMenuItem* mnpaste = nullptr;
+  TPopupMenu* PopupMenu1 = nullptr;
+  TMenuItem* Manual1 = nullptr;
+  TMenuItem* AboutSonavox1 = nullptr;
+  TPopupMenu* menuvp = nullptr;
+  TPopupMenu* menuvp1 = nullptr;
+
+  // The handlers that the binding table gives the controls' events.
+  using Handler = void (TSonavox::*)(TObject* Sender);
+  // When set, a bound event comes here in place of its handler: it shows which handler each
+  // control's event reaches without running it.
+  std::function<void(Handler handler, TObject* Sender)> OnBoundEvent;
 
   // The plug-ins: the menus from the folder beside the program, and a run of the item's
   // plug-in on the current track's selection.
@@ -160,6 +205,10 @@ public:
   void ApplicationEvents1Message(uint16_t key, bool& handled);
   // Shows the about box without waiting for it.
   void AboutSonavox1Click(TObject* Sender);
+  void Manual1Click(TObject* Sender);
+  // The video window shows while btvideo is down.
+  void btvideoClick(TObject* Sender);
+  void btoutputClick(TObject* Sender);
 
   // The project commands.
   void OpenProject(const std::string& path, bool fromVideo) { project_->OpenProject(path, fromVideo); }
@@ -171,6 +220,33 @@ public:
   void Soundonly1Click(TObject* Sender) { newprj(); }
   void AlphaButton5Click(TObject* Sender) { project_->OpenProjectWithDialog(); }
   void Save1Click(TObject* Sender) { SaveProject(); }
+
+  // The editing commands (their logic is Editing()).
+  EditCommands& Editing() { return *editing_; }
+  void updtatetools() { editing_->updtatetools(); }
+  void btcopyClick(TObject* Sender) { editing_->btcopyClick(); }
+  void btpasteClick(TObject* Sender) { editing_->btpasteClick(); }
+  void btToolsClick(TObject* Sender) { editing_->btToolsClick(); }
+  void btUndoClick(TObject* Sender) { editing_->btUndoClick(); }
+  void PlaySel(bool on) { editing_->PlaySel(on); }
+  void btplayselClick(TObject* Sender) { editing_->btplayselClick(); }
+  void btMarkClick(TObject* Sender) { editing_->btMarkClick(); }
+  void btprevmarkClick(TObject* Sender) { editing_->btprevmarkClick(); }
+  void btNextMarkClick(TObject* Sender) { editing_->btNextMarkClick(); }
+  void btBoxesClick(TObject* Sender) { editing_->btBoxesClick(); }
+  void btselAllClick(TObject* Sender) { editing_->btselAllClick(); }
+  void btlockselClick(TObject* Sender) { editing_->btlockselClick(); }
+  void SpinButton1DownClick(TObject* Sender) { editing_->SpinButton1DownClick(); }
+  void SpinButton1UpClick(TObject* Sender) { editing_->SpinButton1UpClick(); }
+  void SpinButton3DownClick(TObject* Sender) { editing_->SpinButton3DownClick(); }
+  void SpinButton3UpClick(TObject* Sender) { editing_->SpinButton3UpClick(); }
+  void AlphaButton18Click(TObject* Sender) { editing_->AlphaButton18Click(); }
+  void AlphaButton16Click(TObject* Sender) { editing_->AlphaButton16Click(); }
+  void btviewmixClick(TObject* Sender) { editing_->btviewmixClick(); }
+  void Volume1Click(TObject* Sender);
+  void mninterpClick(TObject* Sender);
+  void btinterpanClick(TObject* Sender) { editing_->btinterpanClick(); }
+  void wscChange(TObject* Sender, int column, int kind) { editing_->wscChange(column, kind); }
 
   // The mixdown (its logic is Mixdowns()).
   Mixdown& Mixdowns() { return *mixdown_; }
@@ -207,16 +283,17 @@ private:
   class Ports;
 
   void BuildLayout();
-  void BuildRecorderPanel();
-  void BuildTransport();
-  void BuildSpeedAndInput();
+  void CreateControls();
+  void ApplySkin();
+  void SetUpControls();
+  void BuildTrackIcons();
+  void BuildMenus();
+  void BuildDialogs();
+  void BindEvents();
+  // The component of that name; throws naming it when there is none.
+  TComponent& Part(std::string_view name);
   // Metering that cannot start is said once in the status line; the studio plays on without.
   void ReportMeter(const std::string& message);
-  void BuildEditArea();
-  void BuildTrackIcons();
-  void BuildProjectMenu();
-  void BuildProjectDialogs();
-  void BuildPluginMenus();
 
   // ITrackListView
   void ClearRows() override;
@@ -246,6 +323,14 @@ private:
   void ReportError(const std::string& text) override;
   void EnableWindow() override;
   void CloseWindow() override { Close(); }
+  // IEditView
+  bool PlaySelDown() const override;
+  void SetPlaySelDown(bool down) override;
+  bool LockSelDown() const override;
+  bool ViewMixDown() const override;
+  void SetSelectionText(const std::string& text) override;
+  void ShowToolStates(const ToolStates& states) override;
+  bool ClipEmpty() const override;
 
   SoundSystem& sound_;
   bool meterReported_ = false;
@@ -255,6 +340,7 @@ private:
   std::unique_ptr<Transport> transport_;
   std::unique_ptr<PluginHost> plugins_;
   std::unique_ptr<Mixdown> mixdown_;
+  std::unique_ptr<EditCommands> editing_;
 };
 
 extern TSonavox* Sonavox;

@@ -29,7 +29,7 @@ void Tbtrack::SetStripEnabled(bool enabled) { SetEnabled(enabled); }
 namespace skin = DefaultSkin;
 
 namespace {
-constexpr int kStripWidth = 72, kStripHeight = 256;
+constexpr int kStripWidth = Tbtrack::StripWidth, kStripHeight = Tbtrack::StripHeight;
 constexpr int kCaptionHeight = 24;
 constexpr int kMixerHeight = kStripHeight - kCaptionHeight;
 constexpr int kKnobLeft = 16, kKnobTop = 12;
@@ -405,6 +405,27 @@ void Tbtrack::sync(int column) {
 void Tbtrack::writeMix(int column, bool volume, bool pan_) {
   if (pan_) wsc->setPan(column, tpan->Position());
   if (volume) wsc->setVol(column, 100 - tvol->Position());
+}
+
+void Tbtrack::Interpolate(int first, int last, bool volume, bool pan_) {
+  wsc->Interpolate(first, last, volume, pan_);
+}
+
+int Tbtrack::PanKnob() const { return tpan->Position(); }
+
+// The knob's change event would apply the pan as well, but the knob turns without it: the pan
+// is applied here, so what the knob shows is heard.
+void Tbtrack::TurnPanKnob(int position) {
+  tpan->SetInt(1, position);
+  SetPan(PanFromKnob(tpan->Position()), false);
+}
+
+int Tbtrack::VolumeFader() const { return tvol->Position(); }
+
+// Nothing of the strip listens to the fader's change event: the volume is applied here.
+void Tbtrack::MoveVolumeFader(int position) {
+  tvol->setPosition(position);
+  SetVol(tvol->Position(), false);
 }
 
 void Tbtrack::setsel(int first, int last) {

@@ -66,10 +66,13 @@ public:
   explicit Tbtrack(TComponent* owner);
   ~Tbtrack() override;
 
+  // Every strip's size: the mixer panel that holds them is sized from it.
+  static constexpr int StripWidth = 72, StripHeight = 256;
+
   // The operations every kind of track answers, in their stored order.
   virtual void OnFillBuf() {}
   virtual void addUndo() {}
-  virtual void setlooped(bool flag) { looped = flag; }
+  void setlooped(bool flag) override { looped = flag; }
   virtual void updateTrack() override {}
   void sync(int column) override;
   virtual bool playing() { return false; }
@@ -80,8 +83,8 @@ public:
   virtual double getMMSize() { return 0; }
   virtual bool empty() { return !(getMMSize() > 0); }
   bool prepared() override { return false; }
-  virtual void setsel(int first, int last);
-  virtual void playsel(bool loop) {}
+  void setsel(int first, int last) override;
+  void playsel(bool loop) override {}
   void setTrack(const std::string& fileName) override {}
   virtual void Load(TCustomIniFile& project, bool loadScale) override { updateTrack(); }
   virtual void Store(TCustomIniFile& project) override { updateTrack(); }
@@ -120,7 +123,12 @@ public:
   // Whether the strip's controls are enabled: the track has content.
   bool active() const override;
   // Writes the fader's and the knob's values into one column of the scale.
-  void writeMix(int column, bool volume, bool pan);
+  void writeMix(int column, bool volume, bool pan) override;
+  void Interpolate(int first, int last, bool volume, bool pan) override;
+  int PanKnob() const override;
+  void TurnPanKnob(int position) override;
+  int VolumeFader() const override;
+  void MoveVolumeFader(int position) override;
 
   static int ClampFader(int position);
   // The pan value a knob position gives, and the one an automation pan byte gives: the byte

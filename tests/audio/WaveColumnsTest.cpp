@@ -176,13 +176,16 @@ TEST_F(WaveColumnsStore, ReadsWhatItCanAndReportsACountThatDoesNotMatch) {
     std::string count, flags, values;
     int result;
     int columns;
-    uint32_t last;  // the value of the last column
+    uint32_t last;    // the value of the last column
+    int marked = -1;  // a column marked "A", the one before it unmarked
   } cases[] = {
       {"5", "410D0A420D0A430D0A", "", -1, 3, 0},         // the lines make the columns, values 0
       {"2", "0D0A0D0A", "01000000020000", 0, 2, 0},      // a final break adds no line; 3 bytes are no value
       {"2", "0d0a0D0AZZ", "0100000002000000", 0, 2, 2},  // lower case; reading stops at a bad pair
       {"2", "0D0A0D0A", "01000000020000003", 0, 2, 2},   // an odd digit at the end is dropped
       {"4", "", "0700000008000000", 0, 4, 100},          // no marks: the values overlay the old columns
+      // Nine unmarked columns, past a run of eight; a line ended by LF alone, one by CR alone.
+      {"12", "0D0A0D0A0D0A0D0A0D0A0D0A0D0A0D0A0D0A410A0D0D0A", "", 0, 12, 0, 9},
   };
   for (const Case& c : cases) {
     ini.WriteString("S", "VWCOUNT", c.count);
@@ -192,6 +195,10 @@ TEST_F(WaveColumnsStore, ReadsWhatItCanAndReportsACountThatDoesNotMatch) {
     EXPECT_EQ(columns.Load(ini, "S"), c.result) << c.flags << " " << c.values;
     ASSERT_EQ(columns.Count(), c.columns) << c.flags;
     EXPECT_EQ(columns.getrec(c.columns - 1), c.last) << c.flags << " " << c.values;
+    if (c.marked > 0) {
+      EXPECT_EQ(columns[c.marked].mark, "A") << c.flags;
+      EXPECT_EQ(columns[c.marked - 1].mark, "") << c.flags;
+    }
   }
 }
 

@@ -98,7 +98,7 @@ private:
       for (int i = 0; i < 5; ++i) {
         TAlphaButton* b = Key(panel, d, 104 + 96 * i, row.top, row.captions[i]);
         if (row.look == skin::Look::Transport) {
-          TColor ink = glyphs[i] == skin::Glyph::Record ? RGB(236, 92, 80) : skin::Text;
+          TColor ink = glyphs[i] == skin::Glyph::Record ? skin::Alert : skin::Text;
           b->setGlyph(*skin::GlyphPicture(glyphs[i], ink));
           b->SetImgIndex(-1);
         }

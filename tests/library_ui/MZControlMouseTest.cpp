@@ -6,7 +6,7 @@
 
 #include "platform/ui/MenuItem.h"
 #include "tests/library_ui/SkinFixture.h"
-#include "tests/library_ui/Soon.h"
+#include "tests/support/Soon.h"
 
 using Log = std::vector<std::string>;
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "platform/core/Contents.h"
 #include "platform/core/Exception.h"
@@ -40,6 +41,34 @@ TEST(Contents, ReadsWholeFilesAndTellsAbsenceFromFailure) {
   EXPECT_TRUE(ReadFileContents(dir.file("big"), contents));
   EXPECT_EQ(contents, big);
   EXPECT_THROW(ReadFileContents(dir.path(), contents), EFOpenError);
+}
+
+// Pieces go out in order in gathering writes, however many (beyond one call's limit) and however
+// long (beyond a writeback step); the stamp answered is the file's, and a change in place changes it.
+TEST(Contents, PiecesAreWrittenInOrderAndStampTheFile) {
+  TempDir dir;
+  const std::string file = dir.file("pieces");
+  std::vector<std::string> many;
+  for (int i = 0; i < 3000; ++i) many.push_back(std::string(i % 7, static_cast<char>('a' + i % 26)));
+  std::vector<std::string> longOnes;
+  for (int i = 0; i < 3; ++i) longOnes.push_back(std::string(3 << 20, static_cast<char>('0' + i)));
+  const std::vector<std::vector<std::string>> cases = {{}, {"", "one", ""}, many, longOnes};
+  for (const auto& strings : cases) {
+    const std::vector<std::string_view> pieces(strings.begin(), strings.end());
+    std::string joined;
+    for (const std::string& piece : strings) joined += piece;
+    const FileStamp stamp = WriteFileAtomically(file, pieces);
+    std::string contents;
+    std::optional<FileStamp> read;
+    ASSERT_TRUE(ReadFileContents(file, contents, &read));
+    EXPECT_TRUE(contents == joined) << strings.size() << " pieces";
+    EXPECT_EQ(read, stamp);
+    EXPECT_EQ(StampOfFile(file), stamp);
+  }
+  std::optional<FileStamp> before = StampOfFile(file);
+  std::ofstream(file, std::ios::app) << "x";
+  EXPECT_NE(StampOfFile(file), before);
+  EXPECT_EQ(StampOfFile(dir.file("absent")), std::nullopt);
 }
 
 // Files the user marked read-only, and FIFOs or devices in a file's place, are reported, never

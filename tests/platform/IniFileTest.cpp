@@ -314,6 +314,43 @@ TEST(MemIniFile, WritesOnlyOnUpdateFile) {
   EXPECT_EQ(ReadFileBytes(dir.file("a.ini")), "[S]\r\nK=new\r\n");
 }
 
+// A saved value written again at its length is made where it stands: a long timeline is neither
+// copied through temporary strings nor joined into one text before it is written.
+TEST(MemIniFile, AValueRewrittenAtItsLengthIsNotCopiedAgain) {
+  TempDir dir;
+  TMemIniFile ini(dir.file("a.ini"));
+  std::string bytes(1 << 20, 'x');
+  ini.WriteBinary("S", "big", bytes);
+  ini.UpdateFile();
+  bytes[0] = 'y';
+  const size_t before = AllocatedBytes();
+  ini.WriteBinary("S", "big", bytes);
+  ini.UpdateFile();
+  EXPECT_LT(AllocatedBytes() - before, bytes.size() / 4);
+  EXPECT_EQ(ini.ReadBinary("S", "big"), bytes);
+  EXPECT_EQ(ReadFileBytes(dir.file("a.ini")).substr(0, 13), "[S]\r\nbig=7978");
+}
+
+// Lines are read where they stand in the text given: copies, moves and the release of the text
+// keep every line, and a change to a copy stays in the copy.
+TEST(IniDocument, CopiesMovesAndReleasedTextKeepTheirLines) {
+  const std::string text = "[S]\r\nk=v\r\n; note\r\n";  // short: no heap text to fall back on
+  auto original = std::make_unique<TIniDocument>();
+  original->SetText(text);
+  TIniDocument copy = *original;
+  TIniDocument moved = std::move(*original);
+  original.reset();
+  copy.Write("s", "K", "changed");
+  EXPECT_EQ(copy.Text(), "[S]\r\nk=changed\r\n; note\r\n");
+  EXPECT_EQ(moved.Text(), text);
+  moved.ReleaseText();
+  moved.Write("S", "new", "1");
+  EXPECT_EQ(moved.Text(), "[S]\r\nk=v\r\n; note\r\nnew=1\r\n");
+  std::string joined;
+  for (std::string_view piece : moved.Pieces()) joined += piece;
+  EXPECT_EQ(joined, moved.Text());
+}
+
 // A write that the system refuses half-way (here: past the process's file-size limit, which
 // holds for root too) raises naming the file and leaves the old file as it was.
 TEST(IniFile, FailedWriteRaisesAndLeavesTheOldFile) {

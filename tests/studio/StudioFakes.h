@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -48,7 +49,10 @@ struct FakeTrack : ITrack {
   bool prepared() override { return isPrepared; }
   void sync(int column) override { synced.push_back(column); }
   double getMMPos() override { return position; }
-  void setMMPos(double seconds) override { moves.push_back(seconds); }
+  void setMMPos(double seconds) override {
+    moves.push_back(seconds);
+    Edit("setMMPos " + Num(seconds));
+  }
   void SetRec(bool on) override {
     recs.push_back(on);
     rec = on;
@@ -72,17 +76,21 @@ struct FakeTrack : ITrack {
   void Start(bool paused, double seconds) override {
     Say("Start " + std::string(paused ? "paused " : "") + Num(seconds));
   }
-  void Stop() override { Say("Stop"); }
+  void Stop() override {
+    Say("Stop");
+    Edit("Stop");
+  }
   void pause() override { Say("pause"); }
   void restore() override { Say("restore"); }
   void setrate(double speed) override { Say("rate " + Num(speed)); }
   void SetArmEnabled(bool) override {}
   void SetStripEnabled(bool) override {}
-  void clipCopy(TWaveScale*) override {}
-  void clipPaste(TWaveScale*) override {}
-  void Clear(TWaveScale*) override {}
-  void Undo() override {}
-  bool HasUndo() const override { return false; }
+  void clipCopy(TWaveScale*) override { Edit("clipCopy"); }
+  void clipPaste(TWaveScale*) override { Edit("clipPaste"); }
+  void Clear(TWaveScale*) override { Edit("Clear"); }
+  void Undo() override { Edit("Undo"); }
+  bool undo = false;
+  bool HasUndo() const override { return undo; }
   bool prepareRec(double seconds) override {
     Say("prepareRec " + Num(seconds));
     return hasFile;
@@ -102,6 +110,27 @@ struct FakeTrack : ITrack {
   void Paste(TWaveScale*) override {}
   Tmurvane* clip = nullptr;
   void Send(int code) { handler(this, code); }
+
+  // The editing commands' calls, in order; the knob and fader as positions.
+  std::vector<std::string> edits;
+  void Edit(const std::string& what) { edits.push_back(what); }
+  int knob = 0, fader = 0;
+  void setsel(int first, int last) override {
+    Edit("setsel " + std::to_string(first) + " " + std::to_string(last));
+  }
+  void playsel(bool loop) override { Edit(loop ? "playsel loop" : "playsel"); }
+  void setlooped(bool flag) override { Edit(flag ? "setlooped on" : "setlooped off"); }
+  void writeMix(int column, bool volume, bool pan) override {
+    Edit("writeMix " + std::to_string(column) + (volume ? " vol" : "") + (pan ? " pan" : ""));
+  }
+  void Interpolate(int first, int last, bool volume, bool pan) override {
+    Edit("Interpolate " + std::to_string(first) + " " + std::to_string(last) + (volume ? " vol" : "") +
+         (pan ? " pan" : ""));
+  }
+  int PanKnob() const override { return knob; }
+  void TurnPanKnob(int turned) override { knob = turned; }
+  int VolumeFader() const override { return fader; }
+  void MoveVolumeFader(int moved) override { fader = moved; }
 };
 
 struct FakeMaker : ITrackMaker {
@@ -124,7 +153,7 @@ struct FakeMaker : ITrackMaker {
 };
 
 struct FakeTimeline : ITimeline {
-  int resolution = 20;
+  int perSecond = 20;
   int cursor = 0;
   int length = 1000;
   int selStop = -1;  // -1: no selection
@@ -132,20 +161,63 @@ struct FakeTimeline : ITimeline {
   std::vector<std::pair<int, bool>> positions;  // SetPosition
   std::vector<std::pair<int, int>> drawn;
 
-  int mmToPos(double seconds) const override { return static_cast<int>(Round(resolution * seconds)); }
-  double CursorSeconds() const override { return static_cast<double>(cursor) / resolution; }
+  int mmToPos(double seconds) const override { return static_cast<int>(Round(perSecond * seconds)); }
+  double CursorSeconds() const override { return static_cast<double>(cursor) / perSecond; }
   void SetPos(int column) override { cursor = column; }
   void SetPosition(int column, bool notify) override {
     cursor = column;
     positions.emplace_back(column, notify);
   }
   void drawitems(int first, int last) override { drawn.emplace_back(first, last); }
-  int selStart = -1;
-  bool issel() const override { return selStop >= 0; }
-  int SelStart() const override { return selStart; }
-  int SelStop() const override { return selStop; }
+  int selStart = -1;  // the two stored ends, in the order they were set
+  bool issel() const override { return selStart != selStop; }
+  int SelStart() const override { return std::min(selStart, selStop); }
+  int SelStop() const override { return std::max(selStart, selStop); }
   int getLen() const override { return length; }
-  void ShowTrackScale(ITrack* track) override { shown = track; }
+  int shows = 0;  // ShowTrackScale
+  void ShowTrackScale(ITrack* track) override {
+    shown = track;
+    ++shows;
+  }
+  int Position() const override { return cursor; }
+  int resolution() const override { return perSecond; }
+  bool selLocked = false;
+  void setSel(int index, int column) override {
+    if (selLocked) return;
+    (index == 1 ? selStart : selStop) = std::min(std::max(column, 0), length - 1);
+  }
+  int updates = 0;  // updatesel
+  void updatesel() override {
+    ++updates;
+    if (selStop < selStart) std::swap(selStart, selStop);
+  }
+  void lockSel(bool locked) override { selLocked = locked; }
+  std::map<int, std::string> marks;
+  int getMark(int column) const override {
+    return marks.count(column) && !marks.at(column).empty() ? 101 : 0;
+  }
+  void SetMark(int column, const std::string& text) override { marks[column] = text; }
+  int PrevMark() const override {
+    int c = cursor - 1;
+    while (c >= 1 && getMark(c) <= 99) --c;
+    return c;
+  }
+  int NextMark() const override {
+    int c = cursor + 1;
+    while (c < length && getMark(c) <= 99) ++c;
+    return c;
+  }
+  int pixels = 2;
+  int step() const override { return pixels; }
+  void setStep(int p) override { pixels = p; }
+  bool viewMix = false;
+  int repaints = 0;
+  void SetViewMix(bool on) override {
+    viewMix = on;
+    ++repaints;
+  }
+  void Repaint() override { ++repaints; }
+  TWaveScale* EditScale() override { return nullptr; }
   static int64_t Round(double v) { return std::llrint(v); }
 };
 

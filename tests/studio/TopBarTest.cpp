@@ -14,5 +14,5 @@ TEST(MainWindow, TopBarIsTheShadedPanelInItsColour) {
   EXPECT_EQ(bar.Height(), 42);
   const TBitmap& picture = bar.RenderBuffer();
   const uint8_t* corner = picture.ScanLine(picture.Height() - 1) + 3 * (picture.Width() - 1);
-  EXPECT_EQ(RGB(corner[2], corner[1], corner[0]), 0x242430);
+  EXPECT_EQ(RGB(corner[2], corner[1], corner[0]), bar.Color());
 }

@@ -24,7 +24,7 @@
 #include "tests/audio_recorder/CaptureFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WavBuilder.h"
-#include "tests/ui/Soon.h"
+#include "tests/support/Soon.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "studio/tracks/wetrack.h"
 #include "tests/audio_player/PlayerFixture.h"
 #include "tests/support/TempDir.h"
+#include "platform/core/ScopeGuard.h"
 
 namespace {
 
@@ -67,10 +68,11 @@ TEST(LoopbackTake, AClickPlayedByOneTrackLandsInTheTakeOfAnotherWhereItWasPlayed
   SoundSystem system(std::make_unique<PulseBackend>());
   TempDir dir;
   std::vector<std::string> messages;
-  Application->MessageBoxHook = [&messages](const std::string& text, const std::string&, uint32_t) {
-    messages.push_back(text);
-    return IDOK;
-  };
+  ScopedValue<TMessageBoxHook> box(Application->MessageBoxHook,
+                                   [&messages](const std::string& text, const std::string&, uint32_t) {
+                                     messages.push_back(text);
+                                     return IDOK;
+                                   });
   projectname = dir.file("loop.svj");
   {
     TSonavox window(nullptr, system);
@@ -107,7 +109,6 @@ TEST(LoopbackTake, AClickPlayedByOneTrackLandsInTheTakeOfAnotherWhereItWasPlayed
     RunFor(std::chrono::milliseconds(100));
   }
   projectname.clear();
-  Application->MessageBoxHook = nullptr;
 
   const std::string file = ReadFileBytes(dir.file("take.wav"));
   const std::string data = file.substr(file.find("data") + 8);

@@ -17,6 +17,7 @@
 #include "studio/tracks/wetrack.h"
 #include "tests/audio_player/PlayerFixture.h"
 #include "tests/support/TempDir.h"
+#include "platform/core/ScopeGuard.h"
 
 namespace {
 
@@ -63,10 +64,6 @@ int ToneError(const std::string& data) {
 class MixdownLoopback : public testing::Test {
 protected:
   MixdownLoopback() : system(std::make_unique<VirtualDevice>(kRate, VirtualDevice::Clock::RealTime)) {
-    Application->MessageBoxHook = [this](const std::string& text, const std::string&, uint32_t) {
-      messages.push_back(text);
-      return IDNO;
-    };
     Twtrack::NewRecording = [](const std::string& proposed) {
       WriteFileBytes(proposed, WavOf(kRate, 16, 2, ""));
       return TNewRecording{proposed, "final"};
@@ -90,7 +87,6 @@ protected:
   ~MixdownLoopback() override {
     window.reset();
     Twtrack::NewRecording = nullptr;
-    Application->MessageBoxHook = nullptr;
     projectname.clear();
   }
   Twtrack& Track(int row) { return *dynamic_cast<Twtrack*>(window->Studio().Track(row)); }
@@ -99,6 +95,11 @@ protected:
   TempDir dir;
   std::string tone = dir.file("tone.wav"), voice = dir.file("voice.wav");
   std::vector<std::string> messages;
+  ScopedValue<TMessageBoxHook> box{Application->MessageBoxHook,
+                                   [this](const std::string& text, const std::string&, uint32_t) {
+                                     messages.push_back(text);
+                                     return IDNO;
+                                   }};
   std::unique_ptr<TSonavox> window;
 };
 

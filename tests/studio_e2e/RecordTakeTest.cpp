@@ -19,6 +19,7 @@
 #include "studio/tracks/wetrack.h"
 #include "tests/audio_player/PlayerFixture.h"
 #include "tests/support/TempDir.h"
+#include "platform/core/ScopeGuard.h"
 
 namespace {
 
@@ -35,10 +36,6 @@ std::array<int16_t, 2> Ramp(uint64_t frame) {
 class RecordTake : public testing::Test {
 protected:
   RecordTake() {
-    Application->MessageBoxHook = [this](const std::string& text, const std::string&, uint32_t) {
-      messages.push_back(text);
-      return IDOK;
-    };
     projectname = dir.file("film.svj");
     window = std::make_unique<TSonavox>(nullptr, f.sound().system());
     window->setmmLen(20000);
@@ -46,7 +43,6 @@ protected:
   }
   ~RecordTake() override {
     window.reset();
-    Application->MessageBoxHook = nullptr;
     projectname.clear();
   }
 
@@ -95,6 +91,11 @@ protected:
   std::string file = dir.file("take.wav");
   std::unique_ptr<TSonavox> window;
   std::vector<std::string> messages;
+  ScopedValue<TMessageBoxHook> messageBox{Application->MessageBoxHook,
+                                          [this](const std::string& text, const std::string&, uint32_t) {
+                                            messages.push_back(text);
+                                            return IDOK;
+                                          }};
 };
 
 int16_t SampleAt(const std::string& data, size_t offset) {

@@ -29,7 +29,8 @@
 #include "studio/tracks/wetrack.h"
 #include "tests/audio_player/PlayerFixture.h"
 #include "tests/support/TempDir.h"
-#include "tests/ui/Soon.h"
+#include "tests/support/Soon.h"
+#include "platform/core/ScopeGuard.h"
 
 namespace {
 
@@ -71,18 +72,11 @@ protected:
   StudioEndToEnd() {
     Twtrack::NewRecording = AskNewRecording;
     mmldlg = &lengthDialog;
-    FileDialogHook = [this](const TFileDialogRequest&) { return TFileDialogAnswer{true, project, 1}; };
-    Application->MessageBoxHook = [this](const std::string& text, const std::string&, uint32_t) {
-      messages.push_back(text);
-      return IDOK;
-    };
   }
   ~StudioEndToEnd() override {
     window.reset();
     Twtrack::NewRecording = nullptr;
     mmldlg = nullptr;
-    FileDialogHook = nullptr;
-    Application->MessageBoxHook = nullptr;
     projectname.clear();
   }
 
@@ -119,6 +113,14 @@ protected:
   std::string project = dir.file("píseň.svj");
   std::unique_ptr<TSonavox> window;
   std::vector<std::string> messages;
+  ScopedValue<TMessageBoxHook> box{Application->MessageBoxHook,
+                                   [this](const std::string& text, const std::string&, uint32_t) {
+                                     messages.push_back(text);
+                                     return IDOK;
+                                   }};
+  ScopedValue<TFileDialogHook> dialogs{FileDialogHook, [this](const TFileDialogRequest&) {
+                                         return TFileDialogAnswer{true, project, 1};
+                                       }};
 };
 
 TEST_F(StudioEndToEnd, ASoundProjectIsMadePlayedSavedAndFoundAgain) {

@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <fstream>
+
+#include "platform/core/Contents.h"
 #include "platform/core/StringList.h"
 #include "platform/ui/FileDialog.h"
 #include "studio/core/ProjectFile.h"
@@ -62,6 +65,40 @@ TEST_F(ProjectFileTest, SavingKeepsForeignKeysAndOverwritesKeysWhateverTheirCase
   file.ReadSection("TRACK_1", keys);
   EXPECT_EQ(keys.IndexOf("FNAME"), 0);
   EXPECT_EQ(keys.Count(), 8) << "fname, NOTE and the six keys the strip adds";
+}
+
+// A project saved again is not read back from its file unless another program changed the file
+// since: what it put there stays, whether written in place or renamed over the file at the
+// same size.
+TEST_F(ProjectFileTest, ASaveKeepsWhatAnotherProgramChangedInTheFile) {
+  const std::string foreign = "[EXTRA]\r\nKEEP=1\r\n";
+  const struct {
+    const char* name;
+    bool inPlace;
+  } cases[] = {{"in place", true}, {"renamed over it", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProjectRig rig;
+    const std::string path = dir.file(std::string(c.name) + ".svj");
+    NewProject(rig, path, 1000);
+    ASSERT_TRUE(rig.project.SaveProject());
+    const std::string saved = ReadFileBytes(path);
+    if (c.inPlace) {
+      std::ofstream(path, std::ios::app) << foreign;
+    } else {
+      // The last value loses as many digits as the section takes (ours is rewritten anyway).
+      const std::string same = foreign + saved.substr(0, saved.size() - 2 - foreign.size()) + "\r\n";
+      ASSERT_EQ(same.size(), saved.size());
+      WriteFileAtomically(path, same);
+    }
+    rig.Strip(0).SetCaptionText("renamed");
+    ASSERT_TRUE(rig.project.SaveProject());
+    const std::string bytes = ReadFileBytes(path);
+    EXPECT_NE(bytes.find(foreign), std::string::npos) << bytes;
+    EXPECT_NE(bytes.find("CAPTION=renamed\r\n"), std::string::npos);
+    EXPECT_EQ(bytes.size(),
+              saved.size() + foreign.size() + std::string("renamed").size() - std::string("TRACK 1").size());
+  }
 }
 
 TEST_F(ProjectFileTest, SavedOpenedAndSavedAgainGivesTheSameBytes) {
@@ -202,6 +239,7 @@ TEST_F(ProjectFileTest, FilesThatAreNoWritableProjectAreReportedAndNeverWritten)
   } cases[] = {
       {"binary.svj", binary, false, false, false, "not a project"},
       {"notes.svj", "Shopping:\r\n[milk]\r\nbread=2\r\n", false, false, false, "not a project"},
+      {"bell.svj", readOnlyText + "NOTE=" + std::string(100, 'a') + "\a\r\n", false, false, false, "no text"},
       {"fifo.svj", "", true, false, false, "no regular file"},
       {"readonly.svj", readOnlyText, false, true, true, "read-only"},
   };

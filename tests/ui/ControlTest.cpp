@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/ScopeGuard.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/PopupMenu.h"
 #include "platform/ui/GraphicControl.h"
+#include "platform/core/ScopeGuard.h"
 
 namespace {
 
@@ -202,17 +202,15 @@ TEST_F(ControlTest, TheHintOfTheControlUnderTheMouseReachesTheApplication) {
 
 TEST_F(ControlTest, AnExceptionInAHandlerIsShownAndTheLoopCarriesOn) {
   std::vector<std::string> shown;
-  {
-    const ScopedValue<TMessageBoxHook> box(Application->MessageBoxHook,
-                                           [&](const std::string& text, const std::string&, uint32_t flags) {
-                                             shown.push_back(text);
-                                             EXPECT_EQ(flags, MB_OK | MB_ICONERROR);
-                                             return IDOK;
-                                           });
-    a->OnClick = [](TObject*) { throw Exception("cannot open take.wav"); };
-    QTest::mouseClick(W(), Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
-    QTest::mouseClick(W(), Qt::LeftButton, Qt::NoModifier, QPoint(12, 2));
-  }
+  ScopedValue<TMessageBoxHook> box(Application->MessageBoxHook,
+                                   [&](const std::string& text, const std::string&, uint32_t flags) {
+                                     shown.push_back(text);
+                                     EXPECT_EQ(flags, MB_OK | MB_ICONERROR);
+                                     return IDOK;
+                                   });
+  a->OnClick = [](TObject*) { throw Exception("cannot open take.wav"); };
+  QTest::mouseClick(W(), Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+  QTest::mouseClick(W(), Qt::LeftButton, Qt::NoModifier, QPoint(12, 2));
   EXPECT_EQ(shown, std::vector<std::string>{"cannot open take.wav"});
   EXPECT_EQ(events.back(), "B up 7,2");
 }

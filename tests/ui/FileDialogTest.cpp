@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/core/ScopeGuard.h"
 #include "platform/ui/FolderDialog.h"
 #include "platform/ui/OpenDialog.h"
 #include "platform/ui/SaveDialog.h"
+#include "platform/core/ScopeGuard.h"
 
 namespace {
 
@@ -45,13 +45,10 @@ TEST(FileDialogFilter, DefaultExtensionOnlyWhenNoneWasTyped) {
 
 class FileDialogTest : public testing::Test {
 protected:
-  void SetUp() override {
-    FileDialogHook = [this](const TFileDialogRequest& request) {
-      asked.push_back(request);
-      return answer;
-    };
-  }
-  const ScopedValue<TFileDialogHook> saved{FileDialogHook};
+  ScopedValue<TFileDialogHook> hook{FileDialogHook, [this](const TFileDialogRequest& request) {
+                                      asked.push_back(request);
+                                      return answer;
+                                    }};
   std::vector<TFileDialogRequest> asked;
   TFileDialogAnswer answer;
 };

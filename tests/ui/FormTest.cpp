@@ -12,7 +12,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Panel.h"
-#include "tests/ui/Soon.h"
+#include "tests/support/Soon.h"
 
 namespace {
 
@@ -71,6 +71,21 @@ TEST(Form, BorderStylesAndStayOnTopBecomeWindowFlags) {
   form.SetBorderStyle(bsSizeable);
   EXPECT_TRUE(form.Widget()->isVisible());
   EXPECT_NE(form.Widget()->minimumSize(), form.Widget()->maximumSize());
+}
+
+TEST(Form, AMaximizedWindowFillsTheDesktopAndKeepsItsMinimumHeightThroughFlagChanges) {
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 200, 100);
+  form.SetMinHeight(80);
+  form.SetWindowState(wsMaximized);
+  form.Show();
+  EXPECT_TRUE(form.Widget()->isMaximized());
+  form.SetBorderStyle(bsSingle);
+  form.SetBorderStyle(bsSizeable);
+  EXPECT_TRUE(form.Widget()->isMaximized());
+  EXPECT_EQ(form.Widget()->minimumHeight(), 80);
+  form.SetWindowState(wsNormal);
+  EXPECT_FALSE(form.Widget()->isMaximized());
 }
 
 // A window stands where its frame does: Left and Top are the frame's corner, the window system's

@@ -9,7 +9,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/GraphicControl.h"
 #include "platform/ui/PopupMenu.h"
-#include "tests/ui/Soon.h"
+#include "tests/support/Soon.h"
 
 namespace {
 
