@@ -12,6 +12,7 @@
 #include "library/cpot.h"
 #include "library/potvert.h"
 #include "platform/core/IniFile.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/OpenDialog.h"
 #include "platform/ui/Panel.h"
@@ -140,23 +141,7 @@ struct ProjectRig {
 // text) for one test, and puts the real ones back after.
 class ProjectTest : public testing::Test {
 protected:
-  void SetUp() override {
-    savedDialog_ = FileDialogHook;
-    savedBox_ = Application->MessageBoxHook;
-    FileDialogHook = [this](const TFileDialogRequest& request) {
-      requests.push_back(request);
-      return answer;
-    };
-    Application->MessageBoxHook = [this](const std::string& text, const std::string&, uint32_t) {
-      messages.push_back(text);
-      return boxAnswer;
-    };
-  }
-  void TearDown() override {
-    FileDialogHook = savedDialog_;
-    Application->MessageBoxHook = savedBox_;
-    projectname.clear();
-  }
+  void TearDown() override { projectname.clear(); }
   void Choose(const std::string& fileName) { answer = {true, fileName, 1}; }
   // The rig's project saved from start-up as a new sound project of the given length.
   void NewProject(ProjectRig& rig, const std::string& fileName, int ms) {
@@ -172,6 +157,13 @@ protected:
   std::vector<std::string> messages;
 
 private:
-  TFileDialogHook savedDialog_;
-  TMessageBoxHook savedBox_;
+  ScopedValue<TFileDialogHook> dialogs_{FileDialogHook, [this](const TFileDialogRequest& request) {
+                                          requests.push_back(request);
+                                          return answer;
+                                        }};
+  ScopedValue<TMessageBoxHook> boxes_{Application->MessageBoxHook,
+                                      [this](const std::string& text, const std::string&, uint32_t) {
+                                        messages.push_back(text);
+                                        return boxAnswer;
+                                      }};
 };
