@@ -72,7 +72,6 @@ public:
       case 2: strip = Make<TvTrack>(number); break;
       default: return nullptr;
     }
-    strip->stopwatch = window_.krt;
     return strip;
   }
   void FreeTrack(ITrack* track) override { delete track; }

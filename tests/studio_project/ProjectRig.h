@@ -28,6 +28,7 @@
 class SectionStrip : public Tbtrack {
 public:
   using Tbtrack::Tbtrack;
+  using Tbtrack::TrackEvent;
   std::string file;
   bool video = false;
   std::vector<std::string>* log = nullptr;
@@ -37,14 +38,14 @@ public:
   bool prepared() override { return true; }
   std::optional<TrackAudio> WaveAudio() const override { return TrackAudio{2, 16, 44100, 1, 4}; }
   void reset() override {
-    Note("reset " + std::to_string(number));
+    Note("reset " + std::to_string(TrackNumber()));
     Tbtrack::reset();
   }
   void ForgetFile() override { file.clear(); }
   std::string MissingFile() const override { return missing; }
   std::string missing;
   void SetRec(bool on) override {
-    if (!on && RecDown()) Note("disarm " + std::to_string(number));
+    if (!on && RecDown()) Note("disarm " + std::to_string(TrackNumber()));
     btrec->setDown(on);
   }
   void Store(TCustomIniFile& ini) override {
@@ -56,7 +57,7 @@ public:
     wsc->store(ini, s);
   }
   void Load(TCustomIniFile& ini, bool) override {
-    Note("load " + std::to_string(number));
+    Note("load " + std::to_string(TrackNumber()));
     std::string s = Trackname();
     file = ini.ReadString(s, "FNAME", "");
     if (!video) SetCaptionText(ini.ReadString(s, "CAPTION", ""));

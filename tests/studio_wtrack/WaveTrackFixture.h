@@ -37,7 +37,7 @@ protected:
   Twtrack& MakeTrack(int number) {
     auto* track = new Twtrack(&host, f.sound().system());
     track->createpanel(&host, nullptr, clBlack, number);
-    track->OnTrackEvent = [this](Tbtrack*, int code) { events.push_back(code); };
+    track->SetTrackEvent([this](ITrack*, int code) { events.push_back(code); });
     return *track;
   }
   std::string WriteWav(const std::string& name, const std::string& image) {
