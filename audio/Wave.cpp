@@ -433,11 +433,16 @@ int32_t TWaveStream::ReadWave(void* buffer, int32_t count) {
 int32_t TWaveStream::WriteWave(const void* buffer, int32_t count) {
   if (!opened_) throw EWaveStreamError(kStreamNotOpened);
   int64_t limit = readMode_ ? std::min(dataSize_, kMaxPosition) : kMaxPosition;
+  const bool overwriting = windowEnd_ >= 0;
+  // An overwrite saved only the bytes of its window.
+  if (overwriting) limit = position_ < windowStart_ ? position_ : std::min(limit, windowEnd_);
   int32_t n = ClampCount(count, limit - position_);
   TWaveFormat format = FormatRecord();
   if (n >= format.FrameBytes()) LastLevel = getpeak(buffer, format, n);
   stream_->SetPosition(dataStart_ + position_);
-  return stream_->Write(buffer, n);
+  const int32_t written = stream_->Write(buffer, n);
+  if (overwriting) writtenTo_ = std::max<int64_t>(writtenTo_, position_ + written);
+  return written;
 }
 
 // Clearing read mode turns the stream into an appending one whose data runs to the end of the
@@ -601,6 +606,49 @@ void TWaveStream::DeleteData(int64_t at, int64_t count) {
   count = std::min(count, size - at);
   const int64_t tail = size - at - count;
   RunPlan(PlanFor(dataStart_ + at + count, tail, -count, dataStart_ + at + tail));
+}
+
+void TWaveStream::FillData(int64_t at, int64_t count, uint8_t fillByte) {
+  SetReadMode(false);
+  const int64_t size = GetSize();
+  at = std::max<int64_t>(at, 0);
+  if (count <= 0 || at >= size) return;
+  TShiftPlan plan = PlanFor(dataStart_ + at, 0, 0, dataStart_ + size);
+  plan.fillAt = dataStart_ + at;
+  plan.fillCount = std::min(count, size - at);
+  plan.fillByte = fillByte;
+  RunPlan(plan);
+}
+
+void TWaveStream::OverwriteData(int64_t at, int64_t count, uint8_t fillByte,
+                                const std::function<void(TStream&)>& write) {
+  SetReadMode(false);
+  if (count <= 0) return;
+  at = std::max<int64_t>(at, 0);
+  const int64_t size = GetSize();
+  CheckEditable(std::max<int64_t>(at + count - size, 0));
+  // The bytes it may replace: none where it starts past the data.
+  TShiftPlan plan = PlanFor(dataStart_ + std::min(at, size), std::clamp<int64_t>(size - at, 0, count), 0,
+                            dataStart_ + std::max(size, at + count));
+  plan.fillByte = fillByte;
+  try {
+    RunOverwrite(*stream_, *journal_, plan, [&] {
+      struct Window {
+        TWaveStream& wave;
+        ~Window() { wave.windowEnd_ = -1; }
+      } window{*this};
+      windowStart_ = at;
+      windowEnd_ = at + count;
+      writtenTo_ = 0;
+      position_ = static_cast<int32_t>(at);
+      write(*this);
+      return dataStart_ + writtenTo_;
+    });
+  } catch (...) {
+    // Undone, unless a journal was left: the next open then undoes it (or, once written, finishes it).
+    if (journal_->Existing()) unfinished_ = true;
+    throw;
+  }
 }
 
 // Without a data chunk the header positions would point at the RIFF header itself. The header

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -215,6 +216,14 @@ public:
   void InsertData(int64_t at, int64_t count, uint8_t fillByte);
   // Takes count bytes out at data offset at; a span past the data cuts it at at.
   void DeleteData(int64_t at, int64_t count);
+  // Writes fillByte over count bytes at data offset at, up to the data's end.
+  void FillData(int64_t at, int64_t count, uint8_t fillByte);
+  // Writes over the data from data offset at with what write writes through this stream, which
+  // it gets positioned there: at most count bytes (writes past them, or before at, write nothing).
+  // A gap between the data's end and at is filled with fillByte; the data grows to where the
+  // written bytes end. The bytes it may replace are kept in the journal first, so a kill or a
+  // failure (a full disk, a write that throws) leaves the file as it was.
+  void OverwriteData(int64_t at, int64_t count, uint8_t fillByte, const std::function<void(TStream&)>& write);
 
   bool Opened() const { return opened_; }
   int64_t DataStart() const { return dataStart_; }
@@ -255,6 +264,10 @@ private:
   int64_t dataStart_ = 0;
   int64_t dataHeaderPos_ = 0;
   int64_t dataSize_ = 0;
+  // While an overwrite writes: its window of data offsets, and where its bytes end so far.
+  int64_t windowStart_ = 0;
+  int64_t windowEnd_ = -1;
+  int64_t writtenTo_ = 0;
   bool foundData_ = false;
   bool truncated_ = false;
   bool fmtAfterData_ = false;  // the format chunk lies behind the data chunk

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "platform/core/Exception.h"
@@ -27,8 +28,9 @@ constexpr int64_t kPlanAt = 40;   // the fields below, eight bytes each
 constexpr int kPlanFields = 12;
 constexpr int64_t kPayloadAt = kPlanAt + 8 * kPlanFields;
 
-// 0: the plan is being written, the file untouched. 1: the file is being extended. 2: moving.
-enum Phase : int64_t { kWriting = 0, kExtending = 1, kMoving = 2 };
+// 0: the plan is being written, the file untouched. 1: the file is being extended. 2: moving (and
+// finishing). 3: overwriting, the bytes it replaces saved behind the plan.
+enum Phase : int64_t { kWriting = 0, kExtending = 1, kMoving = 2, kOverwriting = 3 };
 
 struct Marker {
   int64_t phase = kWriting;
@@ -65,12 +67,16 @@ void ReadAt(TStream& stream, int64_t at, void* bytes, int64_t count) {
   stream.ReadBuffer(bytes, static_cast<int32_t>(count));
 }
 
-void WriteMarker(TStream& journal, const Marker& marker) {
-  uint8_t bytes[32];
+void PutMarker(uint8_t* bytes, const Marker& marker) {
   PutI64(bytes, marker.phase);
   PutI64(bytes + 8, marker.moved);
   PutI64(bytes + 16, marker.savedAt);
   PutI64(bytes + 24, marker.savedLen);
+}
+
+void WriteMarker(TStream& journal, const Marker& marker) {
+  uint8_t bytes[32];
+  PutMarker(bytes, marker);
   WriteAt(journal, kMarkerAt, bytes, sizeof bytes);
 }
 
@@ -87,9 +93,10 @@ void WriteJournal(TStream& stream, const Journal& j) {
       j.oldSize,  p.from,      p.length, p.shift,        p.fillAt, p.fillCount,
       p.fillByte, p.finalSize, p.riffAt, p.dataHeaderAt, j.block,  static_cast<int64_t>(p.payload.size())};
   for (int i = 0; i < kPlanFields; ++i) PutI64(bytes.data() + kPlanAt + 8 * i, fields[i]);
+  PutMarker(bytes.data() + kMarkerAt, j.marker);
   bytes.insert(bytes.end(), p.payload.begin(), p.payload.end());
+  // One write, so that a plan written again over itself is never seen half old, half new.
   WriteAt(stream, 0, bytes.data(), static_cast<int64_t>(bytes.size()));
-  WriteMarker(stream, j.marker);
 }
 
 // Whether the journal describes an edit this code could have planned for a file of that size.
@@ -106,9 +113,17 @@ bool Plausible(const Journal& j, int64_t journalSize, int64_t fileSize) {
   if (p.from + p.length > j.oldSize || p.from + p.length + p.shift > std::max(j.oldSize, p.finalSize))
     return false;
   if (j.block != BlockFor(p.shift)) return false;
-  if (m.phase < kWriting || m.phase > kMoving || m.moved < 0 || m.moved > p.length) return false;
+  if (m.phase < kWriting || m.phase > kOverwriting || m.moved < 0 || m.moved > p.length) return false;
   if (m.savedLen < 0 || m.savedLen > j.block || !within(m.savedAt)) return false;
   if (journalSize < j.SavedAreaAt() + m.savedLen) return false;
+  // Saved bytes go back where they were read: inside the file.
+  if (m.savedLen > 0 && m.savedAt + m.savedLen > fileSize) return false;
+  // An overwrite only ever grows the file, up to the room it claimed; putting it back rewrites the
+  // header of the old size.
+  if (m.phase == kOverwriting)
+    return p.shift == 0 && journalSize >= j.SavedAreaAt() + p.length && fileSize >= j.oldSize &&
+           fileSize <= std::max(j.oldSize, p.finalSize) && p.riffAt + 12 <= j.oldSize &&
+           p.dataHeaderAt + 8 <= j.oldSize;
   // A file that is neither its old size nor extended towards the new one is not the file planned.
   return m.phase != kMoving || fileSize == std::max(j.oldSize, p.finalSize) || fileSize == p.finalSize;
 }
@@ -147,6 +162,16 @@ void Fill(TStream& file, int64_t at, int64_t count, uint8_t value) {
   for (int64_t done = 0; done < count;) {
     const int64_t n = std::min<int64_t>(count - done, static_cast<int64_t>(block.size()));
     WriteAt(file, at + done, block.data(), n);
+    done += n;
+  }
+}
+
+void CopyBlocks(TStream& from, int64_t fromAt, TStream& to, int64_t toAt, int64_t count) {
+  std::vector<uint8_t> block(static_cast<size_t>(std::min<int64_t>(count, kSmallShiftBlock)));
+  for (int64_t done = 0; done < count;) {
+    const int64_t n = std::min<int64_t>(count - done, static_cast<int64_t>(block.size()));
+    ReadAt(from, fromAt + done, block.data(), n);
+    WriteAt(to, toAt + done, block.data(), n);
     done += n;
   }
 }
@@ -200,6 +225,40 @@ void Finish(TStream& file, const TShiftPlan& p) {
   // system's own writeback.
   file.SyncRange(p.riffAt, 8);
   file.SyncRange(p.dataHeaderAt, 8);
+}
+
+// Puts back the bytes an overwrite replaced and cuts off what it added: the file as it was, its
+// header (true before the edit) written again as it stood.
+void Restore(TStream& file, TStream& journal, const Journal& j) {
+  CopyBlocks(journal, j.SavedAreaAt(), file, j.plan.from, j.plan.length);
+  TShiftPlan before = j.plan;
+  before.fillCount = 0;
+  before.payload.clear();
+  before.finalSize = j.oldSize;
+  Finish(file, before);
+}
+
+// Writes the plan, and what save adds behind it, and syncs it; then marks the phase the edit
+// enters, synced too. Only then may the file be touched. A failure on the way leaves no journal.
+TStream& StartJournal(TEditJournal& journal, Journal& j, Phase phase,
+                      const std::function<void(TStream&)>& save = {}) {
+  try {
+    TStream& stream = journal.Create();
+    WriteJournal(stream, j);
+    if (save) save(stream);
+    journal.Sync();
+    j.marker.phase = phase;
+    WriteMarker(stream, j.marker);
+    journal.Sync();
+    return stream;
+  } catch (...) {
+    try {
+      journal.Remove();
+    } catch (...) {
+      // The plan never reached its phase: a journal left behind is ignored on the next open.
+    }
+    throw;
+  }
 }
 
 void SyncFolderOf(const std::string& fileName) {
@@ -264,22 +323,7 @@ void RunShift(TStream& file, TEditJournal& journal, const TShiftPlan& plan) {
   j.oldSize = file.GetSize();
   j.block = BlockFor(plan.shift);
   const int64_t extended = std::max(plan.from + plan.length + plan.shift, plan.finalSize);
-  try {
-    TStream& stream = journal.Create();
-    WriteJournal(stream, j);
-    journal.Sync();
-    j.marker.phase = extended > j.oldSize ? kExtending : kMoving;
-    WriteMarker(stream, j.marker);
-    journal.Sync();
-  } catch (...) {
-    try {
-      journal.Remove();
-    } catch (...) {
-      // The plan never reached its phase: a journal left behind is ignored on the next open.
-    }
-    throw;
-  }
-  TStream& stream = *journal.Existing();
+  TStream& stream = StartJournal(journal, j, extended > j.oldSize ? kExtending : kMoving);
   if (j.marker.phase == kExtending) {
     // The room is claimed before anything moves, so a full disk stops the edit here.
     try {
@@ -297,6 +341,41 @@ void RunShift(TStream& file, TEditJournal& journal, const TShiftPlan& plan) {
   journal.Remove();
 }
 
+void RunOverwrite(TStream& file, TEditJournal& journal, const TShiftPlan& plan,
+                  const std::function<int64_t()>& write) {
+  Journal j;
+  j.plan = plan;
+  j.oldSize = file.GetSize();
+  j.block = BlockFor(0);
+  TStream& stream = StartJournal(journal, j, kOverwriting, [&](TStream& saved) {
+    CopyBlocks(file, plan.from, saved, j.SavedAreaAt(), plan.length);
+  });
+  int64_t end = j.oldSize;
+  try {
+    // The room is claimed before anything is overwritten, so a full disk stops the edit early.
+    if (plan.finalSize > j.oldSize) Fill(file, j.oldSize, plan.finalSize - j.oldSize, plan.fillByte);
+    end = std::clamp(write(), j.oldSize, std::max(j.oldSize, plan.finalSize));
+    // Room the write left unused goes while a kill still undoes the edit.
+    if (file.GetSize() != end) file.SetSize(end);
+  } catch (...) {
+    const std::exception_ptr failure = std::current_exception();
+    try {
+      Restore(file, stream, j);
+      journal.Remove();
+    } catch (...) {
+      // The journal stays: the next open puts the file back.
+    }
+    std::rethrow_exception(failure);
+  }
+  // The edit is done but for its header, which a kill from here on leaves to the next open.
+  j.plan.finalSize = end;
+  WriteJournal(stream, j);
+  j.marker.phase = kMoving;
+  WriteMarker(stream, j.marker);
+  Finish(file, j.plan);
+  journal.Remove();
+}
+
 bool RecoverShift(TStream& file, TEditJournal& journal) {
   TStream* stream = journal.Existing();
   if (!stream) return false;
@@ -311,6 +390,8 @@ bool RecoverShift(TStream& file, TEditJournal& journal) {
   } else if (j.marker.phase == kExtending) {
     if (fileSize > j.oldSize) file.SetSize(j.oldSize);
     file.Sync();
+  } else if (j.marker.phase == kOverwriting) {
+    Restore(file, *stream, j);
   } else {
     if (j.marker.savedLen > 0) {
       std::vector<uint8_t> saved(static_cast<size_t>(j.marker.savedLen));

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,9 @@
 // cut off again). Blocks are no longer than the shift, so a block that was cut short can simply be
 // moved again; where the shift is shorter than a sensible block, the part of the block's source
 // that its own write covers is saved in the journal first.
+//
+// An overwrite in place (new bytes over old ones, the file perhaps growing) keeps the bytes it
+// replaces in the journal instead, so that a kill while it writes is undone on the next open.
 
 // Where an edit keeps its journal.
 class TEditJournal {
@@ -82,6 +86,17 @@ struct TShiftPlan {
 // is cut back and left byte for byte as it was. A failure later leaves the journal: the next
 // RecoverShift finishes the edit.
 void RunShift(TStream& file, TEditJournal& journal, const TShiftPlan& plan);
+
+// Writes over the file where it stands. What lies in [plan.from, plan.from + plan.length) is saved
+// in the journal (synced) and the file is extended with plan.fillByte to plan.finalSize, the most
+// it may grow to, before write runs; write changes nothing else and answers where its bytes end.
+// The file is then cut to the larger of that and its old size and the header written (fillAt,
+// fillCount and payload are not used). A failure before write has returned (a full disk, a write
+// that throws) puts the file back as it was, byte for byte (its header must have been true), and
+// is raised; a kill then, or a failure to put it back, leaves the journal from which RecoverShift
+// does so.
+void RunOverwrite(TStream& file, TEditJournal& journal, const TShiftPlan& plan,
+                  const std::function<int64_t()>& write);
 
 // Finishes or undoes the edit a journal describes and removes the journal. Returns false when
 // there was no journal. A journal that cannot be an edit's (damaged, or not ours) is removed and

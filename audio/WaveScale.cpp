@@ -50,33 +50,31 @@ int TWaveColumns::Clamp(int i) const { return std::max(std::min(i, Count() - 1),
 
 int TWaveColumns::getVol(int i) const {
   if (values_.empty()) return 100;
-  return static_cast<int>(values_[static_cast<size_t>(Clamp(i))] & 0xFF);
+  return ColumnValue(values_[static_cast<size_t>(Clamp(i))]).Volume();
 }
 
 int TWaveColumns::getPan(int i) const {
   if (values_.empty()) return -99999;
-  return static_cast<int8_t>((getrec(Clamp(i)) >> 8) & 0xFF);
+  return ColumnValue(getrec(Clamp(i))).Pan();
 }
 
 void TWaveColumns::setVol(int i, int v) {
   if (values_.empty() || i < 0) return;
   if (v > 255 || v < 0) v = 255;
   uint32_t& value = values_[static_cast<size_t>(Clamp(i))];
-  value = (value & ~0xFFu) | static_cast<uint32_t>(v);
+  value = ColumnValue(value).WithVolume(v).Bits();
 }
 
 void TWaveColumns::setPan(int i, int v) {
   if (values_.empty() || i < 0) return;
   v = std::clamp(v, -127, 127);
   uint32_t& value = values_[static_cast<size_t>(Clamp(i))];
-  value = (value & ~0xFF00u) | (static_cast<uint32_t>(v & 0xFF) << 8);
+  value = ColumnValue(value).WithPan(v).Bits();
 }
 
 void TWaveColumns::SetWav(int i, int left, int right, int vol, int pan) {
   if (locked_ || i < 0) return;
-  uint32_t value = static_cast<uint32_t>(vol & 0xFF) | static_cast<uint32_t>(pan & 0xFF) << 8 |
-                   static_cast<uint32_t>(std::min(left, 255) & 0xFF) << 16 |
-                   static_cast<uint32_t>(std::min(right, 255) & 0xFF) << 24;
+  const uint32_t value = ColumnValue::Of(vol, pan, std::min(left, 255), std::min(right, 255)).Bits();
   if (i >= Count()) {
     Append(value, "");
     return;
@@ -633,14 +631,13 @@ int TWaveScale::DrawItem(int a) {
     else
       Fill({x, 1, right, 4}, clTransp());
   }
-  uint32_t value = source.getrec(a);
+  const ColumnValue value(source.getrec(a));
   int half = dw(), c = half + TopIndent;
-  int rightPeak = static_cast<int>(value >> 24), leftPeak = static_cast<int>((value >> 16) & 0xFF);
-  Fill({x, c - MulDiv(rightPeak, half - 1, 150) - 2, right, c - 1}, clMarkL());
-  Fill({x, c + 1, right, c + MulDiv(leftPeak, half - 1, 150) + 2}, clMarkR());
+  Fill({x, c - MulDiv(value.RightPeak(), half - 1, 150) - 2, right, c - 1}, clMarkL());
+  Fill({x, c + 1, right, c + MulDiv(value.LeftPeak(), half - 1, 150) + 2}, clMarkR());
   if (viewMix) {
-    int volume = static_cast<int>(value & 0xFF) / 10;
-    int pan = static_cast<int8_t>((value >> 8) & 0xFF) / 12;
+    int volume = value.Volume() / 10;
+    int pan = value.Pan() / 12;
     Fill({x, h - 12, right, h - 1}, clAqua);
     Fill({x, h - volume - 2, right, h - volume}, clRed);
     Fill({x, h - 26, right, h - 16}, clBlue);

@@ -6,22 +6,22 @@
 #include <string>
 #include <vector>
 
+#include "audio/ColumnValue.h"
 #include "platform/ui/CustomControl.h"
 #include "platform/ui/ScrollBar.h"
 
 class TCustomIniFile;
 
 // A new column: volume 100, pan 0, no peaks.
-constexpr uint32_t kNewColumnValue = 100;
+constexpr uint32_t kNewColumnValue = ColumnValue().Bits();
 
 struct TWaveColumn {
   std::string mark;  // any text marks the column
   uint32_t value = kNewColumnValue;
 };
 
-// The columns of a timeline, one for every 1/resolution second of a track. A value holds the
-// volume automation in byte 0 (0..255), the pan automation in byte 1 (signed, -127..127), the
-// left peak in byte 2 and the right peak in byte 3.
+// The columns of a timeline, one for every 1/resolution second of a track; a value's bytes are
+// those of ColumnValue, the pan kept within -127..127.
 //
 // A clamped index is lowered to Count() - 1 and raised to 0. The data lock keeps the list's
 // length and the columns SetWav and SetMark write; the automation writers go through it.

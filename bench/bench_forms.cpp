@@ -31,19 +31,21 @@ const Pictures& SharedPictures() {
 }
 
 void SetUpDesigner(TMZDesigner& d, const Pictures& p, int i) {
-  d.SetBitmap(1, p.source.AlphaMask());
-  d.SetBitmap(2, p.source.Image());
-  d.SetBitmap(3, p.source.ImageDn());
-  d.SetBitmap(4, p.source.ImageUp());
-  for (int index = 1; index <= 4; ++index) d.setColor(index, RGB(200, 200, i));
-  d.setInt(3, 0);
-  d.setInt(4, 0);
+  d.SetBitmap(DesignerBitmap::AlphaMask, p.source.AlphaMask());
+  d.SetBitmap(DesignerBitmap::Image, p.source.Image());
+  d.SetBitmap(DesignerBitmap::ImageDn, p.source.ImageDn());
+  d.SetBitmap(DesignerBitmap::ImageUp, p.source.ImageUp());
+  for (DesignerColor index :
+       {DesignerColor::Text, DesignerColor::TextUp, DesignerColor::TextDown, DesignerColor::TextDisabled})
+    d.setColor(index, RGB(200, 200, i));
+  d.setInt(DesignerInt::TextX, 0);
+  d.setInt(DesignerInt::TextY, 0);
   d.SetAlignment(taCenter);
   d.SetAppFlt(FltBkg | FltCaption | FltImage);
-  d.FilterDown().setInt(0, 255);
-  d.FilterDown().setInt(7, 1);
-  d.FilterDown().setBool(0, true);
-  d.FilterDis().setInt(0, 170);
+  d.FilterDown().setInt(FilterInt::Alpha, 255);
+  d.FilterDown().setInt(FilterInt::OffsetY, 1);
+  d.FilterDown().setBool(FilterBool::Enabled, true);
+  d.FilterDis().setInt(FilterInt::Alpha, 170);
 }
 
 void BuildForm(bool loading) {

@@ -19,11 +19,11 @@ void BM_ShadedPanelPaint(benchmark::State& state) {
   panel->SetShading(2);
   panel->SetGradientH(40);
   panel->SetGradientV(20);
-  panel->setInt(2, static_cast<int>(state.range(0)));
+  panel->setInt(ShadeInt::Colorize, static_cast<int>(state.range(0)));
   TBitmap left(60, 200), middle(40, 200), right(60, 200);
-  panel->LoadGlyph(1, &left);
-  panel->LoadGlyph(2, &middle);
-  panel->LoadGlyph(3, &right);
+  panel->LoadGlyph(ShadePicture::Glyph, &left);
+  panel->LoadGlyph(ShadePicture::Glyph1, &middle);
+  panel->LoadGlyph(ShadePicture::Glyph2, &right);
   for (auto _ : state) panel->Repaint();
 }
 BENCHMARK(BM_ShadedPanelPaint)->ArgName("colorize")->Arg(0)->Arg(30)->Unit(benchmark::kMillisecond);

@@ -56,8 +56,8 @@ public:
 
 struct Maker : ITrackMaker {
   explicit Maker(TPanel& panel) : panel_(panel) {}
-  ITrack* MakeTrack(int type, int number) override {
-    if (type == 2) return Tbtrack::Create<OriginStrip>(&panel_, nullptr, clBlack, number);
+  ITrack* MakeTrack(TrackType type, int number) override {
+    if (type == TrackType::Video) return Tbtrack::Create<OriginStrip>(&panel_, nullptr, clBlack, number);
     return Tbtrack::Create<WaveSectionStrip>(&panel_, nullptr, clBlack, number);
   }
   TPanel& panel_;

@@ -43,7 +43,7 @@ public:
 
 struct StripMaker : ITrackMaker {
   explicit StripMaker(TPanel& panel) : panel_(panel) {}
-  ITrack* MakeTrack(int, int number) override {
+  ITrack* MakeTrack(TrackType, int number) override {
     auto* strip = Tbtrack::Create<ReadingStrip>(&panel_, nullptr, clBlack, number);
     strip->wsc->SetLen(kColumns - 1);
     strip->SetPlayDown(true);

@@ -1,18 +1,39 @@
 // The program bench/kill-loop kills: opens a WAV file as the suite does (finishing an edit a
-// kill cut short), says "ready", then inserts silence or deletes a span in place.
+// kill cut short), says "ready", then inserts silence, deletes a span, pastes over a span (the
+// same bytes every time, in the large writes a paste makes; past the end it extends the data)
+// or clears one, in place.
 //   wave_edit_victim open FILE
-//   wave_edit_victim insert|delete FILE AT COUNT
+//   wave_edit_victim insert|delete|paste|clear FILE AT COUNT
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "audio/Wave.h"
 #include "platform/core/FileStream.h"
 
+namespace {
+
+void Paste(TWaveStream& wave, int64_t at, int64_t count) {
+  wave.OverwriteData(at, count, 0, [count](TStream& stream) {
+    std::vector<uint8_t> piece(1 << 20);
+    for (size_t i = 0; i < piece.size(); ++i) piece[i] = static_cast<uint8_t>(i * 131 + i / 977);
+    for (int64_t done = 0; done < count;) {
+      const auto n =
+          static_cast<int32_t>(std::min<int64_t>(count - done, static_cast<int64_t>(piece.size())));
+      stream.WriteBuffer(piece.data(), n);
+      done += n;
+    }
+  });
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s open|insert|delete FILE [AT COUNT]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s open|insert|delete|paste|clear FILE [AT COUNT]\n", argv[0]);
     return 2;
   }
   const std::string command = argv[1];
@@ -29,6 +50,10 @@ int main(int argc, char** argv) {
       wave.InsertData(at, count, 0);
     else if (command == "delete")
       wave.DeleteData(at, count);
+    else if (command == "paste")
+      Paste(wave, at, count);
+    else if (command == "clear")
+      wave.FillData(at, count, 0);
     else
       return 2;
     wave.Close();

@@ -30,7 +30,11 @@ public:
   void Remove() override {}
 };
 
-std::string JournalSeed(const std::string& file) {
+struct Interrupted {};
+
+// The journal of an insert, or of an overwrite whose write failed (so that it holds the bytes
+// the overwrite replaced).
+std::string JournalSeed(const std::string& file, bool overwrite) {
   TMemoryStream stream;
   stream.WriteBuffer(file.data(), static_cast<int32_t>(file.size()));
   stream.SetPosition(0);
@@ -39,7 +43,17 @@ std::string JournalSeed(const std::string& file) {
   KeptJournal& kept = *journal;
   wave.SetJournal(std::move(journal));
   wave.Open(false);
-  wave.InsertData(10, 6, 0);
+  if (!overwrite) {
+    wave.InsertData(10, 6, 0);
+  } else {
+    try {
+      wave.OverwriteData(290, 20, 0, [](TStream& written) {
+        written.WriteBuffer("pasted", 6);
+        throw Interrupted{};
+      });
+    } catch (const Interrupted&) {
+    }
+  }
   return Bytes(*static_cast<TMemoryStream*>(kept.Existing()));
 }
 
@@ -119,7 +133,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
        seed(2, WavBuilder().Riff().Fmt(100, 8, 1).ChunkHeader("data", 0x7FFFFFF0).Raw(Audio(20)))},
       {"uncommitted-take",
        seed(0, WavBuilder().Riff(0).Fmt(8000, 8, 1).ChunkHeader("data", 0).Raw(Audio(40)))},
-      {"journal", "\x01" + JournalSeed(kKnownFile)},
+      {"journal", "\x01" + JournalSeed(kKnownFile, false)},
+      {"journal-overwrite", "\x01" + JournalSeed(kKnownFile, true)},
   });
   return 0;
 }

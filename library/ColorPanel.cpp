@@ -181,9 +181,9 @@ void tled::SetLight(bool light) {
   Repaint();
 }
 
-void tled::SetLColor(int index, TColor color) {
-  if (index == 1) lightColor_ = color;
-  if (index == 2) darkColor_ = color;
+void tled::SetLColor(LedColor index, TColor color) {
+  if (index == LedColor::Light) lightColor_ = color;
+  if (index == LedColor::Dark) darkColor_ = color;
   // The colour shown for the same Light, painted once.
   lampColor_ = light_ && blink == 0 ? lightColor_ : darkColor_;
   Repaint();

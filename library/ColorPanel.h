@@ -49,6 +49,9 @@ private:
   TDmd drawMode_ = mdPaint;
 };
 
+// The lamp's two colours, by their index.
+enum class LedColor : int { Light = 1, Dark = 2 };
+
 // An LED lamp: a raised bevelled interior in its lit or dark colour. A lamp that blinks lights
 // on the ticks of its timer where the timer's Tag is odd, so every lamp on one timer blinks in
 // step. The lamps bound to one timer form a chain through its OnTimer handler: the lamp bound
@@ -66,8 +69,7 @@ public:
   void SetLight(bool light);
   TColor LightColor() const { return lightColor_; }
   TColor darkColor() const { return darkColor_; }
-  // Index 1 is LightColor, 2 darkColor.
-  void SetLColor(int index, TColor color);
+  void SetLColor(LedColor index, TColor color);
   TTimer* timer() const { return timer_; }
   void settimer(TTimer* timer);
   // The colour shown now.

@@ -183,33 +183,34 @@ TPoint LookSize(Look look) { return Style(look).size; }
 void ApplyLook(TMZDesigner& designer, Look look) {
   const LookStyle& style = Style(look);
   Quiet quiet(&designer);
-  designer.SetBitmap(1, *Mask({style.size.X, style.size.Y, style.radius, style.squareBottom}));
-  designer.SetBitmap(2, *Face(look, Normal));
-  designer.SetBitmap(3, *Face(look, Down));
-  designer.SetBitmap(4, *Face(look, Hot));
+  designer.SetBitmap(DesignerBitmap::AlphaMask,
+                     *Mask({style.size.X, style.size.Y, style.radius, style.squareBottom}));
+  designer.SetBitmap(DesignerBitmap::Image, *Face(look, Normal));
+  designer.SetBitmap(DesignerBitmap::ImageDn, *Face(look, Down));
+  designer.SetBitmap(DesignerBitmap::ImageUp, *Face(look, Hot));
   // Glyphs sit in the middle; the caption centres vertically from the top. (A negative place
   // would centre too, but the pressed face's offset would make it 0 and move the glyph.)
-  designer.setInt(1, (style.size.X - GlyphSize) / 2);
-  designer.setInt(2, (style.size.Y - GlyphSize) / 2);
-  designer.setInt(3, style.textX);
-  designer.setInt(4, 0);
+  designer.setInt(DesignerInt::GlyphX, (style.size.X - GlyphSize) / 2);
+  designer.setInt(DesignerInt::GlyphY, (style.size.Y - GlyphSize) / 2);
+  designer.setInt(DesignerInt::TextX, style.textX);
+  designer.setInt(DesignerInt::TextY, 0);
   designer.SetAlignment(style.alignment);
-  designer.setColor(1, style.text);
-  designer.setColor(2, style.textHot);
-  designer.setColor(3, style.textDown);
-  designer.setColor(4, TextMuted);
+  designer.setColor(DesignerColor::Text, style.text);
+  designer.setColor(DesignerColor::TextUp, style.textHot);
+  designer.setColor(DesignerColor::TextDown, style.textDown);
+  designer.setColor(DesignerColor::TextDisabled, TextMuted);
   // The state filter covers the whole face, so a disabled key fades glyph and caption alike.
   designer.SetAppFlt(FltBkg | FltCaption | FltImage);
   TMZFilter& down = designer.FilterDown();
-  down.setInt(0, 255);
-  down.setInt(7, style.pressOffset);
-  down.setBool(0, true);
+  down.setInt(FilterInt::Alpha, 255);
+  down.setInt(FilterInt::OffsetY, style.pressOffset);
+  down.setBool(FilterBool::Enabled, true);
   TMZFilter& disabled = designer.FilterDis();
-  disabled.setInt(0, 170);
-  disabled.setInt(3, 50);
-  disabled.setColor(1, RGB(150, 156, 166));
-  disabled.setInt(4, -30);
-  disabled.setInt(5, -6);
+  disabled.setInt(FilterInt::Alpha, 170);
+  disabled.setInt(FilterInt::Colorize, 50);
+  disabled.setColor(FilterColor::Color, RGB(150, 156, 166));
+  disabled.setInt(FilterInt::Contrast, -30);
+  disabled.setInt(FilterInt::Light, -6);
 }
 
 std::unique_ptr<TBitmap> GlyphPicture(Glyph glyph, TColor color) {
@@ -293,16 +294,17 @@ void DrawKnobBody(TBitmap& picture, int cx, int cy) {
 
 void SetUpKnob(TCPot& knob) {
   knob.SetBounds(knob.Left(), knob.Top(), KnobSize, KnobSize);
-  knob.SetInt(2, -135);
-  knob.SetInt(3, 135);
-  knob.SetInt(4, 90);
-  knob.SetInt(5, 7);
-  const TColor looks[] = {Text, TextHot, Accent};
-  for (int i = 0; i < 3; ++i) {
+  knob.SetInt(KnobInt::Min, -135);
+  knob.SetInt(KnobInt::Max, 135);
+  knob.SetInt(KnobInt::PtOffset, 90);
+  knob.SetInt(KnobInt::Radius, 7);
+  const std::pair<KnobPicture, TColor> looks[] = {
+      {KnobPicture::Glyph, Text}, {KnobPicture::GlypSel, TextHot}, {KnobPicture::GlyphActiv, Accent}};
+  for (auto [picture, color] : looks) {
     // A round dot whose corners are the cap, so it needs no transparency.
-    auto dot = Filled(5, 5, looks[i]);
+    auto dot = Filled(5, 5, color);
     for (auto [x, y] : {std::pair{0, 0}, {4, 0}, {0, 4}, {4, 4}}) Put(*dot, x, y, Cap);
-    knob.SetBM(i + 1, *dot);
+    knob.SetBM(picture, *dot);
   }
 }
 
@@ -366,8 +368,8 @@ void ApplyLamp(tled& lamp, Lamp colour) {
   lamp.SetBevelWidth(1);
   lamp.SetBorderWidth(1);
   lamp.SetDepth(1.3);
-  lamp.SetLColor(1, lit[i]);
-  lamp.SetLColor(2, dark[i]);
+  lamp.SetLColor(LedColor::Light, lit[i]);
+  lamp.SetLColor(LedColor::Dark, dark[i]);
 }
 
 void ApplyColorPanel(TColorPanel& panel) {

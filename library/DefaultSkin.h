@@ -21,6 +21,34 @@ constexpr TColor Text = RGB(212, 216, 222), TextHot = RGB(242, 244, 247), TextMu
 constexpr TColor Accent = RGB(98, 192, 204);
 constexpr TColor Alert = RGB(236, 92, 80);  // recording, and what must not be missed
 
+// The suite's forms keep the colours of their stored layouts; they take them from here.
+// The track strips, the new-recording dialog and the clip box.
+constexpr TColor StripFace = RGB(52, 41, 45);    // a strip until its mixer gives it a colour
+constexpr TColor TrackFace = RGB(91, 94, 102);   // the wave track, its dialog, the clip box's bar
+constexpr TColor PlainKey = RGB(126, 130, 138);  // a key's face until a skin file dresses it
+constexpr TColor PlainKeyText = clWhite;
+constexpr TColor CaptionText = clGray, CaptionLit = clYellow;
+constexpr TColor RecordInk = RGB(120, 64, 62), RecordInkOn = RGB(240, 88, 76);
+constexpr TColor WaveGround = RGB(0, 64, 128);  // behind the clip box's wave
+constexpr TColor ScaleFrame = clSilver;         // round the clip box's scale
+constexpr TColor MarkLeft = clYellow, MarkRight = clRed;
+constexpr TColor TimeText = RGB(109, 108, 82);  // the clip box's time read-out
+// The strips' lamps, lit and dark.
+constexpr TColor LampGreen = RGB(128, 255, 0), LampLime = clLime, LampAqua = clAqua;
+constexpr TColor LampRed = clRed, LampOrange = RGB(255, 38, 0);
+constexpr TColor LampGreenDark = RGB(0, 64, 0), LampRedDark = RGB(64, 0, 0), LampOff = clBlack;
+// The about box, the recording countdown and the video display.
+constexpr TColor AboutFrame = RGB(144, 144, 160), AboutTitle = clWhite, AboutText = RGB(208, 208, 208);
+constexpr TColor CountdownFace = clBlack, CountdownGround = RGB(32, 32, 32), CountdownText = clWhite;
+constexpr TColor CountdownRim = clGray, CountdownPie = clMaroon;
+constexpr TColor VideoFace = RGB(48, 40, 36), VideoGround = RGB(90, 99, 105);
+// The amplifier plug-in, under its picture.
+constexpr TColor PluginFace = RGB(41, 33, 35);
+// The installer's wizard, its splash window and the uninstaller's plain dialog.
+constexpr TColor InstallerFace = RGB(64, 128, 128), InstallerText = clWhite;
+constexpr TColor SplashFace = RGB(0, 43, 85), SplashCaption = clSilver;
+constexpr TColor DialogFace = clBtnFace, DialogWarning = clMaroon;
+
 // What a designer is dressed as.
 enum class Look {
   Button,     // a rounded key with a centred caption

@@ -133,23 +133,24 @@ void TInFilter::SetGTrans(bool value) {
   Store(glyphTransparent_, value);
 }
 
-void TInFilter::setInt(int index, int value) {
+void TInFilter::setInt(ShadeInt index, int value) {
   int* fields[] = {&glyphpos_, &colorize_, &contrast_, &light_, &textureDepth_};
-  if (index >= 1 && index <= 5) *fields[index - 1] = value;
+  const int i = static_cast<int>(index);
+  if (i >= 1 && i <= 5) *fields[i - 1] = value;
   Repaint();
 }
 
-TBitmap* TInFilter::GlyphOf(int index) {
+TBitmap* TInFilter::GlyphOf(ShadePicture index) {
   switch (index) {
-    case 1: return &glyph_;
-    case 2: return &glyph1_;
-    case 3: return &glyph2_;
-    case 4: return &texture_;
-    default: return nullptr;
+    case ShadePicture::Glyph: return &glyph_;
+    case ShadePicture::Glyph1: return &glyph1_;
+    case ShadePicture::Glyph2: return &glyph2_;
+    case ShadePicture::Texture: return &texture_;
   }
+  return nullptr;
 }
 
-void TInFilter::LoadGlyph(int index, const TBitmap* picture) {
+void TInFilter::LoadGlyph(ShadePicture index, const TBitmap* picture) {
   TBitmap* glyph = GlyphOf(index);
   if (!glyph) return;
   if (!picture) {

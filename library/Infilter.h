@@ -7,6 +7,10 @@
 enum TQuality { quHi, quLow };
 enum TMode { MdFilter, MdInvert, MdFlip, MdNone };
 
+// The shaded panel's indexed settings and pictures.
+enum class ShadeInt : int { GlyphPos = 1, Colorize = 2, Contrast = 3, Light = 4, TextureDepth = 5 };
+enum class ShadePicture : int { Glyph = 1, Glyph1 = 2, Glyph2 = 3, Texture = 4 };
+
 // A panel that paints itself from an off-screen picture: its colour, optionally darkened or
 // lightened in bevelled bands along its edges and shaded inside with a brightness ramp and a
 // tint, then a picture strip of three pieces (left, a middle piece repeated, right) laid over
@@ -45,19 +49,18 @@ public:
   bool flat() const { return flat_; }
   void setflat(bool value);
 
-  // The indexed settings: 1 glyphpos, 2 Colorize, 3 contrast, 4 light, 5 textuteDepth; any
-  // other index only repaints.
-  void setInt(int index, int value);
+  // An index outside ShadeInt only repaints.
+  void setInt(ShadeInt index, int value);
   int glyphpos() const { return glyphpos_; }
   int Colorize() const { return colorize_; }
   int contrast() const { return contrast_; }
   int light() const { return light_; }
   int textuteDepth() const { return textureDepth_; }
 
-  // The pictures: 1 Glyph, 2 Glyph1, 3 Glyph2, 4 texture (stored, not painted). A picture is
-  // copied, keyed on its bottom-left pixel and drawn transparently when GGlyphTransparent is
-  // set; none (nullptr) empties the panel's picture.
-  void LoadGlyph(int index, const TBitmap* picture);
+  // The pictures (the texture is stored, not painted). A picture is copied, keyed on its
+  // bottom-left pixel and drawn transparently when GGlyphTransparent is set; none (nullptr)
+  // empties the panel's picture.
+  void LoadGlyph(ShadePicture index, const TBitmap* picture);
   const TBitmap& Glyph() const { return glyph_; }
   const TBitmap& Glyph1() const { return glyph1_; }
   const TBitmap& Glyph2() const { return glyph2_; }
@@ -87,7 +90,7 @@ protected:
 private:
   template <typename T>
   void Store(T& field, T value);
-  TBitmap* GlyphOf(int index);
+  TBitmap* GlyphOf(ShadePicture index);
   // A new or resized picture starts in the panel's colour.
   void SizeBuffer();
   void FillBuffer();

@@ -23,8 +23,8 @@ TMZControl::~TMZControl() {
 
 bool TMZControl::gEnabled() const { return Enabled() && (!Parent() || Parent()->Enabled()); }
 
-void TMZControl::SetState(int value) {
-  if (value == 3) value = 0;
+void TMZControl::SetState(LookState value) {
+  if (static_cast<int>(value) == 3) value = LookState::Normal;
   if (value == state_) return;
   state_ = value;
   Repaint();
@@ -83,8 +83,8 @@ void TMZControl::SetAlignment(TAlignment alignment) {
   Repaint();
 }
 
-void TMZControl::setInt(int code, int value) {
-  if (code == 11) imageIndex_ = value;
+void TMZControl::setInt(ControlInt code, int value) {
+  if (code == ControlInt::ImageIndex) imageIndex_ = value;
   Repaint();
 }
 
@@ -206,13 +206,13 @@ void TMZControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
     dropdownMenu_->SetPopupComponent(this);
     dropdownMenu_->Popup(corner.X, corner.Y);
     if (alive.expired()) return;
-    SetState(0);
+    SetState(LookState::Normal);
   } else {
-    SetState(2);
+    SetState(LookState::Pressed);
   }
   Fire(OnMouseDown, this, button, shift, x, y);
   if (alive.expired()) return;
-  if (style_ == BsCheckButton && down_) SetState(0);
+  if (style_ == BsCheckButton && down_) SetState(LookState::Normal);
 }
 
 void TMZControl::MouseMove(TShiftState shift, int x, int y) {
@@ -220,7 +220,7 @@ void TMZControl::MouseMove(TShiftState shift, int x, int y) {
   TGraphicControl::MouseMove(shift, x, y);
   if (alive.expired() || !gEnabled() || style_ == BsStatic) return;
   pressed_ = Inside(x, y);
-  if (shift & ssLeft) SetState(pressed_ ? 2 : 0);
+  if (shift & ssLeft) SetState(pressed_ ? LookState::Pressed : LookState::Normal);
 }
 
 void TMZControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
@@ -231,11 +231,11 @@ void TMZControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
     fireUp();
     return;
   }
-  int s = state_;
-  if (s > 0 && style_ != BsCheckButton) s = 1;
+  LookState s = state_;
+  if (s > LookState::Normal && style_ != BsCheckButton) s = LookState::Hot;
   if (style_ == BsCheckButton) {
     setDown(!down_);
-    SetState(0);
+    SetState(LookState::Normal);
     fireUp();
     if (!alive.expired()) Click();
     return;
@@ -245,7 +245,7 @@ void TMZControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
     if (!alive.expired()) SetState(s);
     return;
   }
-  if (s > 0 && autoRepeat_ == 0) Click();
+  if (s > LookState::Normal && autoRepeat_ == 0) Click();
   if (alive.expired()) return;
   SetState(s);
   // A face left pressed by Down would stay until some later paint.
@@ -256,18 +256,18 @@ void TMZControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
 }
 
 void TMZControl::MouseEnter() {
-  if (!gEnabled() || style_ == BsStatic || state_ == 2) return;
+  if (!gEnabled() || style_ == BsStatic || state_ == LookState::Pressed) return;
   std::weak_ptr<void> alive = Lifetime();
   Fire(OnMouseEnter, this);
-  if (!alive.expired()) SetState(1);
+  if (!alive.expired()) SetState(LookState::Hot);
 }
 
 void TMZControl::MouseLeave() {
-  if (!gEnabled() || style_ == BsStatic || state_ == 2) return;
+  if (!gEnabled() || style_ == BsStatic || state_ == LookState::Pressed) return;
   pressed_ = false;
   std::weak_ptr<void> alive = Lifetime();
   Fire(OnMouseLeave, this);
-  if (!alive.expired()) SetState(0);
+  if (!alive.expired()) SetState(LookState::Normal);
 }
 
 void TMZControl::OpenAR() {
@@ -275,7 +275,7 @@ void TMZControl::OpenAR() {
   std::weak_ptr<void> alive = Lifetime();
   Click();
   if (alive.expired()) return;  // the click freed the button
-  timer_->SetTag(-4);
+  timer_->SetTag(kRepeatTagAtPress);
   timer_->SetInterval(autoRepeat_);
   timer_->SetOnTimer([this](TObject* sender) { OnTimer(sender); });
   timer_->SetEnabled(true);
@@ -286,7 +286,7 @@ void TMZControl::CloseAR() { timer_->SetEnabled(false); }
 void TMZControl::OnTimer(TObject*) {
   timer_->SetTag(timer_->Tag() + 1);
   if (timer_->Tag() < 0) return;
-  if (timer_->Tag() == 20) timer_->SetInterval(autoRepeat_ / 2);
+  if (timer_->Tag() == kRepeatTagFaster) timer_->SetInterval(autoRepeat_ / 2);
   Click();
 }
 
@@ -353,9 +353,11 @@ TMZFilter* TMZControl::GetFlt() {
   if (!designer_) return nullptr;
   TMZFilter* filter;
   switch (EffectiveState()) {
-    case 0: filter = &designer_->Filter(), captionColor_ = designer_->TextColor(); break;
-    case 1: filter = &designer_->FilterUp(), captionColor_ = designer_->TextColorUp(); break;
-    case 2: filter = &designer_->FilterDown(), captionColor_ = designer_->TextColorDown(); break;
+    case LookState::Normal: filter = &designer_->Filter(), captionColor_ = designer_->TextColor(); break;
+    case LookState::Hot: filter = &designer_->FilterUp(), captionColor_ = designer_->TextColorUp(); break;
+    case LookState::Pressed:
+      filter = &designer_->FilterDown(), captionColor_ = designer_->TextColorDown();
+      break;
     default: return nullptr;
   }
   return filter->Enabled() ? filter : nullptr;
@@ -471,8 +473,8 @@ std::unique_ptr<TBitmap> TMZControl::GetShape(int ox, int oy, TMZFilter* f) {
   const TBitmap* face = bmp_.get();
   if (designer_) {
     face = &designer_->Image();
-    if (EffectiveState() == 1 && !designer_->ImageUp().Empty()) face = &designer_->ImageUp();
-    if (EffectiveState() == 2 && !designer_->ImageDn().Empty()) face = &designer_->ImageDn();
+    if (EffectiveState() == LookState::Hot && !designer_->ImageUp().Empty()) face = &designer_->ImageUp();
+    if (EffectiveState() == LookState::Pressed && !designer_->ImageDn().Empty()) face = &designer_->ImageDn();
   }
   // Without a designer the face is the background itself, shifted by the offset.
   bmp_->SetTransparent(!designer_);

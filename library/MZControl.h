@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "library/LookState.h"
 #include "library/SkinBackground.h"
 #include "platform/core/Color.h"
 #include "platform/ui/Bitmap.h"
@@ -42,6 +43,21 @@ void SetSkinObjectDialog(TSkinObjectDialog* dialog);
 using TAppFltS = uint8_t;
 constexpr TAppFltS FltBkg = 1, FltShape = 2, FltCaption = 4, FltImage = 8;
 
+// The indexed settings of an image filter.
+enum class FilterInt : int {
+  Alpha = 0,
+  Blur = 1,
+  Relief = 2,
+  Colorize = 3,
+  Contrast = 4,
+  Light = 5,
+  OffsetX = 6,
+  OffsetY = 7,
+  ReliefDir = 8,
+};
+enum class FilterColor : int { Color = 1 };
+enum class FilterBool : int { Enabled = 0 };
+
 // The settings of one image filter. Every writer but Enabled's fires OnChange even when the
 // value stays, so the owning designer refreshes its controls on any write.
 class TMZFilter : public TObject {
@@ -58,13 +74,11 @@ public:
   int ReliefDir() const { return reliefDir_; }
   bool Enabled() const { return enabled_; }
 
-  // 0 Alpha, 1 Blur, 2 Relief, 3 Colorize, 4 Contrast, 5 Light, 6 OffsetX, 7 OffsetY,
-  // 8 ReliefDir; another index stores nothing.
-  virtual void setInt(int index, int value);
-  // Index 1: Color.
-  virtual void setColor(int index, TColor value);
-  // Index 0: Enabled, firing only on a change.
-  virtual void setBool(int index, bool value);
+  // An index outside the enumerations stores nothing.
+  virtual void setInt(FilterInt index, int value);
+  virtual void setColor(FilterColor index, TColor value);
+  // Enabled fires only on a change.
+  virtual void setBool(FilterBool index, bool value);
   // Eleven 4-byte fields: Alpha, Blur, Relief, ReliefDir, Colorize, Contrast, Light, Color,
   // OffsetX, OffsetY, Enabled. Loading reads the whole record before it changes anything.
   virtual void LoadFromStream(TStream& stream);
@@ -83,6 +97,14 @@ private:
 };
 
 // ---- Skin designer ----------------------------------------------------------------------------
+
+// The indexed settings of a skin designer. DesignerBool::None sets nothing, only refreshes.
+enum class DesignerInt : int { GlyphX = 1, GlyphY = 2, TextX = 3, TextY = 4 };
+enum class DesignerBool : int { None = 0, Flag = 1 };
+enum class DesignerColor : int { Text = 1, TextUp = 2, TextDown = 3, TextDisabled = 4 };
+enum class DesignerFilter : int { Normal = 0, Up = 1, Down = 2, Disabled = 3 };
+enum class DesignerBitmap : int { AlphaMask = 1, Image = 2, ImageDn = 3, ImageUp = 4 };
+enum class DesignerImages : int { Images = 1 };
 
 // The look shared by skinned controls: state faces, the alpha mask that shapes them, state
 // filters, glyph and caption places and colours. Every write refreshes the controls of the
@@ -120,18 +142,15 @@ public:
   // 0 except while the designer refreshes its controls.
   int ChangeKind() const { return changeKind_; }
 
-  // 1 GlyphX, 2 GlyphY, 3 TextX, 4 TextY.
-  virtual void setInt(int index, int value);
-  // 1 the flag.
-  virtual void setBool(int index, bool value);
-  // 1 TextColor, 2 TextColorUp, 3 TextColorDown, 4 TextColorDisabled.
-  virtual void setColor(int index, TColor value);
-  // 0 Filter, 1 FilterUp, 2 FilterDown, 3 FilterDis take the settings of filter (Assign).
-  void SetFilter(int index, const TMZFilter& filter);
-  // 1 AlphaMask, 2 Image, 3 ImageDn, 4 ImageUp take a copy of bitmap.
-  void SetBitmap(int index, const TBitmap& bitmap);
-  // Index 1: not owned; forgotten when the list goes.
-  void SetImages(int index, TImageList* list);
+  virtual void setInt(DesignerInt index, int value);
+  virtual void setBool(DesignerBool index, bool value);
+  virtual void setColor(DesignerColor index, TColor value);
+  // The designer's filter of that index takes the settings of filter (Assign).
+  void SetFilter(DesignerFilter index, const TMZFilter& filter);
+  // The designer's bitmap of that index takes a copy of bitmap.
+  void SetBitmap(DesignerBitmap index, const TBitmap& bitmap);
+  // Not owned; forgotten when the list goes.
+  void SetImages(DesignerImages index, TImageList* list);
   void Filterchange(TObject* sender);
 
   // The skin record after the name field; loading reads the whole record before it applies
@@ -173,6 +192,9 @@ public:
 
 // ---- Skinned control --------------------------------------------------------------------------
 
+// The indexed settings of a skinned control; other codes only refresh it.
+enum class ControlInt : int { ImageIndex = 11 };
+
 enum TBtStyle { BsButton, BsFlatButton, BsCheckButton, BsStatic, BsCaption, BsRadio };
 enum TMZLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom, blGlyphOnly };
 
@@ -182,14 +204,15 @@ constexpr uint32_t DT_LEFT = 0, DT_CENTER = 1, DT_RIGHT = 2, DT_EXPANDTABS = 64,
 
 // A windowless control whose look comes from its designer: the parent's pixels under it, the
 // state face, glyph and caption, the state filters, laid over the background through the
-// designer's alpha mask. States: 0 normal, 1 hot, 2 pressed; Down looks pressed.
+// designer's alpha mask. Down looks pressed whatever the state.
 class TMZControl : public TGraphicControl {
 public:
   explicit TMZControl(TComponent* owner);
   ~TMZControl() override;
 
-  int State() const { return state_; }
-  void SetState(int value);
+  LookState State() const { return state_; }
+  // The value 3 stores Normal.
+  void SetState(LookState value);
   TMZDesigner* Designer() const { return designer_; }
   void SetDsg(TMZDesigner* designer);
   virtual bool getdown() const { return down_; }
@@ -209,8 +232,8 @@ public:
   TAlignment Alignment() const { return alignment_; }
   void SetAlignment(TAlignment alignment);
 
-  // Code 11 sets ImageIndex; any code refreshes.
-  virtual void setInt(int code, int value);
+  // Sets the setting of the code, without SetImgIndex's test for an unchanged value; refreshes.
+  virtual void setInt(ControlInt code, int value);
   virtual void setPt();
   // The skin record body: Left, Top, Width, Height, Color as int32, then Glyph as a BMP.
   // Loading reads the whole body before it applies anything.
@@ -222,8 +245,10 @@ public:
   bool gEnabled() const;
   // The shape (client coordinates); empty when the control has none.
   const TRegion& Shape() const { return shape_; }
-  // The auto-repeat timer; its Tag counts the repeats.
+  // The auto-repeat timer; its Tag counts the ticks from kRepeatTagAtPress: a tick below 0 only
+  // counts, the one that reaches kRepeatTagFaster halves the interval.
   TTimer& RepeatTimer() { return *timer_; }
+  static constexpr int kRepeatTagAtPress = -4, kRepeatTagFaster = 20;
   // The caption rectangle of the last paint.
   const TRect& CaptionRect() const { return captionRect_; }
 
@@ -262,7 +287,7 @@ private:
   void CloseAR();
   void OnTimer(TObject* sender);
   TMZFilter* GetFlt();
-  int EffectiveState() const { return down_ ? 2 : state_; }
+  LookState EffectiveState() const { return down_ ? LookState::Pressed : state_; }
   TPoint GlyphSize() const;
   Layout_ CalcLayout(int ox, int oy);
   void DrawGlyph(TBitmap& bitmap, int x, int y);
@@ -272,7 +297,7 @@ private:
   void ApplyFilter(TMZFilter* f, TBitmap& bitmap, bool apply, const TBitmap* mask);
   const TBitmap* Mask() const;
 
-  int state_ = 0;
+  LookState state_ = LookState::Normal;
   bool down_ = false;
   int imageIndex_ = 0;
   int autoRepeat_ = 0;

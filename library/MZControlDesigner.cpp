@@ -24,20 +24,21 @@ void SetSkinObjectDialog(TSkinObjectDialog* dialog) { objectDialog = dialog; }
 
 // ---- TMZFilter ----------------------------------------------------------------------------------
 
-void TMZFilter::setInt(int index, int value) {
+void TMZFilter::setInt(FilterInt index, int value) {
   int* fields[] = {&alpha_, &blur_,    &relief_,  &colorize_, &contrast_,
                    &light_, &offsetX_, &offsetY_, &reliefDir_};
-  if (index >= 0 && index < 9) *fields[index] = value;
+  const int i = static_cast<int>(index);
+  if (i >= 0 && i < 9) *fields[i] = value;
   Changed();
 }
 
-void TMZFilter::setColor(int index, TColor value) {
-  if (index == 1) color_ = value;
+void TMZFilter::setColor(FilterColor index, TColor value) {
+  if (index == FilterColor::Color) color_ = value;
   Changed();
 }
 
-void TMZFilter::setBool(int index, bool value) {
-  if (index == 0) {
+void TMZFilter::setBool(FilterBool index, bool value) {
+  if (index == FilterBool::Enabled) {
     if (value == enabled_) return;
     enabled_ = value;
   }
@@ -76,35 +77,39 @@ void TMZDesigner::SetAlignment(TAlignment value) {
   Refresh(0);
 }
 
-void TMZDesigner::setInt(int index, int value) {
+void TMZDesigner::setInt(DesignerInt index, int value) {
   int* fields[] = {&glyphX_, &glyphY_, &textX_, &textY_};
-  if (index >= 1 && index <= 4) *fields[index - 1] = value;
+  const int i = static_cast<int>(index);
+  if (i >= 1 && i <= 4) *fields[i - 1] = value;
   Refresh(0);
 }
 
-void TMZDesigner::setBool(int index, bool value) {
-  if (index == 1) flag_ = value;
+void TMZDesigner::setBool(DesignerBool index, bool value) {
+  if (index == DesignerBool::Flag) flag_ = value;
   Refresh(ckFlag);
 }
 
-void TMZDesigner::setColor(int index, TColor value) {
+void TMZDesigner::setColor(DesignerColor index, TColor value) {
   TColor* fields[] = {&textColor_, &textColorUp_, &textColorDown_, &textColorDisabled_};
-  if (index >= 1 && index <= 4) *fields[index - 1] = value;
+  const int i = static_cast<int>(index);
+  if (i >= 1 && i <= 4) *fields[i - 1] = value;
   Refresh(ckColor);
 }
 
-void TMZDesigner::SetFilter(int index, const TMZFilter& filter) {
-  if (index >= 0 && index <= 3) filters_[index]->Assign(filter);
+void TMZDesigner::SetFilter(DesignerFilter index, const TMZFilter& filter) {
+  const int i = static_cast<int>(index);
+  if (i >= 0 && i <= 3) filters_[i]->Assign(filter);
   Refresh(0);
 }
 
-void TMZDesigner::SetBitmap(int index, const TBitmap& bitmap) {
-  if (index >= 1 && index <= 4) bitmaps_[index - 1]->Assign(bitmap);
+void TMZDesigner::SetBitmap(DesignerBitmap index, const TBitmap& bitmap) {
+  const int i = static_cast<int>(index);
+  if (i >= 1 && i <= 4) bitmaps_[i - 1]->Assign(bitmap);
   Refresh(ckBitmap);
 }
 
-void TMZDesigner::SetImages(int index, TImageList* list) {
-  if (index == 1) {
+void TMZDesigner::SetImages(DesignerImages index, TImageList* list) {
+  if (index == DesignerImages::Images) {
     if (images_ && images_ != list) images_->RemoveFreeNotification(this);
     images_ = list;
     if (list) list->FreeNotification(this);
@@ -154,4 +159,6 @@ void TMZDesigner::Notification(TComponent* component, TOperation operation) {
   TComponent::Notification(component, operation);
 }
 
-TMButtonDesigner::TMButtonDesigner(TComponent* owner) : TMZDesigner(owner) { setBool(0, true); }
+TMButtonDesigner::TMButtonDesigner(TComponent* owner) : TMZDesigner(owner) {
+  setBool(DesignerBool::None, true);
+}

@@ -120,7 +120,7 @@ void TMZDesigner::LoadFromStream(TStream& stream) {
     if (filters_[i]->Enabled() != filters[i].Enabled()) {
       // Enabled is not part of Assign; set it without a refresh per filter.
       const ScopedValue quiet(filters_[i]->OnChange, TNotifyEvent());
-      filters_[i]->setBool(0, filters[i].Enabled());
+      filters_[i]->setBool(FilterBool::Enabled, filters[i].Enabled());
     }
     bitmaps_[i]->Assign(bitmaps[i]);
   }

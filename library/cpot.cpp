@@ -10,13 +10,13 @@
 
 TCPot::TCPot(TComponent* owner) : TCustomControl(owner) { SetBounds(0, 0, 40, 40); }
 
-void TCPot::SetInt(int index, int value) {
+void TCPot::SetInt(KnobInt index, int value) {
   switch (index) {
-    case 1: position_ = std::max(std::min(value, max_), min_); break;
-    case 2: min_ = value; break;
-    case 3: max_ = value; break;
-    case 4: ptOffset_ = value; break;
-    case 5: radius_ = value; break;
+    case KnobInt::Position: position_ = std::max(std::min(value, max_), min_); break;
+    case KnobInt::Min: min_ = value; break;
+    case KnobInt::Max: max_ = value; break;
+    case KnobInt::PtOffset: ptOffset_ = value; break;
+    case KnobInt::Radius: radius_ = value; break;
     default: return;
   }
   Invalidate();
@@ -24,8 +24,11 @@ void TCPot::SetInt(int index, int value) {
 
 void TCPot::setRange(int range) { range_ = std::clamp(range, 2, 5); }
 
-void TCPot::SetBM(int index, const TBitmap& bitmap) {
-  TBitmap* target = index == 1 ? &glyph_ : index == 2 ? &glypSel_ : index == 3 ? &glyphActiv_ : nullptr;
+void TCPot::SetBM(KnobPicture index, const TBitmap& bitmap) {
+  TBitmap* target = index == KnobPicture::Glyph        ? &glyph_
+                    : index == KnobPicture::GlypSel    ? &glypSel_
+                    : index == KnobPicture::GlyphActiv ? &glyphActiv_
+                                                       : nullptr;
   if (!target) return;
   target->Assign(bitmap);
   Invalidate();
@@ -49,7 +52,7 @@ TPoint TCPot::PointerTopLeft(const TBitmap& picture) const {
           Height() / 2 - picture.Height() / 2 - static_cast<int>(Round(radius_ * std::sin(theta)))};
 }
 
-void TCPot::SetLook(int look) {
+void TCPot::SetLook(LookState look) {
   look_ = look;
   Repaint();
 }
@@ -57,7 +60,7 @@ void TCPot::SetLook(int look) {
 void TCPot::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   grab_ = position_ - GetRPos(x, y);
   Fire(onChange, this);
-  SetLook(2);
+  SetLook(LookState::Pressed);
   TCustomControl::MouseDown(button, shift, x, y);
 }
 
@@ -71,17 +74,17 @@ void TCPot::MouseMove(TShiftState shift, int x, int y) {
 
 void TCPot::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
   Fire(onChange, this);
-  SetLook(1);
+  SetLook(LookState::Hot);
   TCustomControl::MouseUp(button, shift, x, y);
 }
 
 void TCPot::MouseEnter() {
-  SetLook(1);
+  SetLook(LookState::Hot);
   TCustomControl::MouseEnter();
 }
 
 void TCPot::MouseLeave() {
-  SetLook(0);
+  SetLook(LookState::Normal);
   TCustomControl::MouseLeave();
 }
 
@@ -90,7 +93,9 @@ void TCPot::Paint() {
     background->DrawTo(Canvas(), BoundsRect());
     if (!glyph_.Empty()) glyph_.SetTransparent(true);
   }
-  const TBitmap& picture = look_ == 2 ? glyphActiv_ : look_ == 1 ? glypSel_ : glyph_;
+  const TBitmap& picture = look_ == LookState::Pressed ? glyphActiv_
+                           : look_ == LookState::Hot   ? glypSel_
+                                                       : glyph_;
   if (picture.Empty()) return;
   TPoint at = PointerTopLeft(picture);
   Canvas().Draw(at.X, at.Y, picture);

@@ -1,6 +1,12 @@
 #pragma once
+#include "library/LookState.h"
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/CustomControl.h"
+
+// The knob's indexed settings.
+enum class KnobInt : int { Position = 1, Min = 2, Max = 3, PtOffset = 4, Radius = 5 };
+// The pointer pictures of the normal, hovered and pressed look.
+enum class KnobPicture : int { Glyph = 1, GlypSel = 2, GlyphActiv = 3 };
 
 // A rotary knob: a pointer picture on a circle round the centre at the angle of its value.
 // Dragging round the centre turns it by the change in angle, so a press never makes it jump.
@@ -13,19 +19,17 @@ public:
   int max() const { return max_; }
   int ptOffset() const { return ptOffset_; }
   int Radius() const { return radius_; }
-  // 1 Position (clamped to min..max), 2 min, 3 max, 4 ptOffset, 5 Radius; raises no onChange.
-  void SetInt(int index, int value);
+  // Position is clamped to min..max; raises no onChange.
+  void SetInt(KnobInt index, int value);
   int range() const { return range_; }
   // Clamped to 2..5.
   void setRange(int range);
   TBitmap& Glyph() { return glyph_; }
   TBitmap& GlypSel() { return glypSel_; }
   TBitmap& GlyphActiv() { return glyphActiv_; }
-  // 1 Glyph, 2 GlypSel, 3 GlyphActiv.
-  void SetBM(int index, const TBitmap& bitmap);
+  void SetBM(KnobPicture index, const TBitmap& bitmap);
   int Lock = 0;
-  // 0 normal, 1 hovered, 2 pressed.
-  int LookState() const { return look_; }
+  LookState Look() const { return look_; }
 
   // The value for a mouse point: its bearing round the centre, turned by ptOffset.
   int GetRPos(int x, int y) const;
@@ -46,7 +50,7 @@ protected:
   void Paint() override;
 
 private:
-  void SetLook(int look);
+  void SetLook(LookState look);
   int position_ = 0;
   int min_ = 0;
   int max_ = 0;
@@ -55,5 +59,5 @@ private:
   int range_ = 2;
   TBitmap glyph_, glypSel_, glyphActiv_;
   int grab_ = 0;
-  int look_ = 0;
+  LookState look_ = LookState::Normal;
 };

@@ -272,7 +272,7 @@ void tAudioPlayer::Delete(double fromSeconds, double toSeconds) {
 
 void tAudioPlayer::insertBytes(int64_t at, int64_t count) {
   if (!prepared()) return;
-  EditableWave().InsertData(at, count, Wave().FormatRecord().bitsPerSample == 8 ? 128 : 0);
+  EditableWave().InsertData(at, count, SilenceByte());
   UpdateScale();
 }
 
@@ -283,6 +283,19 @@ void tAudioPlayer::deleteBytes(int64_t at, int64_t count) {
   EditableWave().DeleteData(at, count);
   UpdateScale();
 }
+
+void tAudioPlayer::clearBytes(int64_t at, int64_t count) {
+  if (!prepared()) return;
+  EditableWave().FillData(at, count, SilenceByte());
+  UpdateScale();
+}
+
+void tAudioPlayer::overwriteBytes(int64_t at, int64_t count, const std::function<void(TStream&)>& write) {
+  if (!prepared()) return;
+  EditableWave().OverwriteData(at, count, SilenceByte(), write);
+}
+
+uint8_t tAudioPlayer::SilenceByte() const { return Wave().FormatRecord().Is8Bit() ? 128 : 0; }
 
 TWaveStream& tAudioPlayer::EditableWave() const {
   auto* wave = dynamic_cast<TWaveStream*>(&Wave());

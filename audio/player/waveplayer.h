@@ -4,6 +4,7 @@
 #include "platform/ui/Component.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -109,6 +110,14 @@ public:
   void Delete(int64_t at, int64_t count) { deleteBytes(at, count); }
   void deleteBytes(int64_t at, int64_t count);
 
+  // Silence over count bytes of the data from at (up to its end), crash-safe as insert.
+  void clearBytes(int64_t at, int64_t count);
+  // Writes over the data from at with what write writes through the stream it is given, at most
+  // count bytes (TWaveStream::OverwriteData): a gap past the data becomes silence, the data grows
+  // as far as the write reaches. A kill or a failure leaves the file as it was. The peaks are
+  // left to the caller.
+  void overwriteBytes(int64_t at, int64_t count, const std::function<void(TStream&)>& write);
+
   // The largest levels of the 24 frames that follow the frame at that time.
   TWavePeaks getVolume(double seconds);
 
@@ -121,6 +130,7 @@ private:
   std::pair<int64_t, int64_t> ByteSpan(double fromSeconds, double toSeconds) const;
   void StoreColumn(int column, const TWavePeaks& peaks);
   TWaveStream& EditableWave() const;
+  uint8_t SilenceByte() const;
 
   TDXSound* dxSound_ = nullptr;
   TWaveScale* scale_ = nullptr;

@@ -20,12 +20,23 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Panel.h"
+#include "platform/ui/Placement.h"
 #include "plugins/svamplifier/osvFilter.h"
 #include "plugins/svamplifier/pothoriz.h"
 
 namespace {
 
 constexpr int kWidth = 264, kHeight = 241;
+// The knobs by their centres: gain large on the left, attack and decay small beside it.
+constexpr int kGainX = 60, kGainY = 60, kEnvelopeY = 50, kAttackX = 150, kDecayX = 215;
+constexpr int kHalfKnob = DefaultSkin::KnobSize / 2;
+// Under attack and decay: each one's curve key with its lamp right of it.
+constexpr int kCurveTop = 130, kAttackKeyLeft = 138, kDecayKeyLeft = 203, kCurveLampOffset = 32;
+constexpr int kCurveLampDrop = 10, kLampWidth = 10, kLampHeight = 5;
+constexpr int kKeysTop = 170, kPlayLeft = 20, kOkLeft = 95, kCancelLeft = 170;
+constexpr int kGaugeLeft = 8, kGaugeWidth = 169, kGaugeHeight = 13, kGaugeTop = kHeight - 21;
+// Controls the stored layout keeps outside the visible area.
+constexpr int kHiddenLeft = -400;
 constexpr const char* kPresetsName = "svamplifier.ini";
 constexpr const char* kSection = "DEFAULT";
 constexpr int kReportEvery = 5000;
@@ -39,31 +50,25 @@ void PumpMessages() {
   if (Application) Application->ProcessMessages();
 }
 
-TCPot* AddKnob(TComponent* owner, TMZPanel* panel, TBitmap& picture, const std::string& name, int centreX,
-               int centreY, int radius) {
+TCPot* AddKnob(TComponent* owner, TBitmap& picture, const std::string& name, int centreX, int centreY,
+               int radius) {
   auto* knob = new TCPot(owner);
   knob->SetName(name);
-  knob->SetParent(panel);
   DefaultSkin::SetUpKnob(*knob);
-  knob->SetInt(2, -140);
-  knob->SetInt(3, 140);
-  knob->SetInt(4, 90);
-  knob->SetInt(5, radius);
+  knob->SetInt(KnobInt::Min, -140);
+  knob->SetInt(KnobInt::Max, 140);
+  knob->SetInt(KnobInt::PtOffset, 90);
+  knob->SetInt(KnobInt::Radius, radius);
   knob->setRange(2);
-  knob->SetInt(1, 0);
-  knob->SetLeft(centreX - knob->Width() / 2);
-  knob->SetTop(centreY - knob->Height() / 2);
+  knob->SetInt(KnobInt::Position, 0);
   DefaultSkin::DrawKnobBody(picture, centreX, centreY);
   return knob;
 }
 
-TAlphaButton* AddButton(TComponent* owner, TMZPanel* panel, TMZDesigner* look, const std::string& name,
-                        int left, int top, const std::string& caption, bool check) {
+TAlphaButton* AddButton(TComponent* owner, TMZDesigner* look, const std::string& name,
+                        const std::string& caption, bool check) {
   auto* button = new TAlphaButton(owner);
   button->SetName(name);
-  button->SetParent(panel);
-  button->SetLeft(left);
-  button->SetTop(top);
   button->SetCaption(caption);
   if (check) button->SetBtStyle(BsCheckButton);
   DefaultSkin::ApplyFont(button->Font());
@@ -71,11 +76,9 @@ TAlphaButton* AddButton(TComponent* owner, TMZPanel* panel, TMZDesigner* look, c
   return button;
 }
 
-tled* AddLamp(TComponent* owner, TMZPanel* panel, const std::string& name, int left, int top) {
+tled* AddLamp(TComponent* owner, const std::string& name) {
   auto* lamp = new tled(owner);
   lamp->SetName(name);
-  lamp->SetParent(panel);
-  lamp->SetBounds(left, top, 10, 5);
   DefaultSkin::ApplyLamp(*lamp, DefaultSkin::Lamp::Green);
   return lamp;
 }
@@ -131,15 +134,13 @@ void Tampl::BuildLayout() {
   SetBounds(0, 0, kWidth, kHeight);
   MZPanel1 = new TMZPanel(this);
   MZPanel1->SetName("MZPanel1");
-  MZPanel1->SetParent(this);
-  MZPanel1->SetAlign(alClient);
   MZPanel1->SetBevelOuter(bvNone);
   MZPanel1->SetTransparent(true);
-  MZPanel1->SetColor(static_cast<TColor>(2302249));
+  MZPanel1->SetColor(DefaultSkin::PluginFace);
   std::unique_ptr<TBitmap> picture = DefaultSkin::PanelPicture(kWidth, kHeight);
-  gain = AddKnob(this, MZPanel1, *picture, "gain", 60, 60, 22);
-  Attack = AddKnob(this, MZPanel1, *picture, "Attack", 150, 50, 12);
-  decay = AddKnob(this, MZPanel1, *picture, "decay", 215, 50, 12);
+  gain = AddKnob(this, *picture, "gain", kGainX, kGainY, 22);
+  Attack = AddKnob(this, *picture, "Attack", kAttackX, kEnvelopeY, 12);
+  decay = AddKnob(this, *picture, "decay", kDecayX, kEnvelopeY, 12);
   DefaultSkin::DrawHeading(*picture, 20, 112, 80, "GAIN");
   DefaultSkin::DrawHeading(*picture, 130, 112, 110, "ATTACK  DECAY");
   MZPanel1->Setbmp(*picture);
@@ -149,57 +150,74 @@ void Tampl::BuildLayout() {
   }
   auto* small = new TMButtonDesigner(this);
   DefaultSkin::ApplyLook(*small, DefaultSkin::Look::Small);
-  btatt = AddButton(this, MZPanel1, small, "btatt", 138, 130, "/", true);
-  btdec = AddButton(this, MZPanel1, small, "btdec", 203, 130, "\\", true);
+  btatt = AddButton(this, small, "btatt", "/", true);
+  btdec = AddButton(this, small, "btdec", "\\", true);
   for (TAlphaButton* button : {btatt, btdec}) button->OnClick = [this](TObject*) { btattClick(); };
-  latt = AddLamp(this, MZPanel1, "latt", 170, 140);
-  ldec = AddLamp(this, MZPanel1, "ldec", 235, 140);
+  latt = AddLamp(this, "latt");
+  ldec = AddLamp(this, "ldec");
   auto* look = new TMButtonDesigner(this);
   DefaultSkin::ApplyLook(*look, DefaultSkin::Look::Button);
-  bplay = AddButton(this, MZPanel1, look, "bplay", 20, 170, "Play", true);
+  bplay = AddButton(this, look, "bplay", "Play", true);
   bplay->OnClick = [this](TObject*) { SpeedButton2Click(); };
-  btOK = AddButton(this, MZPanel1, look, "btOK", 95, 170, "OK", false);
+  btOK = AddButton(this, look, "btOK", "OK", false);
   btOK->OnClick = [this](TObject*) { btOKClick(); };
-  btNextMark = AddButton(this, MZPanel1, look, "btNextMark", 170, 170, "Zrušit", false);
+  btNextMark = AddButton(this, look, "btNextMark", "Zrušit", false);
   btNextMark->OnClick = [this](TObject*) { SpeedButton3Click(); };
   Gauge1 = new TPanel(this);
   Gauge1->SetName("Gauge1");
-  Gauge1->SetParent(MZPanel1);
-  Gauge1->SetBounds(8, kHeight - 21, 169, 13);
   Gauge1->SetBevelOuter(bvLowered);
   Gauge1->SetColor(DefaultSkin::Well);
   Gauge1->SetVisible(false);
   gaugeBar_ = new TPanel(this);
-  gaugeBar_->SetParent(Gauge1);
-  gaugeBar_->SetBounds(1, 1, 0, 11);
+  gaugeBar_->SetName("Gauge1Bar");
   gaugeBar_->SetBevelOuter(bvNone);
   gaugeBar_->SetColor(DefaultSkin::Accent);
-  // Kept outside the visible area, as the stored layout has them.
   pressets = new TComboBox(this);
   pressets->SetName("pressets");
-  pressets->SetParent(MZPanel1);
-  pressets->SetBounds(-400, 0, 120, 22);
   flttype = new TPothoriz(this);
   flttype->SetName("flttype");
-  flttype->SetParent(MZPanel1);
-  flttype->SetBounds(-400, 40, 100, 20);
   flttype->SetMin(0);
   flttype->SetMax(3);
   flttype->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int, int) { gainMouseDown(); };
   flttype->OnMouseUp = [this](TObject*, TMouseButton, TShiftState, int, int) { gainMouseUp(); };
   Label1 = new TLabel(this);
   Label1->SetName("Label1");
-  Label1->SetParent(MZPanel1);
-  Label1->SetBounds(-400, 80, 50, 14);
   Label2 = new TLabel(this);
   Label2->SetName("Label2");
-  Label2->SetParent(MZPanel1);
-  Label2->SetBounds(-400, 100, 50, 14);
   Image1 = new TImage(this);
   Image1->SetName("Image1");
-  Image1->SetParent(MZPanel1);
-  Image1->SetBounds(-400, 120, 16, 16);
+  PlaceLayout();
   CenterOnDesktop();
+}
+
+void Tampl::PlaceLayout() {
+  constexpr int knob = DefaultSkin::KnobSize;
+  const TPoint curveKey = DefaultSkin::LookSize(DefaultSkin::Look::Small);
+  const TPoint key = DefaultSkin::LookSize(DefaultSkin::Look::Button);
+  const Placement layout[] = {
+      {"MZPanel1", "", alClient, 0, 0, kWidth, kHeight},
+      {"gain", "MZPanel1", alNone, kGainX - kHalfKnob, kGainY - kHalfKnob, knob, knob},
+      {"Attack", "MZPanel1", alNone, kAttackX - kHalfKnob, kEnvelopeY - kHalfKnob, knob, knob},
+      {"decay", "MZPanel1", alNone, kDecayX - kHalfKnob, kEnvelopeY - kHalfKnob, knob, knob},
+      {"btatt", "MZPanel1", alNone, kAttackKeyLeft, kCurveTop, curveKey.X, curveKey.Y},
+      {"btdec", "MZPanel1", alNone, kDecayKeyLeft, kCurveTop, curveKey.X, curveKey.Y},
+      {"latt", "MZPanel1", alNone, kAttackKeyLeft + kCurveLampOffset, kCurveTop + kCurveLampDrop, kLampWidth,
+       kLampHeight},
+      {"ldec", "MZPanel1", alNone, kDecayKeyLeft + kCurveLampOffset, kCurveTop + kCurveLampDrop, kLampWidth,
+       kLampHeight},
+      {"bplay", "MZPanel1", alNone, kPlayLeft, kKeysTop, key.X, key.Y},
+      {"btOK", "MZPanel1", alNone, kOkLeft, kKeysTop, key.X, key.Y},
+      {"btNextMark", "MZPanel1", alNone, kCancelLeft, kKeysTop, key.X, key.Y},
+      {"Gauge1", "MZPanel1", alNone, kGaugeLeft, kGaugeTop, kGaugeWidth, kGaugeHeight},
+      // The bar grows inside the gauge's bevel as the pass runs.
+      {"Gauge1Bar", "Gauge1", alNone, 1, 1, 0, kGaugeHeight - 2},
+      {"pressets", "MZPanel1", alNone, kHiddenLeft, 0, 120, 22},
+      {"flttype", "MZPanel1", alNone, kHiddenLeft, 40, 100, 20},
+      {"Label1", "MZPanel1", alNone, kHiddenLeft, 80, 50, 14},
+      {"Label2", "MZPanel1", alNone, kHiddenLeft, 100, 50, 14},
+      {"Image1", "MZPanel1", alNone, kHiddenLeft, 120, 16, 16},
+  };
+  PlaceControls(*this, layout);
 }
 
 intptr_t Tampl::Command(int32_t cmd, intptr_t p1, intptr_t p2) {
@@ -237,9 +255,9 @@ void Tampl::FormClose() {
 }
 
 void Tampl::LoadPreset(const std::string& section) {
-  gain->SetInt(1, presets_->ReadInteger(section, "GAIN", 1));
-  Attack->SetInt(1, presets_->ReadInteger(section, "ATTACK", 1));
-  decay->SetInt(1, presets_->ReadInteger(section, "DECAY", 1));
+  gain->SetInt(KnobInt::Position, presets_->ReadInteger(section, "GAIN", 1));
+  Attack->SetInt(KnobInt::Position, presets_->ReadInteger(section, "ATTACK", 1));
+  decay->SetInt(KnobInt::Position, presets_->ReadInteger(section, "DECAY", 1));
   btatt->setDown(presets_->ReadBool(section, "FADEIN", false));
   btdec->setDown(presets_->ReadBool(section, "FADEOUT", false));
   Reprocess();

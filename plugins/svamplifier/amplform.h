@@ -77,6 +77,8 @@ public:
 
 private:
   void BuildLayout();
+  // Gives every control its parent, alignment and bounds.
+  void PlaceLayout();
   void FormCreate();
   void FormDestroy();
   void SetGauge(int percent);

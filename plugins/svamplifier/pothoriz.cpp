@@ -50,9 +50,9 @@ void TPothoriz::SetImages(TImageList* images) {
   Repaint();
 }
 
-void TPothoriz::SetImgIndex(int index, int value) {
-  if (index == 1) imageIndex_ = value;
-  if (index == 2) trackImage_ = value;
+void TPothoriz::SetImgIndex(SliderImage index, int value) {
+  if (index == SliderImage::ImageIndex) imageIndex_ = value;
+  if (index == SliderImage::TrackImage) trackImage_ = value;
   Repaint();
 }
 

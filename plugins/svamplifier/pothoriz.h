@@ -10,6 +10,9 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Timer.h"
 
+// The slider's indexed picture settings.
+enum class SliderImage : int { ImageIndex = 1, TrackImage = 2 };
+
 // A horizontal slider with Min at the left: dragging the thumb sets the value; a press beside
 // it steps by one at once, again after 400 ms, then every 50 ms while held, past Min and Max
 // if held long enough. Unlike the vertical fader, Position is stored as given without an
@@ -36,8 +39,7 @@ public:
   void SetTrack(TImageList* track);
   TImageList* Images() const { return images_; }
   void SetImages(TImageList* images);
-  // 1 ImageIndex, 2 TrackImage.
-  void SetImgIndex(int index, int value);
+  void SetImgIndex(SliderImage index, int value);
   int ImageIndex() const { return imageIndex_; }
   int TrackImage() const { return trackImage_; }
   TImage* Bkg() const { return bkg_; }

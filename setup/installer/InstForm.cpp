@@ -1,10 +1,12 @@
 #include "setup/installer/InstForm.h"
 
+#include "library/DefaultSkin.h"
 #include "library/STOREPROP.h"
 #include "platform/core/Paths.h"
 #include "platform/core/StringList.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Bitmap.h"
+#include "platform/ui/Placement.h"
 #include "platform/ui/RichEdit.h"
 #include "platform/ui/Timer.h"
 #include "setup/installer/wizard.h"
@@ -14,6 +16,8 @@ TForm2* Form2 = nullptr;
 namespace {
 
 constexpr int kWidth = 615, kHeight = 470;
+// The hidden caption block, as the stored layout has it.
+constexpr Placement kLayout[] = {{"capts", "", alNone, 37, 264, 586, 34}};
 constexpr int kLastCountedTick = 12222;
 constexpr int kUninstallTick = 1, kPayloadTick = 4, kStopTick = 7;
 
@@ -32,14 +36,13 @@ void TForm2::BuildLayout() {
   SetName("Form2");
   SetCaption("ZOMIND - Ostrel software");
   SetBorderStyle(bsNone);
-  SetColor(0x552B00);
+  SetColor(DefaultSkin::SplashFace);
   SetBounds(0, 0, kWidth, kHeight);
   capts = new TRichEdit(this);
   capts->SetName("capts");
-  capts->SetParent(this);
-  capts->SetBounds(37, 264, 586, 34);
-  capts->SetBackgroundColor(clSilver);
+  capts->SetBackgroundColor(DefaultSkin::SplashCaption);
   capts->SetVisible(false);
+  PlaceControls(*this, kLayout);
   Timer1 = new TTimer(this);
   Timer1->SetName("Timer1");
   Timer1->SetInterval(500);

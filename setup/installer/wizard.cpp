@@ -1,6 +1,9 @@
 #include "setup/installer/wizard.h"
 
+#include <iterator>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 #include "library/DefaultSkin.h"
 #include "library/KrFiles.h"
@@ -17,6 +20,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Memo.h"
 #include "platform/ui/Panel.h"
+#include "platform/ui/Placement.h"
 #include "platform/ui/RichEdit.h"
 #include "setup/installer/Fmxinst.h"
 #include "setup/installlog/strfn.h"
@@ -30,39 +34,60 @@ constexpr int kWidth = 459, kHeight = 365, kHeaderHeight = 50;
 constexpr int kPageHeight = kHeight - kHeaderHeight;
 constexpr int kButtonTop = kPageHeight - 40;
 constexpr int64_t kLeastMegabytes = 100;
-constexpr TColor kWizardColor = 0x808040;
+constexpr int kPicture = 32, kPictureInset = (kHeaderHeight - kPicture) / 2;
+// Texts, captions and fields keep a margin on both sides; check boxes sit a little further in.
+constexpr int kMargin = 12, kRowWidth = kWidth - 2 * kMargin, kCheckLeft = 20;
+constexpr int kTextTop = 8;
+constexpr int kLabelHeight = 18, kCheckHeight = 20, kEditHeight = 22;
+// The navigation keys along the bottom of a page.
+constexpr int kBackLeft = 160, kNextLeft = 260, kCancelLeft = 360;
 
-TLabel* AddLabel(TComponent* owner, TWinControl* parent, const std::string& name, int left, int top,
-                 const std::string& caption, bool bold = false) {
+TLabel* AddLabel(TComponent* owner, const std::string& name, const std::string& caption, bool bold = false) {
   auto* label = new TLabel(owner);
   label->SetName(name);
-  label->SetParent(parent);
-  label->SetBounds(left, top, kWidth - 2 * left, 18);
+  label->SetAutoSize(false);
   label->SetCaption(caption);
   label->SetTransparent(true);
-  label->Font().SetColor(clWhite);
+  label->Font().SetColor(DefaultSkin::InstallerText);
   if (bold) label->Font().SetStyle(fsBold);
   return label;
 }
 
-TRichEdit* AddText(TComponent* owner, TWinControl* parent, const std::string& name, int height) {
+TRichEdit* AddText(TComponent* owner, const std::string& name) {
   auto* text = new TRichEdit(owner);
   text->SetName(name);
-  text->SetParent(parent);
-  text->SetBounds(12, 8, kWidth - 24, height);
   return text;
 }
 
-TCheckBox* AddCheck(TComponent* owner, TWinControl* parent, const std::string& name, int top,
-                    const std::string& caption, bool checked) {
+TCheckBox* AddCheck(TComponent* owner, const std::string& name, const std::string& caption, bool checked) {
   auto* box = new TCheckBox(owner);
   box->SetName(name);
-  box->SetParent(parent);
-  box->SetBounds(20, top, kWidth - 40, 20);
   box->SetCaption(caption);
   box->SetChecked(checked);
   return box;
 }
+
+// A caption from left to the page's right margin.
+Placement Label(std::string_view name, std::string_view page, int left, int top) {
+  return {name, page, alNone, left, top, kWidth - kMargin - left, kLabelHeight};
+}
+
+// A field across the page between the margins.
+Placement Row(std::string_view name, std::string_view page, int top, int height) {
+  return {name, page, alNone, kMargin, top, kRowWidth, height};
+}
+
+Placement Check(std::string_view name, std::string_view page, int top) {
+  return {name, page, alNone, kCheckLeft, top, kWidth - 2 * kCheckLeft, kCheckHeight};
+}
+
+Placement Key(std::string_view name, std::string_view page, int left) {
+  const TPoint key = DefaultSkin::LookSize(DefaultSkin::Look::Button);
+  return {name, page, alNone, left, kButtonTop, key.X, key.Y};
+}
+
+constexpr std::string_view kPageNames[kWizardPages] = {"page0", "page1", "page2", "page3", "page4", "page5",
+                                                       "page6", "page7", "page8", "page9", "page10"};
 
 }  // namespace
 
@@ -90,34 +115,25 @@ void TForm3::BuildLayout() {
   SetCaption("Instalace");
   SetBorderStyle(bsNone);
   SetFormStyle(fsStayOnTop);
-  SetColor(kWizardColor);
+  SetColor(DefaultSkin::InstallerFace);
   SetBounds(0, 0, kWidth, kHeight);
   Panel2 = new TPanel(this);
   Panel2->SetName("Panel2");
-  Panel2->SetParent(this);
-  Panel2->SetBounds(0, 0, kHeaderHeight, kHeaderHeight);
   Panel2->SetBevelOuter(bvNone);
   Image1 = new TImage(this);
   Image1->SetName("Image1");
-  Image1->SetParent(Panel2);
-  Image1->SetBounds(9, 9, 32, 32);
   titl = new TRichEdit(this);
   titl->SetName("titl");
-  titl->SetParent(this);
-  titl->SetBounds(kHeaderHeight, 0, kWidth - kHeaderHeight, kHeaderHeight);
   BuildPages();
+  PlaceLayout();
   OnShow = [this](TObject*) { FormShow(); };
   OnCloseQuery = [this](TObject*, bool& canClose) { canClose = !installing_; };
 }
 
-TAlphaButton* TForm3::AddNavButton(TPanel* page, const std::string& name, const std::string& caption,
-                                   int left, int target) {
+TAlphaButton* TForm3::AddNavButton(const std::string& name, const std::string& caption, int target) {
   static TMButtonDesigner* look = nullptr;
   auto* button = new TAlphaButton(this);
   button->SetName(name);
-  button->SetParent(page);
-  button->SetLeft(left);
-  button->SetTop(kButtonTop);
   button->SetCaption(caption);
   button->SetTag(target);
   DefaultSkin::ApplyFont(button->Font());
@@ -131,93 +147,147 @@ TAlphaButton* TForm3::AddNavButton(TPanel* page, const std::string& name, const 
 }
 
 void TForm3::BuildPages() {
-  for (int i = 0; i < kWizardPages; ++i) {
+  for (std::string_view name : kPageNames) {
     auto* page = new TPanel(this);
-    page->SetName("page" + std::to_string(i));
-    page->SetParent(this);
-    page->SetBounds(0, kHeaderHeight, kWidth, kPageHeight);
+    page->SetName(std::string(name));
     page->SetBevelOuter(bvNone);
-    page->SetColor(kWizardColor);
+    page->SetColor(DefaultSkin::InstallerFace);
     page->SetVisible(false);
     panels.push_back(page);
   }
-  int textHeight = kButtonTop - 20;
   // welcome
-  RichEdit1 = AddText(this, panels[pgWelcome], "RichEdit1", textHeight);
-  AddNavButton(panels[pgWelcome], "welcomeNext", "Další", 260, pgDestination);
-  AddNavButton(panels[pgWelcome], "welcomeCancel", "Storno", 360, kCancelPage);
+  RichEdit1 = AddText(this, "RichEdit1");
+  AddNavButton("welcomeNext", "Další", pgDestination);
+  AddNavButton("welcomeCancel", "Storno", kCancelPage);
   // destination
-  RichEdit4 = AddText(this, panels[pgDestination], "RichEdit4", 150);
-  diskinfo = AddLabel(this, panels[pgDestination], "diskinfo", 12, 168, "", true);
+  RichEdit4 = AddText(this, "RichEdit4");
+  diskinfo = AddLabel(this, "diskinfo", "", true);
   diskinfo->SetAlignment(taCenter);
   SFolder = new TEdit(this);
   SFolder->SetName("SFolder");
-  SFolder->SetParent(panels[pgDestination]);
-  SFolder->SetBounds(12, 196, kWidth - 64, 22);
   SFolder->SetReadOnly(true);
-  SFolderBtn1 = AddNavButton(panels[pgDestination], "SFolderBtn1", "...", kWidth - 48, pgDestination);
-  SFolderBtn1->SetTop(196);
-  SFolderBtn1->SetWidth(36);
+  SFolderBtn1 = AddNavButton("SFolderBtn1", "...", pgDestination);
   SFolderBtn1->OnClick = [this](TObject* sender) { SFolderBtn1Click(sender); };
-  AddNavButton(panels[pgDestination], "destinationBack", "Zpět", 160, pgWelcome);
-  SpeedButton8 = AddNavButton(panels[pgDestination], "SpeedButton8", "Další", 260, pgOptions);
-  AddNavButton(panels[pgDestination], "destinationCancel", "Storno", 360, kCancelPage);
+  AddNavButton("destinationBack", "Zpět", pgWelcome);
+  SpeedButton8 = AddNavButton("SpeedButton8", "Další", pgOptions);
+  AddNavButton("destinationCancel", "Storno", kCancelPage);
   // options
-  RichEdit3 = AddText(this, panels[pgOptions], "RichEdit3", 150);
-  IcoToStart = AddCheck(this, panels[pgOptions], "IcoToStart", 176, "Umístit ikony do nabídky START", true);
+  RichEdit3 = AddText(this, "RichEdit3");
+  IcoToStart = AddCheck(this, "IcoToStart", "Umístit ikony do nabídky START", true);
   IcoToStart->OnClick = [this](TObject* sender) { IcoToStartClick(sender); };
-  IcoToDesktop =
-      AddCheck(this, panels[pgOptions], "IcoToDesktop", 204, "Umístit ikony do nabídky na plochu", false);
-  AddNavButton(panels[pgOptions], "optionsBack", "Zpět", 160, pgDestination);
-  AddNavButton(panels[pgOptions], "optionsNext", "Další", 260, pgSummary);
-  AddNavButton(panels[pgOptions], "optionsCancel", "Storno", 360, kCancelPage);
+  IcoToDesktop = AddCheck(this, "IcoToDesktop", "Umístit ikony do nabídky na plochu", false);
+  AddNavButton("optionsBack", "Zpět", pgDestination);
+  AddNavButton("optionsNext", "Další", pgSummary);
+  AddNavButton("optionsCancel", "Storno", kCancelPage);
   // summary
-  AddLabel(this, panels[pgSummary], "summaryHeading", 12, 8, "Start instalace", true);
-  AddLabel(this, panels[pgSummary], "summaryLine", 12, 30,
-           "Tlačítkem [Dokončit] spustíte instalaci programu");
+  AddLabel(this, "summaryHeading", "Start instalace", true);
+  AddLabel(this, "summaryLine", "Tlačítkem [Dokončit] spustíte instalaci programu");
   Memo2 = new TMemo(this);
   Memo2->SetName("Memo2");
-  Memo2->SetParent(panels[pgSummary]);
-  Memo2->SetBounds(12, 56, kWidth - 24, kButtonTop - 68);
-  AddNavButton(panels[pgSummary], "summaryBack", "Zpět", 160, pgOptions);
-  SpeedButton14 = AddNavButton(panels[pgSummary], "SpeedButton14", "Dokončit", 260, pgProgress);
+  AddNavButton("summaryBack", "Zpět", pgOptions);
+  SpeedButton14 = AddNavButton("SpeedButton14", "Dokončit", pgProgress);
   SpeedButton14->OnClick = [this](TObject* sender) { SpeedButton14Click(sender); };
-  AddNavButton(panels[pgSummary], "summaryCancel", "Storno", 360, kCancelPage);
+  AddNavButton("summaryCancel", "Storno", kCancelPage);
   // progress
-  RxRichEdit1 = AddText(this, panels[pgProgress], "RxRichEdit1", 160);
-  Promess = AddLabel(this, panels[pgProgress], "Promess", 12, 180, "");
+  RxRichEdit1 = AddText(this, "RxRichEdit1");
+  Promess = AddLabel(this, "Promess", "");
   Gauge1 = new TGauge(this);
   Gauge1->SetName("Gauge1");
-  Gauge1->SetParent(panels[pgProgress]);
-  Gauge1->SetBounds(12, 204, kWidth - 24, 20);
-  ProMB = AddLabel(this, panels[pgProgress], "ProMB", 12, 232, "0.00 MB");
+  ProMB = AddLabel(this, "ProMB", "0.00 MB");
   // finish
-  RxRichEdit2 = AddText(this, panels[pgFinish], "RxRichEdit2", 170);
-  finishNote = AddLabel(this, panels[pgFinish], "finishNote", 12, 184, "", true);
-  opendoc = AddCheck(this, panels[pgFinish], "opendoc", 212, "Otevřít manuál", true);
-  SpeedButton17 = AddNavButton(panels[pgFinish], "SpeedButton17", "Zavřít", 360, pgFinish);
+  RxRichEdit2 = AddText(this, "RxRichEdit2");
+  finishNote = AddLabel(this, "finishNote", "", true);
+  opendoc = AddCheck(this, "opendoc", "Otevřít manuál", true);
+  SpeedButton17 = AddNavButton("SpeedButton17", "Zavřít", pgFinish);
   SpeedButton17->OnClick = [this](TObject* sender) { SpeedButton17Click(sender); };
   // uninstall
-  Unmess = AddLabel(this, panels[pgUninstall], "Unmess", 12, 4, "", true);
-  unrx = AddText(this, panels[pgUninstall], "unrx", 150);
-  unrx->SetTop(26);
-  AddLabel(this, panels[pgUninstall], "undirLabel", 12, 182, "Adresář:");
-  undir = AddLabel(this, panels[pgUninstall], "undir", 80, 182, "");
-  stuninst = AddLabel(this, panels[pgUninstall], "stuninst", 12, 204, "");
+  Unmess = AddLabel(this, "Unmess", "", true);
+  unrx = AddText(this, "unrx");
+  AddLabel(this, "undirLabel", "Adresář:");
+  undir = AddLabel(this, "undir", "");
+  stuninst = AddLabel(this, "stuninst", "");
   Gauge2 = new TGauge(this);
   Gauge2->SetName("Gauge2");
-  Gauge2->SetParent(panels[pgUninstall]);
-  Gauge2->SetBounds(12, 226, kWidth - 24, 16);
-  SpeedButton18 = AddNavButton(panels[pgUninstall], "SpeedButton18", "Odinstalovat", 12, pgUninstall);
-  SpeedButton16 = AddNavButton(panels[pgUninstall], "SpeedButton16", "Odinstalovat", 260, pgUninstall);
+  SpeedButton18 = AddNavButton("SpeedButton18", "Odinstalovat", pgUninstall);
+  SpeedButton16 = AddNavButton("SpeedButton16", "Odinstalovat", pgUninstall);
   for (TAlphaButton* button : {SpeedButton18, SpeedButton16})
     button->OnClick = [this](TObject* sender) { SpeedButton18Click(sender); };
-  AddNavButton(panels[pgUninstall], "uninstallCancel1", "Storno", 110, kCancelPage);
-  AddNavButton(panels[pgUninstall], "uninstallCancel2", "Storno", 360, kCancelPage);
-  closeUninstall = AddNavButton(panels[pgUninstall], "closeUninstall", "Zavřít", 360, kCancelPage);
+  AddNavButton("uninstallCancel1", "Storno", kCancelPage);
+  AddNavButton("uninstallCancel2", "Storno", kCancelPage);
+  closeUninstall = AddNavButton("closeUninstall", "Zavřít", kCancelPage);
   closeUninstall->SetVisible(false);
   for (TRichEdit* text : {RichEdit1, RichEdit4, RichEdit3, RxRichEdit1, RxRichEdit2, unrx})
     text->OnURLClick = [this](TObject* sender, const std::string& link) { RichEdit1URLClick(sender, link); };
+}
+
+void TForm3::PlaceLayout() {
+  const std::string_view welcome = kPageNames[pgWelcome], destination = kPageNames[pgDestination],
+                         options = kPageNames[pgOptions], summary = kPageNames[pgSummary],
+                         progress = kPageNames[pgProgress], finish = kPageNames[pgFinish],
+                         uninstall = kPageNames[pgUninstall];
+  // The folder field leaves room for its key at the right margin.
+  const int folderKeyWidth = DefaultSkin::LookSize(DefaultSkin::Look::Button).X;
+  const int folderKeyLeft = kWidth - kMargin - folderKeyWidth;
+  const int folderTop = 196;
+  std::vector<Placement> layout = {
+      {"Panel2", "", alNone, 0, 0, kHeaderHeight, kHeaderHeight},
+      {"Image1", "Panel2", alNone, kPictureInset, kPictureInset, kPicture, kPicture},
+      {"titl", "", alNone, kHeaderHeight, 0, kWidth - kHeaderHeight, kHeaderHeight},
+  };
+  for (std::string_view page : kPageNames)
+    layout.push_back({page, "", alNone, 0, kHeaderHeight, kWidth, kPageHeight});
+  const Placement pages[] = {
+      Row("RichEdit1", welcome, kTextTop, kButtonTop - 20),
+      Key("welcomeNext", welcome, kNextLeft),
+      Key("welcomeCancel", welcome, kCancelLeft),
+
+      Row("RichEdit4", destination, kTextTop, 150),
+      Label("diskinfo", destination, kMargin, 168),
+      {"SFolder", destination, alNone, kMargin, folderTop, folderKeyLeft - 4 - kMargin, kEditHeight},
+      {"SFolderBtn1", destination, alNone, folderKeyLeft, folderTop, folderKeyWidth,
+       DefaultSkin::LookSize(DefaultSkin::Look::Button).Y},
+      Key("destinationBack", destination, kBackLeft),
+      Key("SpeedButton8", destination, kNextLeft),
+      Key("destinationCancel", destination, kCancelLeft),
+
+      Row("RichEdit3", options, kTextTop, 150),
+      Check("IcoToStart", options, 176),
+      Check("IcoToDesktop", options, 204),
+      Key("optionsBack", options, kBackLeft),
+      Key("optionsNext", options, kNextLeft),
+      Key("optionsCancel", options, kCancelLeft),
+
+      Label("summaryHeading", summary, kMargin, 8),
+      Label("summaryLine", summary, kMargin, 30),
+      Row("Memo2", summary, 56, kButtonTop - 68),
+      Key("summaryBack", summary, kBackLeft),
+      Key("SpeedButton14", summary, kNextLeft),
+      Key("summaryCancel", summary, kCancelLeft),
+
+      Row("RxRichEdit1", progress, kTextTop, 160),
+      Label("Promess", progress, kMargin, 180),
+      Row("Gauge1", progress, 204, 20),
+      Label("ProMB", progress, kMargin, 232),
+
+      Row("RxRichEdit2", finish, kTextTop, 170),
+      Label("finishNote", finish, kMargin, 184),
+      Check("opendoc", finish, 212),
+      Key("SpeedButton17", finish, kCancelLeft),
+
+      Label("Unmess", uninstall, kMargin, 4),
+      Row("unrx", uninstall, 26, 150),
+      Label("undirLabel", uninstall, kMargin, 182),
+      Label("undir", uninstall, 80, 182),
+      Label("stuninst", uninstall, kMargin, 204),
+      Row("Gauge2", uninstall, 226, 16),
+      Key("SpeedButton18", uninstall, kMargin),
+      Key("SpeedButton16", uninstall, kNextLeft),
+      Key("uninstallCancel1", uninstall, 110),
+      Key("uninstallCancel2", uninstall, kCancelLeft),
+      Key("closeUninstall", uninstall, kCancelLeft),
+  };
+  layout.insert(layout.end(), std::begin(pages), std::end(pages));
+  PlaceControls(*this, layout);
 }
 
 void TForm3::FormCreate() {
@@ -261,10 +331,10 @@ void TForm3::SelectPage(int page) {
 // The header image list holds no pictures of its own: the header shows the page's colour mark.
 void TForm3::ShowHeaderPicture(int page) {
   TBitmap& picture = Image1->Picture();
-  picture.SetSize(32, 32);
-  picture.Canvas().Brush().SetColor(clWhite);
-  picture.Canvas().FillRect({0, 0, 32, 32});
-  picture.Canvas().Brush().SetColor(kWizardColor);
+  picture.SetSize(kPicture, kPicture);
+  picture.Canvas().Brush().SetColor(DefaultSkin::InstallerText);
+  picture.Canvas().FillRect({0, 0, kPicture, kPicture});
+  picture.Canvas().Brush().SetColor(DefaultSkin::InstallerFace);
   picture.Canvas().FillRect({4, 4 + page, 28, 8 + 2 * page});
   Image1->Invalidate();
 }

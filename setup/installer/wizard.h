@@ -117,8 +117,9 @@ public:
 private:
   void BuildLayout();
   void BuildPages();
-  TAlphaButton* AddNavButton(TPanel* page, const std::string& name, const std::string& caption, int left,
-                             int target);
+  // Gives every control of the header and the pages its parent and bounds.
+  void PlaceLayout();
+  TAlphaButton* AddNavButton(const std::string& name, const std::string& caption, int target);
   void SelectPage(int page);
   void ShowHeaderPicture(int page);
   void FinishInstall(const std::string& error, int failures);

@@ -1,5 +1,6 @@
 #include "setup/uninstaller/unin.h"
 
+#include "library/DefaultSkin.h"
 #include "library/KrFiles.h"
 #include "platform/system/RegistryStore.h"
 #include "platform/system/XdgFolders.h"
@@ -8,16 +9,50 @@
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/Gauge.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Placement.h"
 
 TForm6* Form6 = nullptr;
 
 namespace {
 
-TLabel* AddLabel(TForm* form, const std::string& name, int left, int top, const std::string& caption) {
+constexpr int kWidth = 347, kHeight = 229;
+constexpr int kMargin = 16, kLabelRight = 320, kLabelHeight = 20;
+constexpr int kProgramLeft = 130, kHeadingTop = 10, kFolderTop = 36;
+// One row a step: its check box, its progress bar beside it.
+constexpr int kFirstStepTop = 70, kStepPitch = 30, kCheckWidth = 170, kCheckHeight = 20;
+constexpr int kBarLeft = 190, kBarDrop = 2, kBarWidth = 140, kBarHeight = 16;
+constexpr int kButtonTop = 180, kCancelLeft = 150, kUninstallLeft = 245, kButtonWidth = 85,
+              kButtonHeight = 28;
+
+constexpr Placement Label(std::string_view name, int left, int top) {
+  return {name, "", alNone, left, top, kLabelRight - left, kLabelHeight};
+}
+
+constexpr Placement Step(std::string_view check, int row) {
+  return {check, "", alNone, kMargin, kFirstStepTop + kStepPitch * row, kCheckWidth, kCheckHeight};
+}
+
+constexpr Placement StepBar(std::string_view bar, int row) {
+  return {bar, "", alNone, kBarLeft, kFirstStepTop + kStepPitch * row + kBarDrop, kBarWidth, kBarHeight};
+}
+
+constexpr Placement kLayout[] = {
+    Label("Label3", kMargin, kHeadingTop),
+    Label("Label1", kProgramLeft, kHeadingTop),
+    Label("Label2", kMargin, kFolderTop),
+    Step("cb1", 0),
+    StepBar("pr1", 0),
+    Step("cb2", 1),
+    StepBar("pr2", 1),
+    Step("cb3", 2),
+    StepBar("pr3", 2),
+    {"SpeedButton1", "", alNone, kCancelLeft, kButtonTop, kButtonWidth, kButtonHeight},
+    {"SpeedButton2", "", alNone, kUninstallLeft, kButtonTop, kButtonWidth, kButtonHeight},
+};
+
+TLabel* AddLabel(TForm* form, const std::string& name, const std::string& caption) {
   auto* label = new TLabel(form);
   label->SetName(name);
-  label->SetParent(form);
-  label->SetBounds(left, top, 320 - left, 20);
   label->SetCaption(caption);
   label->Font().SetSize(11);
   return label;
@@ -44,41 +79,34 @@ void TForm6::BuildLayout() {
   SetName("Form6");
   SetCaption("Form6");
   SetBorderStyle(bsDialog);
-  SetColor(clBtnFace);
-  SetBounds(0, 0, 347, 229);
-  TLabel* heading = AddLabel(this, "Label3", 16, 10, "UNINSTALL:");
-  heading->Font().SetColor(clMaroon);
+  SetColor(DefaultSkin::DialogFace);
+  SetBounds(0, 0, kWidth, kHeight);
+  TLabel* heading = AddLabel(this, "Label3", "UNINSTALL:");
+  heading->Font().SetColor(DefaultSkin::DialogWarning);
   heading->Font().SetStyle(fsBold);
-  Label1 = AddLabel(this, "Label1", 130, 10, "Label1");
-  Label2 = AddLabel(this, "Label2", 16, 36, "Label2");
+  Label1 = AddLabel(this, "Label1", "Label1");
+  Label2 = AddLabel(this, "Label2", "Label2");
   const char* captions[] = {"Remove files", "Delete links", "Remove registry entries"};
   TCheckBox** boxes[] = {&cb1, &cb2, &cb3};
   TGauge** bars[] = {&pr1, &pr2, &pr3};
   for (int i = 0; i < 3; ++i) {
     auto* box = new TCheckBox(this);
     box->SetName("cb" + std::to_string(i + 1));
-    box->SetParent(this);
-    box->SetBounds(16, 70 + 30 * i, 170, 20);
     box->SetCaption(captions[i]);
     *boxes[i] = box;
     auto* bar = new TGauge(this);
     bar->SetName("pr" + std::to_string(i + 1));
-    bar->SetParent(this);
-    bar->SetBounds(190, 72 + 30 * i, 140, 16);
     *bars[i] = bar;
   }
   SpeedButton1 = new TButton(this);
   SpeedButton1->SetName("SpeedButton1");
-  SpeedButton1->SetParent(this);
-  SpeedButton1->SetBounds(150, 180, 85, 28);
   SpeedButton1->SetCaption("Cancel");
   SpeedButton1->OnClick = [this](TObject* sender) { SpeedButton1Click(sender); };
   SpeedButton2 = new TButton(this);
   SpeedButton2->SetName("SpeedButton2");
-  SpeedButton2->SetParent(this);
-  SpeedButton2->SetBounds(245, 180, 85, 28);
   SpeedButton2->SetCaption("Uninstall");
   SpeedButton2->OnClick = [this](TObject* sender) { SpeedButton2Click(sender); };
+  PlaceControls(*this, kLayout);
 }
 
 void TForm6::FormCreate() {

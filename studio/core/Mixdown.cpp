@@ -6,12 +6,6 @@
 #include "platform/core/Paths.h"
 #include "studio/core/avistrm.h"
 
-namespace {
-
-constexpr int kMixdownTrack = 10;
-
-}  // namespace
-
 std::string MixedVideoName(const std::string& videoPath) { return ChangeFileExt(videoPath, "") + "_sv.avi"; }
 
 Mixdown::Mixdown(Ports ports)
@@ -31,7 +25,7 @@ void Mixdown::createfinal() {
     return;
   }
   ITrack* selected = studio_.SelectedTrack();
-  ITrack* track = studio_.AddTrack("final", kMixdownTrack);
+  ITrack* track = studio_.AddTrack("final", TrackType::Mixdown);
   if (!track) return;
   running_ = true;
   closeRequested_ = false;

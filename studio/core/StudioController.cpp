@@ -30,11 +30,15 @@ public:
 };
 SilentMeter silentMeter;
 
-constexpr int kTypeBare = -1, kTypeWave = 0, kTypeAudio = 1, kTypeVideo = 2, kTypeMixdown = 10;
-
-bool KnownType(int type) {
-  return type == kTypeBare || type == kTypeWave || type == kTypeAudio || type == kTypeVideo ||
-         type == kTypeMixdown;
+bool KnownType(TrackType type) {
+  switch (type) {
+    case TrackType::Bare:
+    case TrackType::Wave:
+    case TrackType::Audio:
+    case TrackType::Video:
+    case TrackType::Mixdown: return true;
+  }
+  return false;
 }
 
 std::string ChannelsText(const TrackAudio& audio) { return audio.channels < 2 ? "MONO  " : "STEREO "; }
@@ -80,8 +84,8 @@ void StudioController::SetPeakDisplay(IPeakDisplay* display) {
 void StudioController::Start(IMixerInputs& inputs) {
   list_.ClearRows();
   rows_.clear();
-  for (int i = 1; i <= 8; ++i) AddTrack("TRACK " + std::to_string(i), kTypeWave);
-  videoTrack_ = AddTrack("VIDEO", kTypeVideo);
+  for (int i = 1; i <= 8; ++i) AddTrack("TRACK " + std::to_string(i), TrackType::Wave);
+  videoTrack_ = AddTrack("VIDEO", TrackType::Video);
   std::vector<std::string> names;
   try {
     names = inputs.InputNames();
@@ -93,13 +97,13 @@ void StudioController::Start(IMixerInputs& inputs) {
   panel_.SetInputs(names);
 }
 
-ITrack* StudioController::AddTrack(const std::string& name, int type) {
+ITrack* StudioController::AddTrack(const std::string& name, TrackType type) {
   if (!KnownType(type)) return lastMade_;
   ITrack* track = maker_.MakeTrack(type, TrackCount() + 1);
   if (!track) return lastMade_;
   track->SetCaptionText(name);
-  track->SetTrackEvent([this](ITrack* sender, int code) { onTrack(sender, code); });
-  if (type < kTypeMixdown) {
+  track->SetTrackEvent([this](ITrack* sender, TrackEventCode code) { onTrack(sender, code); });
+  if (type != TrackType::Mixdown) {
     rows_.push_back(track);
     list_.AddRow(name);
   }
@@ -173,21 +177,21 @@ void StudioController::ShowArmedTexts(const TrackAudio& audio) {
                                          FormatFixed(audio.samplesPerSec / 1000.0, 1, 1) + "kHz");
 }
 
-void StudioController::onTrack(ITrack* track, int code) {
+void StudioController::onTrack(ITrack* track, TrackEventCode code) {
   if (!track) return;
   Call(commands_.prepareRec);
   switch (code) {
-    case 0: selectTrack(track); break;
-    case 1: {
+    case TrackEventCode::Select: selectTrack(track); break;
+    case TrackEventCode::PlaySwitchedOn: {
       int row = track->TrackNumber() - 1;
       if (HasRow(track) && row < TrackCount()) list_.SetRowChecked(row, track->PlayDown());
       break;
     }
-    case 2:
+    case TrackEventCode::RecordDisarmed:
       ShowDisarmedTexts();
       armed_ = nullptr;
       break;
-    case 3:
+    case TrackEventCode::RecordArmed:
       panel_.SetText(RecorderText::Track, track->CaptionText());
       if (track->Kind() != TrackKind::Wave) return;
       if (track->prepared()) {
@@ -196,16 +200,15 @@ void StudioController::onTrack(ITrack* track, int code) {
         ArmFrom(*track);
       }
       break;
-    case 13: timeline_.ShowTrackScale(track); break;
-    case 20: try { meter_->start(true);
+    case TrackEventCode::AutomationWritten: timeline_.ShowTrackScale(track); break;
+    case TrackEventCode::FileSet: try { meter_->start(true);
       } catch (const std::exception& error) {
         Report(error);  // the file is set all the same
       }
       Call(commands_.saveProject);
       break;
-    case 21: meter_->stop(); break;
-    case 101: Call(commands_.saveProject); break;
-    default: break;
+    case TrackEventCode::FileChoosing: meter_->stop(); break;
+    case TrackEventCode::FileOpened: Call(commands_.saveProject); break;
   }
   Refresh(*track);
 }

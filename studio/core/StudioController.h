@@ -52,9 +52,9 @@ public:
   // listed leave the list empty and are told on the status line: the studio starts without.
   void Start(IMixerInputs& inputs);
 
-  // Types -1, 0, 1, 2 and 10 (10: a track without a list row, for the mixdown); any other
-  // type makes nothing and answers the track made last.
-  ITrack* AddTrack(const std::string& name, int type);
+  // A mixdown track gets no list row; a value outside TrackType makes nothing and answers the
+  // track made last.
+  ITrack* AddTrack(const std::string& name, TrackType type);
   // Frees a track made without a list row; no reference to it stays behind.
   void FreeTrack(ITrack* track);
   // The track of a list row; nullptr outside the rows.
@@ -64,7 +64,7 @@ public:
   void setPos(int column) { timeline_.SetPos(column); }
 
   void selectTrack(ITrack* track);
-  void onTrack(ITrack* track, int code);
+  void onTrack(ITrack* track, TrackEventCode code);
   ITrack* SelectedTrack() const { return selected_; }
   ITrack* ArmedTrack() const { return armed_; }
   // No track is armed any more and the level meter captures into none.

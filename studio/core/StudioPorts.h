@@ -21,6 +21,10 @@ struct TrackAudio {
 
 enum class TrackKind { Base, Wave, Video, Audio };
 
+// What the track factory makes: a bare strip, a wave track, an audio-file track, the video's
+// sound, or a wave track without a list row for the mixdown.
+enum class TrackType : int { Bare = -1, Wave = 0, Audio = 1, Video = 2, Mixdown = 10 };
+
 // The open project's path; empty while no project is open, and tracks then open no files.
 extern std::string projectname;
 
@@ -29,8 +33,21 @@ class TCustomWaveStream;
 class TWaveScale;
 class Tmurvane;
 
+// What a strip tells the window. The play and record buttons send the strip's state as the
+// code, so the first four share their values with StripMode.
+enum class TrackEventCode : int {
+  Select = 0,  // make the track the selected one; also the play switch turned off
+  PlaySwitchedOn = 1,
+  RecordDisarmed = 2,
+  RecordArmed = 3,
+  AutomationWritten = 13,  // pan automation written while the track stood: show its scale again
+  FileSet = 20,
+  FileChoosing = 21,  // before a file is chosen: the level meter lets go of its capture
+  FileOpened = 101,
+};
+
 class ITrack;
-using TrackEventHandler = std::function<void(ITrack* sender, int code)>;
+using TrackEventHandler = std::function<void(ITrack* sender, TrackEventCode code)>;
 
 // A track strip as the main window uses it.
 class ITrack {
@@ -63,7 +80,7 @@ public:
   virtual double getMMPos() = 0;
   virtual void setMMPos(double seconds) = 0;
   virtual void SetRec(bool on) = 0;
-  // The record button's own reaction to its state: reports event 3 while armed, 2 while not.
+  // The record button's own reaction to its state: reports RecordArmed or RecordDisarmed.
   virtual void RecordButtonClick() {}
   // Opens that file, asking for a format with the new-recording dialog when there is none yet.
   virtual void setTrack(const std::string& fileName) {}
@@ -143,7 +160,7 @@ public:
 class ITrackMaker {
 public:
   virtual ~ITrackMaker() = default;
-  virtual ITrack* MakeTrack(int type, int number) = 0;
+  virtual ITrack* MakeTrack(TrackType type, int number) = 0;
   // Frees a track it made that has no list row (the others go with the window); a maker that
   // keeps its tracks to the end frees nothing here.
   virtual void FreeTrack(ITrack* track) {}

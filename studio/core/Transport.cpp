@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <exception>
 
+#include "audio/ColumnValue.h"
+#include "audio/Wave.h"
 #include "platform/core/Numbers.h"
 
 namespace {
@@ -338,12 +340,11 @@ void Transport::peakProgress(int64_t /*bytes*/, uint32_t levels, double seconds)
   if (!armed || studio_.SelectedTrack() != armed) return;
   const int64_t column = timeline_.mmToPos(seconds);
   if (column == lastRecordedColumn_) return;
-  const int left = static_cast<int16_t>(levels & 0xFFFF) / 250;
-  const int right = static_cast<int16_t>(levels >> 16) / 250;
-  const uint32_t peaks = (uint32_t(left) & 0xFF) << 16 | (uint32_t(right) & 0xFF) << 24;
+  const int left = WSampleLeft(levels) / 250;
+  const int right = WSampleRight(levels) / 250;
   for (int64_t each = lastRecordedColumn_ + 1; each <= column; ++each) {
     const int at = static_cast<int>(each);
-    armed->setrec(at, (armed->getrec(at) & 0xFFFF) | peaks);
+    armed->setrec(at, ColumnValue(armed->getrec(at)).WithPeaks(left, right).Bits());
   }
   timeline_.drawitems(static_cast<int>(lastRecordedColumn_), static_cast<int>(column));
   lastRecordedColumn_ = column;

@@ -23,7 +23,6 @@ namespace {
 TLabel* AddCentredLabel(TAboutbox* box, const std::string& name) {
   auto* label = new TLabel(box);
   label->SetName(name);
-  label->SetParent(box);
   label->SetAutoSize(false);
   label->SetAlignment(taCenter);
   label->SetTransparent(true);
@@ -40,8 +39,6 @@ TAboutbox::TAboutbox(TComponent* owner) : TForm(owner) {
 
   Image1 = new TImage(this);
   Image1->SetName("Image1");
-  Image1->SetParent(this);
-  Image1->SetAlign(alClient);
   Image1->SetCursor(crHandPoint);
   Image1->OnClick = [this](TObject* sender) { Image1Click(sender); };
 
@@ -53,7 +50,6 @@ TAboutbox::TAboutbox(TComponent* owner) : TForm(owner) {
   DefaultSkin::ApplyLook(*look, DefaultSkin::Look::Button);
   SpeedButton1 = new TAlphaButton(this);
   SpeedButton1->SetName("SpeedButton1");
-  SpeedButton1->SetParent(this);
   SpeedButton1->SetDsg(look);
   SpeedButton1->OnClick = [this](TObject* sender) { SpeedButton1Click(sender); };
 

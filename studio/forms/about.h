@@ -11,7 +11,8 @@ class TTimer;
 // A small picture window that names the program, also its splash: created hidden with the
 // other windows, it shows itself on the second tick of its one-second timer, stays in front
 // and closes itself on the 16th tick after it showed. A click on the picture closes it at
-// once; shown again later, it runs the same course.
+// once; shown again later, it runs the same course. The box makes its controls; a program's box
+// places them on its picture.
 class TAboutbox : public TForm {
 public:
   explicit TAboutbox(TComponent* owner);

@@ -7,6 +7,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Placement.h"
 #include "platform/ui/SpinEdit.h"
 
 Tmmldlg* mmldlg = nullptr;
@@ -14,35 +15,36 @@ Tmmldlg* mmldlg = nullptr;
 namespace {
 
 constexpr int kWidth = 340, kHeight = 192;
+constexpr int kMargin = 16;
+constexpr int kLabelHeight = 14, kEditHeight = 22;
+constexpr int kNameLabelTop = 16, kNameTop = kNameLabelTop + 18;
+// Minutes and seconds side by side, each under its label.
+constexpr int kSpinWidth = 70, kSpinHeight = 24, kSecondsLeft = 104;
+constexpr int kLengthLabelTop = 66, kSpinTop = kLengthLabelTop + 18;
+constexpr int kButtonTop = 140, kOkLeft = 150, kCancelLeft = 240;
 
-TLabel* AddLabel(TComponent* owner, TWinControl* parent, int left, int top, const std::string& caption) {
+TLabel* AddLabel(TComponent* owner, const std::string& name, const std::string& caption) {
   auto* label = new TLabel(owner);
-  label->SetParent(parent);
-  label->SetLeft(left);
-  label->SetTop(top);
+  label->SetName(name);
+  label->SetAutoSize(false);
   label->SetCaption(caption);
   label->SetTransparent(true);
   DefaultSkin::ApplyFont(label->Font(), DefaultSkin::TextMuted);
   return label;
 }
 
-TSpinEdit* AddSpin(TComponent* owner, TWinControl* parent, const std::string& name, int left, int max) {
+TSpinEdit* AddSpin(TComponent* owner, const std::string& name, int max) {
   auto* spin = new TSpinEdit(owner);
   spin->SetName(name);
-  spin->SetParent(parent);
-  spin->SetBounds(left, 84, 70, 24);
   spin->SetMinValue(0);
   spin->SetMaxValue(max);
   return spin;
 }
 
-TAlphaButton* AddButton(TComponent* owner, TWinControl* parent, TMZDesigner* look, const std::string& name,
-                        int left, const std::string& caption) {
+TAlphaButton* AddButton(TComponent* owner, TMZDesigner* look, const std::string& name,
+                        const std::string& caption) {
   auto* button = new TAlphaButton(owner);
   button->SetName(name);
-  button->SetParent(parent);
-  button->SetLeft(left);
-  button->SetTop(140);
   button->SetCaption(caption);
   DefaultSkin::ApplyFont(button->Font());
   button->SetDsg(look);
@@ -65,27 +67,37 @@ void Tmmldlg::BuildLayout() {
   SetBounds(0, 0, kWidth, kHeight);
   panel = new TMZPanel(this);
   panel->SetName("panel");
-  panel->SetParent(this);
-  panel->SetAlign(alClient);
   panel->SetBevelOuter(bvNone);
   panel->Setbmp(*DefaultSkin::PanelPicture(kWidth, kHeight));
-  AddLabel(this, panel, 16, 16, "Projekt");
+  AddLabel(this, "Label1", "Projekt");
   fname = new TEdit(this);
   fname->SetName("fname");
-  fname->SetParent(panel);
-  fname->SetBounds(16, 34, kWidth - 32, 22);
   fname->SetReadOnly(true);
-  AddLabel(this, panel, 16, 66, "Minuty");
-  AddLabel(this, panel, 104, 66, "Sekundy");
-  min = AddSpin(this, panel, "min", 16, 99);
+  AddLabel(this, "Label2", "Minuty");
+  AddLabel(this, "Label3", "Sekundy");
+  min = AddSpin(this, "min", 99);
   min->SetEditorEnabled(false);
-  sec = AddSpin(this, panel, "sec", 104, 59);
+  sec = AddSpin(this, "sec", 59);
   auto* look = new TMButtonDesigner(this);
   DefaultSkin::ApplyLook(*look, DefaultSkin::Look::Button);
-  btOK = AddButton(this, panel, look, "btOK", 150, "OK");
+  btOK = AddButton(this, look, "btOK", "OK");
   btOK->OnClick = [this](TObject* sender) { btOKClick(sender); };
-  AlphaButton1 = AddButton(this, panel, look, "AlphaButton1", 240, "Zrušit");
+  AlphaButton1 = AddButton(this, look, "AlphaButton1", "Zrušit");
   AlphaButton1->OnClick = [this](TObject* sender) { AlphaButton1Click(sender); };
+
+  const TPoint key = DefaultSkin::LookSize(DefaultSkin::Look::Button);
+  const Placement layout[] = {
+      {"panel", "", alClient, 0, 0, kWidth, kHeight},
+      {"Label1", "panel", alNone, kMargin, kNameLabelTop, kWidth - 2 * kMargin, kLabelHeight},
+      {"fname", "panel", alNone, kMargin, kNameTop, kWidth - 2 * kMargin, kEditHeight},
+      {"Label2", "panel", alNone, kMargin, kLengthLabelTop, kSpinWidth, kLabelHeight},
+      {"Label3", "panel", alNone, kSecondsLeft, kLengthLabelTop, kSpinWidth, kLabelHeight},
+      {"min", "panel", alNone, kMargin, kSpinTop, kSpinWidth, kSpinHeight},
+      {"sec", "panel", alNone, kSecondsLeft, kSpinTop, kSpinWidth, kSpinHeight},
+      {"btOK", "panel", alNone, kOkLeft, kButtonTop, key.X, key.Y},
+      {"AlphaButton1", "panel", alNone, kCancelLeft, kButtonTop, key.X, key.Y},
+  };
+  PlaceControls(*this, layout);
 }
 
 void Tmmldlg::FormCreate() { min->SetCtl3D(false); }

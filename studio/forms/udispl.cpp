@@ -2,9 +2,11 @@
 
 #include <cstdlib>
 
+#include "library/DefaultSkin.h"
 #include "platform/core/Numbers.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Panel.h"
+#include "platform/ui/Placement.h"
 #include "platform/video/MediaGraph.h"
 #include "platform/video/VideoWindow.h"
 #include "studio/tracks/wvtrack.h"
@@ -13,8 +15,13 @@ Tvdisplay* vdisplay = nullptr;
 
 namespace {
 constexpr int64_t kNsPerMs = 1000000;
-constexpr TColor kFormColor = 2368560;
-constexpr TColor kPictureColor = 6906714;
+// Floating, the display takes this size; docked, its site's.
+constexpr int kFloatWidth = 371, kFloatHeight = 226;
+// The picture window starts empty; calcrect fits it to the video.
+constexpr Placement kLayout[] = {
+    {"pd", "", alClient, 0, 0, kFloatWidth, kFloatHeight},
+    {"vwin", "pd", alNone, 0, 0, 0, 0},
+};
 }  // namespace
 
 Tvdisplay::Tvdisplay(TComponent* owner, SoundSystem& sound, TWinControl* dockSite)
@@ -24,19 +31,16 @@ Tvdisplay::Tvdisplay(TComponent* owner, SoundSystem& sound, TWinControl* dockSit
   SetCaption("vdisplay");
   SetBorderStyle(bsSizeToolWin);
   SetFormStyle(fsStayOnTop);
-  SetColor(kFormColor);
-  SetBounds(0, 0, 371, 226);
+  SetColor(DefaultSkin::VideoFace);
+  SetBounds(0, 0, kFloatWidth, kFloatHeight);
   pd = new TPanel(this);
   pd->SetName("pd");
-  pd->SetParent(this);
-  pd->SetAlign(alClient);
   pd->SetBevelOuter(bvNone);
-  pd->SetColor(kPictureColor);
+  pd->SetColor(DefaultSkin::VideoGround);
   pd->SetCaption("");
   vwin = new TVideoWindow(this);
   vwin->SetName("vwin");
-  vwin->SetParent(pd);
-  vwin->SetBounds(0, 0, 0, 0);
+  PlaceControls(*this, kLayout);
   EndLoad();
   vwin->SetGraph(fg.get());
   pd->OnResize = [this](TObject*) { calcrect(); };
@@ -172,7 +176,7 @@ void Tvdisplay::ManualFloat(int left, int top) {
   SetAlign(alNone);
   SetParent(nullptr);
   SetBorderStyle(bsSizeToolWin);
-  SetBounds(left, top, 371, 226);
+  SetBounds(left, top, kFloatWidth, kFloatHeight);
   Show();
   calcrect();
 }

@@ -62,14 +62,14 @@ constexpr int kIconSize = 12;
 class StripMaker : public ITrackMaker {
 public:
   StripMaker(TSonavox& window, SoundSystem& sound) : window_(window), sound_(sound) {}
-  ITrack* MakeTrack(int type, int number) override {
+  ITrack* MakeTrack(TrackType type, int number) override {
     Tbtrack* strip = nullptr;
     switch (type) {
-      case -1: strip = Make<Tbtrack>(number); break;
-      case 0:
-      case 10: strip = Make<Twtrack>(number, sound_); break;
-      case 1: strip = Make<TaTrack>(number, sound_); break;
-      case 2: strip = Make<TvTrack>(number); break;
+      case TrackType::Bare: strip = Make<Tbtrack>(number); break;
+      case TrackType::Wave:
+      case TrackType::Mixdown: strip = Make<Twtrack>(number, sound_); break;
+      case TrackType::Audio: strip = Make<TaTrack>(number, sound_); break;
+      case TrackType::Video: strip = Make<TvTrack>(number); break;
       default: return nullptr;
     }
     return strip;
@@ -317,7 +317,7 @@ namespace skin = DefaultSkin;
 constexpr int kStatusHeight = 24, kLowerHeight = 260, kTopBarHeight = 42, kMinHeight = 580;
 constexpr int kRestoredWidth = 1280, kRestoredHeight = 800;
 constexpr int kStrips = 9;  // eight wave tracks and the video's
-constexpr int kMixerWidth = kStrips * Tbtrack::StripWidth;
+constexpr int kMixerWidth = kStrips * Tbtrack::kStripWidth;
 constexpr int kDockStripWidth = 6, kRecorderWidth = 420, kRecorderInfoHeight = 150;
 constexpr int kSplitterWidth = 4, kVideoWidth = 320, kVideoTitleHeight = 26, kTrackListWidth = 170,
               kEditBarHeight = 30;
@@ -561,7 +561,7 @@ void TSonavox::BuildLayout() {
       {"pdock", "plower", alLeft, 0, 0, kDockStripWidth, kLowerHeight},
       {"MZP1", "plower", alRight, kRestoredWidth - kRecorderWidth, 0, kRecorderWidth, kLowerHeight},
       {"ScrollBox1", "plower", alClient},
-      {"pmix", "ScrollBox1", alNone, 0, 0, kMixerWidth, Tbtrack::StripHeight},
+      {"pmix", "ScrollBox1", alNone, 0, 0, kMixerWidth, Tbtrack::kStripHeight},
       {"svrecorder", "MZP1", alNone, 0, 0, kRecorderWidth, kRecorderInfoHeight},
       {"dTrack", "svrecorder", alNone, 10, 8, 120, 16},
       {"lbrec", "svrecorder", alNone, 150, 8, 40, 16},

@@ -9,7 +9,7 @@ Tdmsync::Tdmsync(TComponent* owner) : TComponent(owner) {
   Timer1 = new TTimer(this);
   Timer1->SetName("Timer1");
   Timer1->SetInterval(250);
-  Timer1->SetTag(3020);
+  Timer1->SetTag(kFirstTag);
   Timer1->SetOnTimer([this](TObject* sender) { Timer1Timer(sender); });
 }
 

@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "audio/pack/PlaySoundFile.h"
+#include "library/DefaultSkin.h"
 #include "platform/core/Paths.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Placement.h"
 #include "platform/ui/Timer.h"
 
 Twtbox* wtbox = nullptr;
@@ -17,6 +19,12 @@ namespace {
 constexpr int kSize = 148;
 constexpr int kStepsPerSecond = 20;
 constexpr int kAlpha = 188;
+// The count fills the middle of the pie.
+constexpr int kCountHeight = 110;
+constexpr Placement kLayout[] = {
+    {"gg", "", alClient, 0, 0, kSize, kSize},
+    {"Label1", "", alNone, 0, (kSize - kCountHeight) / 2, kSize, kCountHeight},
+};
 }  // namespace
 
 TPieGauge::TPieGauge(TComponent* owner) : TGraphicControl(owner) {}
@@ -35,7 +43,7 @@ void TPieGauge::Paint() {
   TCanvas& canvas = Canvas();
   const double cx = Width() / 2.0, cy = Height() / 2.0;
   const double radius = std::min(cx, cy) - 1;
-  canvas.Pen().SetColor(clGray);
+  canvas.Pen().SetColor(DefaultSkin::CountdownRim);
   canvas.Brush().SetColor(Color());
   std::vector<TPoint> circle;
   std::vector<TPoint> pie{Point(int(cx), int(cy))};
@@ -50,7 +58,7 @@ void TPieGauge::Paint() {
   }
   canvas.Polygon(circle);
   if (filled == 0) return;
-  canvas.Brush().SetColor(clMaroon);
+  canvas.Brush().SetColor(DefaultSkin::CountdownPie);
   canvas.Polygon(pie);
 }
 
@@ -60,24 +68,21 @@ Twtbox::Twtbox(TComponent* owner) : TForm(owner) {
   SetFormStyle(fsStayOnTop);
   SetBounds(0, 0, kSize, kSize);
   SetAlphaBlendValue(kAlpha);
-  SetColor(clBlack);
+  SetColor(DefaultSkin::CountdownFace);
   gg = new TPieGauge(this);
   gg->SetName("gg");
-  gg->SetParent(this);
-  gg->SetAlign(alClient);
-  gg->SetColor(0x202020);
+  gg->SetColor(DefaultSkin::CountdownGround);
   gg->SetMaxValue(kStepsPerSecond);
   Label1 = new TLabel(this);
   Label1->SetName("Label1");
-  Label1->SetParent(this);
   Label1->SetAutoSize(false);
   Label1->SetAlignment(taCenter);
   Label1->SetTransparent(true);
   Label1->Font().SetHeight(-96);
   Label1->Font().SetStyle(fsBold);
-  Label1->Font().SetColor(clWhite);
-  Label1->SetBounds(0, (kSize - 110) / 2, kSize, 110);
+  Label1->Font().SetColor(DefaultSkin::CountdownText);
   Label1->SetCaption("3");
+  PlaceControls(*this, kLayout);
   mmt = new TTimer(this);
   mmt->SetName("mmt");
   mmt->SetInterval(50);

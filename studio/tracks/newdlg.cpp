@@ -8,12 +8,14 @@
 #include "audio/Wave.h"
 #include "audio/recorder/wavrecorder.h"
 #include "library/ColorPanel.h"
+#include "library/DefaultSkin.h"
 #include "library/MZControl.h"
 #include "library/MZDesign.h"
 #include "platform/core/FileStream.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Edit.h"
+#include "platform/ui/Placement.h"
 
 Tnwdlg* nwdlg = nullptr;
 
@@ -21,9 +23,26 @@ namespace {
 
 constexpr int kPanelWidth = 340, kPanelHeight = 160;
 constexpr int kMargin = 12, kRowWidth = kPanelWidth - 2 * kMargin;
-constexpr int kButtonWidth = 64, kButtonHeight = 22, kButtonTop = 128;
-constexpr TColor kBackground = 0x665E5B;
-constexpr TColor kButtonFace = 0x8A827E;
+constexpr int kEditHeight = 20, kListHeight = 22;
+constexpr int kNameTop = 12, kCaptionTop = 40, kDeviceTop = 70, kFormatTop = 98;
+constexpr int kButtonWidth = 64, kButtonHeight = 22, kButtonTop = 128, kButtonGap = 8;
+constexpr int kCancelLeft = kPanelWidth - kMargin - kButtonWidth;
+constexpr int kOkLeft = kCancelLeft - kButtonGap - kButtonWidth;
+
+// The flat buttons lie under the skinned ones, so a press reaches them only where a skin
+// leaves the face open; both do the same.
+constexpr Placement kLayout[] = {
+    {"ColorPanel1", "", alNone, 0, 0, kPanelWidth, kPanelHeight},
+    {"MZPanel1", "ColorPanel1", alNone, 0, 0, kPanelWidth, kPanelHeight},
+    {"fname", "MZPanel1", alNone, kMargin, kNameTop, kRowWidth, kEditHeight},
+    {"capt", "MZPanel1", alNone, kMargin, kCaptionTop, kRowWidth, kEditHeight},
+    {"ComboBox1", "MZPanel1", alNone, kMargin, kDeviceTop, kRowWidth, kListHeight},
+    {"ComboBox2", "MZPanel1", alNone, kMargin, kFormatTop, kRowWidth, kListHeight},
+    {"SpeedButton3", "MZPanel1", alNone, kOkLeft, kButtonTop, kButtonWidth, kButtonHeight},
+    {"SpeedButton2", "MZPanel1", alNone, kCancelLeft, kButtonTop, kButtonWidth, kButtonHeight},
+    {"btOK", "MZPanel1", alNone, kOkLeft, kButtonTop, kButtonWidth, kButtonHeight},
+    {"btNextMark", "MZPanel1", alNone, kCancelLeft, kButtonTop, kButtonWidth, kButtonHeight},
+};
 
 void Fill(TBitmap& bitmap, const TRect& rect, TColor color) {
   bitmap.Canvas().Brush().SetColor(color);
@@ -36,27 +55,23 @@ void DressButtonDesigner(TMButtonDesigner& designer) {
   TBitmap mask(kButtonWidth, kButtonHeight);
   Fill(mask, {0, 0, kButtonWidth, kButtonHeight}, clWhite);
   Fill(mask, {1, 1, kButtonWidth - 1, kButtonHeight - 1}, clBlack);
-  designer.SetBitmap(1, mask);
+  designer.SetBitmap(DesignerBitmap::AlphaMask, mask);
   TBitmap face(kButtonWidth, kButtonHeight);
-  Fill(face, {0, 0, kButtonWidth, kButtonHeight}, kButtonFace);
-  designer.SetBitmap(2, face);
-  designer.setColor(1, clWhite);
+  Fill(face, {0, 0, kButtonWidth, kButtonHeight}, DefaultSkin::PlainKey);
+  designer.SetBitmap(DesignerBitmap::Image, face);
+  designer.setColor(DesignerColor::Text, DefaultSkin::PlainKeyText);
 }
 
-TEdit* BorderlessEdit(TComponent* owner, TWinControl* parent, const std::string& name, int top) {
+TEdit* BorderlessEdit(TComponent* owner, const std::string& name) {
   auto* edit = new TEdit(owner);
   edit->SetName(name);
-  edit->SetParent(parent);
   edit->SetBorderStyle(bsNoBorder);
-  edit->SetBounds(kMargin, top, kRowWidth, 20);
   return edit;
 }
 
-TComboBox* CaptureList(TComponent* owner, TWinControl* parent, const std::string& name, int top) {
+TComboBox* CaptureList(TComponent* owner, const std::string& name) {
   auto* combo = new TComboBox(owner);
   combo->SetName(name);
-  combo->SetParent(parent);
-  combo->SetBounds(kMargin, top, kRowWidth, 22);
   return combo;
 }
 
@@ -76,25 +91,21 @@ void Tnwdlg::CreateLayout(SoundSystem& system) {
 
   ColorPanel1 = new TColorPanel(this);
   ColorPanel1->SetName("ColorPanel1");
-  ColorPanel1->SetParent(this);
-  ColorPanel1->SetBounds(0, 0, kPanelWidth, kPanelHeight);
-  ColorPanel1->SetColor(kBackground);
+  ColorPanel1->SetColor(DefaultSkin::TrackFace);
   ColorPanel1->SetCaption("");
 
   MZPanel1 = new TMZPanel(this);
   MZPanel1->SetName("MZPanel1");
-  MZPanel1->SetParent(ColorPanel1);
-  MZPanel1->SetBounds(0, 0, kPanelWidth, kPanelHeight);
   MZPanel1->setFillMode(fmNone);
   MZPanel1->SetBevelOuter(bvNone);
-  MZPanel1->SetColor(kBackground);
+  MZPanel1->SetColor(DefaultSkin::TrackFace);
   MZPanel1->SetCaption("");
 
-  fname = BorderlessEdit(this, MZPanel1, "fname", 12);
+  fname = BorderlessEdit(this, "fname");
   fname->SetReadOnly(true);
-  capt = BorderlessEdit(this, MZPanel1, "capt", 40);
-  ComboBox1 = CaptureList(this, MZPanel1, "ComboBox1", 70);
-  ComboBox2 = CaptureList(this, MZPanel1, "ComboBox2", 98);
+  capt = BorderlessEdit(this, "capt");
+  ComboBox1 = CaptureList(this, "ComboBox1");
+  ComboBox2 = CaptureList(this, "ComboBox2");
 
   MZ9 = new TMButtonDesigner(this);
   MZ9->SetName("MZ9");
@@ -102,20 +113,17 @@ void Tnwdlg::CreateLayout(SoundSystem& system) {
 
   const TNotifyEvent ok = [this](TObject* sender) { SpeedButton3Click(sender); };
   const TNotifyEvent cancel = [this](TObject* sender) { SpeedButton2Click(sender); };
-  const int okLeft = kPanelWidth - kMargin - 2 * kButtonWidth - 8;
-  const int cancelLeft = kPanelWidth - kMargin - kButtonWidth;
-  // The flat buttons lie under the skinned ones, so a press reaches them only where a skin
-  // leaves the face open; both do the same.
-  SpeedButton3 = PlaceButton<TMZControl>("SpeedButton3", okLeft, ok);
-  SpeedButton2 = PlaceButton<TMZControl>("SpeedButton2", cancelLeft, cancel);
+  SpeedButton3 = NamedButton<TMZControl>("SpeedButton3", ok);
+  SpeedButton2 = NamedButton<TMZControl>("SpeedButton2", cancel);
   SpeedButton3->SetBtStyle(BsFlatButton);
   SpeedButton2->SetBtStyle(BsFlatButton);
-  btOK = PlaceButton<TAlphaButton>("btOK", okLeft, ok);
-  btNextMark = PlaceButton<TAlphaButton>("btNextMark", cancelLeft, cancel);
+  btOK = NamedButton<TAlphaButton>("btOK", ok);
+  btNextMark = NamedButton<TAlphaButton>("btNextMark", cancel);
   btOK->SetDsg(MZ9);
   btNextMark->SetDsg(MZ9);
   btOK->SetCaption("OK");
   btNextMark->SetCaption("Cancel");
+  PlaceControls(*this, kLayout);
 
   wavrec = new TWaveRecorder(this, system);
   wavrec->SetName("wavrec");
@@ -129,11 +137,9 @@ void Tnwdlg::CreateLayout(SoundSystem& system) {
 }
 
 template <typename Button>
-Button* Tnwdlg::PlaceButton(const std::string& name, int left, TNotifyEvent click) {
+Button* Tnwdlg::NamedButton(const std::string& name, TNotifyEvent click) {
   auto* button = new Button(this);
   button->SetName(name);
-  button->SetParent(MZPanel1);
-  button->SetBounds(left, kButtonTop, kButtonWidth, kButtonHeight);
   button->OnClick = std::move(click);
   return button;
 }

@@ -54,7 +54,7 @@ public:
 private:
   void CreateLayout(SoundSystem& system);
   template <typename Button>
-  Button* PlaceButton(const std::string& name, int left, TNotifyEvent click);
+  Button* NamedButton(const std::string& name, TNotifyEvent click);
   void CenterOverMainForm();
   // Whether the file may be replaced by an empty one: it holds no recording, or the user says so.
   bool MayReplace(const std::string& path);

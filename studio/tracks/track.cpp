@@ -15,6 +15,7 @@
 #include "platform/ui/ImageList.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/MenuItem.h"
+#include "platform/ui/Placement.h"
 #include "platform/ui/PopupMenu.h"
 #include "platform/ui/Timer.h"
 
@@ -29,15 +30,22 @@ void Tbtrack::SetStripEnabled(bool enabled) { SetEnabled(enabled); }
 namespace skin = DefaultSkin;
 
 namespace {
-constexpr int kStripWidth = Tbtrack::StripWidth, kStripHeight = Tbtrack::StripHeight;
 constexpr int kCaptionHeight = 24;
-constexpr int kMixerHeight = kStripHeight - kCaptionHeight;
+constexpr int kMixerHeight = Tbtrack::kStripHeight - kCaptionHeight;
+// Tall enough for its lit colour to show inside the lamp's bevel.
+constexpr int kActivityHeight = 6;
 constexpr int kKnobLeft = 16, kKnobTop = 12;
-constexpr int kFaderHeight = 140;
-constexpr TColor kAqua = 0xFFFF00;
-constexpr TColor kSpringGreen = 0x00FF80;
-constexpr TColor kDarkGreen = 0x004000;
-constexpr TColor kDarkRed = 0x000040;
+constexpr int kPanLabelHeight = 10;
+// The pan keys under the knob: left, centre, right.
+constexpr int kPanKeysLeft = 5, kPanKeysTop = 54, kPanKeyStep = 21;
+constexpr int kFaderLeft = 2, kFaderTop = 72, kFaderWidth = 28, kFaderHeight = 140;
+constexpr int kNumberHeight = 14;
+// Right of the fader: the play and record switches with their lamps under them, then the
+// automation keys with their lamps beside them.
+constexpr int kSwitchLeft = 35, kPlayTop = kFaderTop, kRecTop = 124;
+constexpr int kSwitchLampInset = 2, kSwitchLampWidth = 32, kSwitchLampHeight = 11;
+constexpr int kMixKeyLeft = 36, kMixPlayTop = 178, kMixRecTop = 196;
+constexpr int kMixLampLeft = 59, kMixLampDrop = 3, kMixLampWidth = 9, kMixLampHeight = 8;
 
 int RightmostEdge(const TWinControl& panel) {
   int right = 0;
@@ -46,10 +54,9 @@ int RightmostEdge(const TWinControl& panel) {
   return right;
 }
 
-TLabel* SmallLabel(TComponent* owner, TWinControl* parent, const std::string& name, const std::string& text) {
+TLabel* SmallLabel(TComponent* owner, const std::string& name, const std::string& text) {
   auto* label = new TLabel(owner);
   label->SetName(name);
-  label->SetParent(parent);
   label->SetTransparent(true);
   skin::ApplyFont(label->Font(), skin::TextMuted);
   label->Font().SetSize(7);
@@ -72,27 +79,58 @@ Tbtrack::~Tbtrack() = default;
 void Tbtrack::BuildLayout() {
   SetBorderStyle(bsNone);
   SetCaption("btrack");
-  SetColor(0x2D2934);
+  SetColor(skin::StripFace);
   // The strip keeps the size of its controls.
   SetBounds(0, 0, kStripWidth, kStripHeight);
   bkg = new TColorPanel(this);
   bkg->SetName("bkg");
-  bkg->SetParent(this);
   bkg->SetBevelOuter(bvNone);
   bkg->SetDepth(2);
   bkg->SetDmd(mdPaint);
-  bkg->SetBounds(0, 0, kStripWidth, kStripHeight);
   BuildImages();
   BuildCaption();
   BuildMixer();
   wsc = new TWaveScale(this);
   wsc->SetName("wsc");
-  wsc->SetParent(this);
   wsc->SetVisible(false);
   wsc->setres(20);
   wsc->setStep(2);
   wsc->SetSelStart(-1);
   wsc->SetSelStop(-1);
+  PlaceLayout();
+}
+
+void Tbtrack::PlaceLayout() {
+  const TPoint panKey = skin::LookSize(skin::Look::Small);
+  const TPoint switchKey = skin::LookSize(skin::Look::Transport);
+  const int playLampTop = kPlayTop + switchKey.Y + kSwitchLampInset;
+  const int recLampTop = kRecTop + switchKey.Y + kSwitchLampInset;
+  const int switchLampLeft = kSwitchLeft + kSwitchLampInset;
+  const Placement layout[] = {
+      {"bkg", "", alNone, 0, 0, kStripWidth, kStripHeight},
+      {"ColorPanel2", "bkg", alTop, 0, 0, kStripWidth, kCaptionHeight},
+      {"ind", "ColorPanel2", alTop, 0, 0, kStripWidth, kActivityHeight},
+      {"capt", "ColorPanel2", alClient, 0, kActivityHeight, kStripWidth, kCaptionHeight - kActivityHeight},
+      {"mzp", "bkg", alTop, 0, kCaptionHeight, kStripWidth, kMixerHeight},
+      {"Label1", "mzp", alNone, kKnobLeft, 1, skin::KnobSize, kPanLabelHeight},
+      {"tpan", "mzp", alNone, kKnobLeft, kKnobTop, skin::KnobSize, skin::KnobSize},
+      {"AlphaButton1", "mzp", alNone, kPanKeysLeft, kPanKeysTop, panKey.X, panKey.Y},
+      {"btResetPAN", "mzp", alNone, kPanKeysLeft + kPanKeyStep, kPanKeysTop, panKey.X, panKey.Y},
+      {"AlphaButton2", "mzp", alNone, kPanKeysLeft + 2 * kPanKeyStep, kPanKeysTop, panKey.X, panKey.Y},
+      {"tvol", "mzp", alNone, kFaderLeft, kFaderTop, kFaderWidth, kFaderHeight},
+      {"lno", "mzp", alNone, kFaderLeft, kFaderTop + kFaderHeight + 2, kFaderWidth, kNumberHeight},
+      {"btPlay", "mzp", alNone, kSwitchLeft, kPlayTop, switchKey.X, switchKey.Y},
+      {"lOn", "mzp", alNone, switchLampLeft, playLampTop, kSwitchLampWidth, kSwitchLampHeight},
+      {"btrec", "mzp", alNone, kSwitchLeft, kRecTop, switchKey.X, switchKey.Y},
+      {"lrec", "mzp", alNone, switchLampLeft, recLampTop, kSwitchLampWidth, kSwitchLampHeight},
+      {"btmixplay", "mzp", alNone, kMixKeyLeft, kMixPlayTop, panKey.X, panKey.Y},
+      {"tled1", "mzp", alNone, kMixLampLeft, kMixPlayTop + kMixLampDrop, kMixLampWidth, kMixLampHeight},
+      {"btmixrec", "mzp", alNone, kMixKeyLeft, kMixRecTop, panKey.X, panKey.Y},
+      {"tled2", "mzp", alNone, kMixLampLeft, kMixRecTop + kMixLampDrop, kMixLampWidth, kMixLampHeight},
+      // The strip's own timeline: hidden, at the size it is made with.
+      {"wsc", "", alNone, 0, 0, wsc->Width(), wsc->Height()},
+  };
+  PlaceControls(*this, layout);
 }
 
 void Tbtrack::BuildImages() {
@@ -104,8 +142,8 @@ void Tbtrack::BuildImages() {
   while (ImageList2->Count() < PlayImage) ImageList2->AddMasked(blank, blank.Canvas().Pixels(0, 0));
   const std::pair<skin::Glyph, TColor> glyphs[] = {{skin::Glyph::Play, skin::TextMuted},
                                                    {skin::Glyph::Play, skin::Accent},
-                                                   {skin::Glyph::Record, RGB(120, 64, 62)},
-                                                   {skin::Glyph::Record, RGB(240, 88, 76)}};
+                                                   {skin::Glyph::Record, skin::RecordInk},
+                                                   {skin::Glyph::Record, skin::RecordInkOn}};
   for (auto [glyph, colour] : glyphs) {
     auto picture = skin::GlyphPicture(glyph, colour);
     ImageList2->AddMasked(*picture, picture->Canvas().Pixels(0, skin::GlyphSize - 1));
@@ -118,22 +156,16 @@ void Tbtrack::BuildImages() {
 void Tbtrack::BuildCaption() {
   ColorPanel2 = new TColorPanel(this);
   ColorPanel2->SetName("ColorPanel2");
-  ColorPanel2->SetParent(bkg);
-  ColorPanel2->SetAlign(alTop);
-  ColorPanel2->SetHeight(kCaptionHeight);
   ColorPanel2->SetBorderWidth(2);
   skin::ApplyColorPanel(*ColorPanel2);
-  // Tall enough for its lit colour to show inside the lamp's bevel.
-  ind = Lamp(ColorPanel2, "ind", 0, 0, kStripWidth, 6);
-  ind->SetAlign(alTop);
-  ind->SetLColor(1, kSpringGreen);
-  ind->SetLColor(2, kDarkGreen);
-  capt = Lamp(ColorPanel2, "capt", 0, 6, kStripWidth, kCaptionHeight - 6);
-  capt->SetAlign(alClient);
+  ind = Lamp("ind");
+  ind->SetLColor(LedColor::Light, skin::LampGreen);
+  ind->SetLColor(LedColor::Dark, skin::LampGreenDark);
+  capt = Lamp("capt");
   capt->SetCaption("TRACK 1");
-  capt->SetLColor(1, clYellow);
+  capt->SetLColor(LedColor::Light, skin::CaptionLit);
   capt->Font().SetSize(8);
-  capt->Font().SetColor(clGray);
+  capt->Font().SetColor(skin::CaptionText);
   Menu = new TPopupMenu(this);
   Menu->SetName("Menu");
   Open1 = new TMenuItem(this);
@@ -146,53 +178,45 @@ void Tbtrack::BuildCaption() {
 void Tbtrack::BuildMixer() {
   mzp = new TMZPanel(this);
   mzp->SetName("mzp");
-  mzp->SetParent(bkg);
-  mzp->SetAlign(alTop);
   mzp->SetBorderWidth(2);
   mzp->setFillMode(fmFit);
   auto face = skin::PanelPicture(kStripWidth, kMixerHeight);
   BuildPan(*face);
   mzp->Setbmp(*face);
-  mzp->SetBounds(0, kCaptionHeight, kStripWidth, kMixerHeight);
 
   auto* faderTrack = new TImage(this);
   faderTrack->SetName("tvolTrack");
   faderTrack->SetVisible(false);
   tvol = new tPotVert(this);
   tvol->SetName("tvol");
-  tvol->SetParent(mzp);
-  tvol->SetBounds(2, 72, 28, kFaderHeight);
   skin::SetUpFader(*tvol, *faderTrack, *Image2, kFaderHeight);
   tvol->setTrack(ImageList2);
   tvol->setMin(0);
   tvol->setMax(100);
   tvol->setPosition(0);
-  lno = SmallLabel(this, mzp, "lno", "");
+  lno = SmallLabel(this, "lno", "");
   lno->SetAutoSize(false);
   lno->SetAlignment(taCenter);
-  lno->SetBounds(2, 72 + kFaderHeight + 2, 28, 14);
   lno->Font().SetColor(skin::Text);
   BuildSwitches();
 }
 
 void Tbtrack::BuildPan(TBitmap& face) {
-  Label1 = SmallLabel(this, mzp, "Label1", "PAN");
-  Label1->SetLeft(kKnobLeft + skin::KnobSize / 2 - Label1->Width() / 2);
-  Label1->SetTop(1);
+  // Centred over the knob.
+  Label1 = SmallLabel(this, "Label1", "PAN");
+  Label1->SetAutoSize(false);
+  Label1->SetAlignment(taCenter);
   skin::DrawKnobBody(face, kKnobLeft + skin::KnobSize / 2, kKnobTop + skin::KnobSize / 2);
   tpan = new TCPot(this);
   tpan->SetName("tpan");
-  tpan->SetParent(mzp);
-  tpan->SetLeft(kKnobLeft);
-  tpan->SetTop(kKnobTop);
   skin::SetUpKnob(*tpan);
   // The knob's travel in degrees is the pan mapping: -140 .. 140 for pan -100 .. 100.
-  tpan->SetInt(2, -140);
-  tpan->SetInt(3, 140);
-  tpan->SetInt(4, 90);
-  tpan->SetInt(5, 11);
+  tpan->SetInt(KnobInt::Min, -140);
+  tpan->SetInt(KnobInt::Max, 140);
+  tpan->SetInt(KnobInt::PtOffset, 90);
+  tpan->SetInt(KnobInt::Radius, 11);
   tpan->setRange(2);
-  tpan->SetInt(1, 0);
+  tpan->SetInt(KnobInt::Position, 0);
 
   mz2 = Designer("mz2", skin::Look::Small);
   mz4 = Designer("mz4", skin::Look::Small);
@@ -201,14 +225,14 @@ void Tbtrack::BuildPan(TBitmap& face) {
     TAlphaButton*& button;
     const char* name;
     TMButtonDesigner* designer;
-    int x, tag, repeatMs;
+    int tag, repeatMs;
     const char* caption;
   };
-  const PanKey keys[] = {{AlphaButton1, "AlphaButton1", mz2, 5, -5, 50, "<"},
-                         {btResetPAN, "btResetPAN", mz4, 26, 0, 100, "C"},
-                         {AlphaButton2, "AlphaButton2", mz8, 47, 5, 50, ">"}};
+  const PanKey keys[] = {{AlphaButton1, "AlphaButton1", mz2, -5, 50, "<"},
+                         {btResetPAN, "btResetPAN", mz4, 0, 100, "C"},
+                         {AlphaButton2, "AlphaButton2", mz8, 5, 50, ">"}};
   for (const PanKey& key : keys) {
-    key.button = Button(key.name, key.designer, key.x, 54);
+    key.button = Button(key.name, key.designer);
     key.button->SetTag(key.tag);
     key.button->SetAutoRepeat(key.repeatMs);
     key.button->SetCaption(key.caption);
@@ -217,34 +241,34 @@ void Tbtrack::BuildPan(TBitmap& face) {
 
 void Tbtrack::BuildSwitches() {
   mz1 = Designer("mz1", skin::Look::Transport);
-  mz1->SetImages(1, ImageList2);
+  mz1->SetImages(DesignerImages::Images, ImageList2);
   // The wave track's play and record switches wear it.
   mz3 = Designer("mz3", skin::Look::Transport);
-  mz3->SetImages(1, ImageList2);
+  mz3->SetImages(DesignerImages::Images, ImageList2);
   mz88 = Designer("mz88", skin::Look::Small);
   mz89 = Designer("mz89", skin::Look::Small);
 
-  btPlay = Button("btPlay", mz1, 35, 72);
+  btPlay = Button("btPlay", mz1);
   btPlay->SetBtStyle(BsCheckButton);
   btPlay->SetTag(1);
   btPlay->SetImgIndex(PlayImage);
   btPlay->SetLayout(blGlyphOnly);
   btPlay->SetHint("Zapnutí stopy pro přehrávání");
-  lOn = Lamp(mzp, "lOn", 37, 110, 32, 11);
+  lOn = Lamp("lOn");
   lOn->SetCaption("PLAY");
-  lOn->SetLColor(1, kSpringGreen);
-  lOn->SetLColor(2, clBlack);
+  lOn->SetLColor(LedColor::Light, skin::LampGreen);
+  lOn->SetLColor(LedColor::Dark, skin::LampOff);
 
-  btrec = Button("btrec", mz1, 35, 124);
+  btrec = Button("btrec", mz1);
   btrec->SetBtStyle(BsCheckButton);
   btrec->SetTag(2);
   btrec->SetImgIndex(RecImage);
   btrec->SetLayout(blGlyphOnly);
   btrec->SetHint("Zapnutí stopy pro záznam");
-  lrec = Lamp(mzp, "lrec", 37, 162, 32, 11);
+  lrec = Lamp("lrec");
   lrec->SetCaption("REC");
-  lrec->SetLColor(1, clRed);
-  lrec->SetLColor(2, clBlack);
+  lrec->SetLColor(LedColor::Light, skin::LampRed);
+  lrec->SetLColor(LedColor::Dark, skin::LampOff);
 
   Timer1 = new TTimer(this);
   Timer1->SetName("Timer1");
@@ -253,22 +277,22 @@ void Tbtrack::BuildSwitches() {
   // nothing.
   Timer1->SetEnabled(false);
 
-  btmixplay = Button("btmixplay", mz89, 36, 178);
+  btmixplay = Button("btmixplay", mz89);
   btmixplay->SetBtStyle(BsCheckButton);
   btmixplay->SetCaption("R");
   btmixplay->SetHint("Čtení záznamu mixu");
-  tled1 = Lamp(mzp, "tled1", 59, 181, 9, 8);
-  tled1->SetLColor(1, clLime);
-  tled1->SetLColor(2, kDarkGreen);
+  tled1 = Lamp("tled1");
+  tled1->SetLColor(LedColor::Light, skin::LampLime);
+  tled1->SetLColor(LedColor::Dark, skin::LampGreenDark);
   tled1->settimer(Timer1);
 
-  btmixrec = Button("btmixrec", mz88, 36, 196);
+  btmixrec = Button("btmixrec", mz88);
   btmixrec->SetBtStyle(BsCheckButton);
   btmixrec->SetCaption("W");
   btmixrec->SetHint("Zápis do záznamu mixu");
-  tled2 = Lamp(mzp, "tled2", 59, 199, 9, 8);
-  tled2->SetLColor(1, clRed);
-  tled2->SetLColor(2, kDarkRed);
+  tled2 = Lamp("tled2");
+  tled2->SetLColor(LedColor::Light, skin::LampRed);
+  tled2->SetLColor(LedColor::Dark, skin::LampRedDark);
   tled2->blink = 1;
   tled2->settimer(Timer1);
 }
@@ -280,24 +304,19 @@ TMButtonDesigner* Tbtrack::Designer(const std::string& name, skin::Look look) {
   return designer;
 }
 
-TAlphaButton* Tbtrack::Button(const std::string& name, TMButtonDesigner* designer, int x, int y) {
+TAlphaButton* Tbtrack::Button(const std::string& name, TMButtonDesigner* designer) {
   auto* button = new TAlphaButton(this);
   button->SetName(name);
-  button->SetParent(mzp);
-  button->SetLeft(x);
-  button->SetTop(y);
   button->SetDsg(designer);
   skin::ApplyFont(button->Font());
   button->Font().SetSize(7);
   return button;
 }
 
-tled* Tbtrack::Lamp(TWinControl* parent, const std::string& name, int x, int y, int width, int height) {
+tled* Tbtrack::Lamp(const std::string& name) {
   auto* lamp = new tled(this);
   lamp->SetName(name);
-  lamp->SetParent(parent);
   skin::ApplyLamp(*lamp, skin::Lamp::Green);
-  lamp->SetBounds(x, y, width, height);
   lamp->Font().SetSize(6);
   return lamp;
 }
@@ -379,10 +398,10 @@ bool Tbtrack::MixRecDown() const { return btmixrec->getdown(); }
 bool Tbtrack::MixPlayDown() const { return btmixplay->getdown(); }
 
 void Tbtrack::SetTrackEvent(TrackEventHandler handler) {
-  onTrackEvent_ = [handler](Tbtrack* sender, int code) { handler(sender, code); };
+  onTrackEvent_ = [handler](Tbtrack* sender, TrackEventCode code) { handler(sender, code); };
 }
 
-void Tbtrack::TrackEvent(int code) {
+void Tbtrack::TrackEvent(TrackEventCode code) {
   if (onTrackEvent_) onTrackEvent_(this, code);
 }
 
@@ -416,7 +435,7 @@ int Tbtrack::PanKnob() const { return tpan->Position(); }
 // The knob's change event would apply the pan as well, but the knob turns without it: the pan
 // is applied here, so what the knob shows is heard.
 void Tbtrack::TurnPanKnob(int position) {
-  tpan->SetInt(1, position);
+  tpan->SetInt(KnobInt::Position, position);
   SetPan(PanFromKnob(tpan->Position()), false);
 }
 
@@ -434,20 +453,20 @@ void Tbtrack::setsel(int first, int last) {
 }
 
 void Tbtrack::SetFoc() {
-  TrackEvent(0);
+  TrackEvent(TrackEventCode::Select);
   updatect();
 }
 
 void Tbtrack::updatect() {
   ind->SetLight(false);
-  ShowControls(!empty(), kAqua, PlayDown());
+  ShowControls(!empty(), skin::LampAqua, PlayDown());
 }
 
 void Tbtrack::ShowControls(bool enabled, TColor lampColour, bool lampLit) {
   tvol->SetEnabled(enabled);
   const bool changed = mzp->Enabled() != enabled;
   if (changed) mzp->SetEnabled(enabled);
-  ind->SetLColor(1, lampColour);
+  ind->SetLColor(LedColor::Light, lampColour);
   ind->SetLight(lampLit);
   if (changed) {
     mzp->Repaint();
@@ -480,10 +499,10 @@ void Tbtrack::SetPlay(bool on) {
   btPlay->setDown(on);
   if (on) {
     SetRec(false);
-    mode = 1;
+    mode = StripMode::PlayOn;
     btPlay->SetImgIndex(PlayOnImage);
   } else {
-    mode = 0;
+    mode = StripMode::Idle;
     btPlay->SetImgIndex(PlayImage);
   }
   updatect();
@@ -494,7 +513,7 @@ void Tbtrack::Cut(TWaveScale* source) {
   Clear(source);
 }
 
-void Tbtrack::setmode(int code) {
+void Tbtrack::setmode(StripMode code) {
   mode = code;
   updatect();
 }
@@ -517,7 +536,7 @@ void Tbtrack::SetVol(int position, bool moveFader) {
 void Tbtrack::SetPan(int value, bool moveKnob) {
   pan = std::clamp(value, -100, 100);
   const int knob = static_cast<int>(Round(pan * 1.4));
-  if (moveKnob && knob != tpan->Position()) tpan->SetInt(1, knob);
+  if (moveKnob && knob != tpan->Position()) tpan->SetInt(KnobInt::Position, knob);
 }
 
 // ---- Project section ----------------------------------------------------------------------------
@@ -541,7 +560,7 @@ std::string Tbtrack::LoadSection(TCustomIniFile& project, const std::string& sec
 
 void Tbtrack::LoadMixer(TCustomIniFile& project, const std::string& section) {
   tvol->setPosition(project.ReadInteger(section, "VOLUME", tvol->Position()));
-  tpan->SetInt(1, project.ReadInteger(section, "PAN", tpan->Position()));
+  tpan->SetInt(KnobInt::Position, project.ReadInteger(section, "PAN", tpan->Position()));
   SetVol(tvol->Position(), false);
   SetPan(PanFromKnob(tpan->Position()), false);
 }
@@ -554,12 +573,12 @@ void Tbtrack::btPlayClick(TObject*) {
     btrec->setDown(false);
   else
     Stop();
-  TrackEvent(mode);
+  ReportMode();
 }
 
 void Tbtrack::btrecClick(TObject*) {
   if (RecDown()) btPlay->setDown(false);
-  TrackEvent(mode);
+  ReportMode();
 }
 
 void Tbtrack::btrecMouseDown(TObject*) { SetFoc(); }
@@ -597,7 +616,7 @@ void Tbtrack::tpanMouseDown(TObject*) {
 
 void Tbtrack::tpanMouseUp(TObject*) {
   panWrite_ = MixRecDown() && !MixPlayDown();
-  if (MixRecDown() && !isPlaying) TrackEvent(13);
+  if (MixRecDown() && !isPlaying) TrackEvent(TrackEventCode::AutomationWritten);
 }
 
 void Tbtrack::btResetPANClick(TObject* Sender) {

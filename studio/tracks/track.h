@@ -29,7 +29,11 @@ namespace DefaultSkin {
 enum class Look;
 }
 
-using TTrackEvent = std::function<void(Tbtrack* Sender, int code)>;
+using TTrackEvent = std::function<void(Tbtrack* Sender, TrackEventCode code)>;
+
+// The strip's state as its play and record buttons leave it; they report it as the track event
+// of the same value.
+enum class StripMode : int { Idle = 0, PlayOn = 1, RecordOff = 2, RecordArmed = 3 };
 
 // The track's 1 ms multimedia timer. Nothing is bound to its ticks, so only its switch is kept:
 // a running timer would wake a thread every millisecond for each playing track, for nothing.
@@ -64,9 +68,6 @@ public:
 
   explicit Tbtrack(TComponent* owner);
   ~Tbtrack() override;
-
-  // Every strip's size: the mixer panel that holds them is sized from it.
-  static constexpr int StripWidth = 72, StripHeight = 256;
 
   // The operations every kind of track answers, in their stored order.
   virtual void OnFillBuf() {}
@@ -109,7 +110,7 @@ public:
   void Clear(TWaveScale* source) override {}
   virtual void Delete(TWaveScale* source) {}
   virtual void Cut(TWaveScale* source);
-  virtual void setmode(int code);
+  virtual void setmode(StripMode code);
   // Fader position 0 (full volume) .. 100 (silence); any other position is clamped. The kinds
   // apply ClampFader(position) to their sound after this.
   virtual void SetVol(int position, bool moveFader);
@@ -203,8 +204,7 @@ public:
   TTimer* Timer1 = nullptr;
 
   Tmurvane* clip = nullptr;
-  // 0 idle, 1 play on, 2 record off, 3 record armed.
-  int mode = 0;
+  StripMode mode = StripMode::Idle;
   int pan = 0;
   double mmPos = 0;
   bool looped = false;
@@ -216,6 +216,10 @@ public:
   bool hasUndo = false;
   int lastCol = 0;
 
+  // A strip's size: it keeps the size of its controls, and the mixer panel that holds the
+  // strips is sized from it.
+  static constexpr int kStripWidth = 72, kStripHeight = 256;
+
   // Button images: play off and on, record off and on.
   static constexpr int PlayImage = 14, PlayOnImage = 15, RecImage = 16, RecOnImage = 17;
 
@@ -226,7 +230,9 @@ protected:
   virtual CreateStep FormCreateStep() const { return CreateStep::AfterPlacing; }
   // The creation handler; the kinds replace it with their own.
   virtual void FormCreate();
-  void TrackEvent(int code);
+  void TrackEvent(TrackEventCode code);
+  // The play and record buttons' report: the state they left the strip in.
+  void ReportMode() { TrackEvent(static_cast<TrackEventCode>(mode)); }
   // The fader and the controls panel enabled or not; the activity lamp in a colour, lit or not.
   void ShowControls(bool enabled, TColor lampColour, bool lampLit);
 
@@ -254,9 +260,11 @@ private:
   void BuildImages();
   void BindEvents();
   void Place(TWinControl* owner, TColor color);
+  // Gives every control its parent, alignment and bounds.
+  void PlaceLayout();
   TMButtonDesigner* Designer(const std::string& name, DefaultSkin::Look look);
-  TAlphaButton* Button(const std::string& name, TMButtonDesigner* designer, int x, int y);
-  tled* Lamp(TWinControl* parent, const std::string& name, int x, int y, int width, int height);
+  TAlphaButton* Button(const std::string& name, TMButtonDesigner* designer);
+  tled* Lamp(const std::string& name);
   bool MixRecDown() const;
   bool MixPlayDown() const;
 

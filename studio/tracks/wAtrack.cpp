@@ -70,7 +70,7 @@ void TaTrack::setTrack(const std::string& name) {
   fileName = name;
   capt->SetCaption(ExtractFileName(name));
   Render(name);
-  TrackEvent(101);
+  TrackEvent(TrackEventCode::FileOpened);
   updatect();
 }
 

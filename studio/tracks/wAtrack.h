@@ -23,7 +23,7 @@ public:
   // -1 while no file is rendered.
   double getMMSize() override;
   bool prepared() override { return !empty(); }
-  // An existing file only: renders it cued at its start and asks the owner to save (event 101).
+  // An existing file only: renders it cued at its start and asks the owner to save (FileOpened).
   void setTrack(const std::string& fileName) override;
   void Load(TCustomIniFile& project, bool loadScale) override;
   void Store(TCustomIniFile& project) override;

@@ -14,6 +14,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/OpenDialog.h"
 #include "platform/ui/Panel.h"
+#include "platform/ui/Placement.h"
 
 Twcbox* wcbox = nullptr;
 
@@ -22,10 +23,24 @@ namespace skin = DefaultSkin;
 namespace {
 constexpr int kWidth = 491, kHeight = 321;
 constexpr int kTopBarHeight = 37, kBottomBarHeight = 30;
-constexpr TColor kScaleColor = 8404992;
-constexpr TColor kBottomBarColor = 6708827;
-constexpr TColor kTimeColor = 5401709;
+constexpr int kScaleHeight = kHeight - kTopBarHeight - kBottomBarHeight;
 constexpr int kScrollBarHeight = 12;
+// The top bar: three keys, the play key, the speed with its caption, read-out and reset key.
+constexpr int kOpenLeft = 4, kCopyLeft = 82, kPasteLeft = 160, kPlayLeft = 240;
+constexpr int kSpeedLeft = 282, kSpeedTop = 15, kSpeedWidth = 112, kSpeedHeight = 18;
+constexpr int kSpeedCaptionLeft = kSpeedLeft + 2, kSpeedCaptionTop = 2, kSpeedCaptionWidth = 100;
+constexpr int kSpeedCaptionHeight = 12;
+constexpr int kSpeedTextLeft = 398, kSpeedTextTop = 8, kSpeedTextWidth = 40, kSpeedTextHeight = 20;
+constexpr int kResetSpeedLeft = 444;
+// The bottom bar: the zoom keys, the time (minutes and seconds, the hundredths smaller, a
+// little apart), the stay-on-top key.
+constexpr int kZoomInLeft = 6, kZoomOutLeft = 30;
+constexpr int kTimeLeft = 60, kTimeTop = 2, kTimeWidth = 100, kTimeHeight = kBottomBarHeight - 2 * kTimeTop;
+constexpr int kHundredthsLeft = 70, kHundredthsTop = 4, kHundredthsWidth = 30, kHundredthsHeight = 22;
+constexpr int kStayOnTopLeft = 170;
+
+// A key centred in the height of its bar.
+int KeyTop(int barHeight, DefaultSkin::Look look) { return (barHeight - DefaultSkin::LookSize(look).Y) / 2; }
 constexpr int kColumnsASecond = 100;
 
 // "0.00", whatever the program's locale makes of a decimal point.
@@ -35,10 +50,9 @@ std::string TwoDecimals(double value) {
   return std::string(text, end);
 }
 
-TPanel* Display(TComponent* owner, TWinControl* parent, const std::string& name, const std::string& caption) {
+TPanel* Display(TComponent* owner, const std::string& name, const std::string& caption) {
   auto* panel = new TPanel(owner);
   panel->SetName(name);
-  panel->SetParent(parent);
   panel->SetBevelOuter(bvNone);
   panel->SetCaption(caption);
   return panel;
@@ -73,18 +87,14 @@ void Twcbox::BuildLayout() {
   SetBounds(Left(), Top(), kWidth, kHeight);
   ColorPanel2->SetVisible(false);
   for (int i = 0; i < mzp->ControlCount(); ++i) mzp->Controls(i)->SetVisible(false);
-  bkg->SetAlign(alClient);
   BuildTopBar();
   BuildBottomBar();
-  mzp->SetAlign(alClient);
-  mzp->SetColor(clSilver);
+  mzp->SetColor(skin::ScaleFrame);
   mzp->setFillMode(fmStretch);
   mzp->SetBorderWidth(0);
-  wsc->SetParent(mzp);
-  wsc->SetAlign(alClient);
-  wsc->SetColor(kScaleColor);
-  wsc->SetclMarkL(clYellow);
-  wsc->SetclMarkR(clRed);
+  wsc->SetColor(skin::WaveGround);
+  wsc->SetclMarkL(skin::MarkLeft);
+  wsc->SetclMarkR(skin::MarkRight);
   wsc->setres(kColumnsASecond);
   wsc->setSBH(kScrollBarHeight);
   wsc->SetTDisplay(displ);
@@ -98,17 +108,47 @@ void Twcbox::BuildLayout() {
   murvane->SetName("murvane");
   murvane->SetDXSound(DXSound);
   murvane->clipbrd = true;
+  PlaceLayout();
 }
 
-TAlphaButton* Twcbox::BarButton(TWinControl* bar, const std::string& name, TMButtonDesigner* designer,
-                                int left, const std::string& hint) {
+void Twcbox::PlaceLayout() {
+  const TPoint key = skin::LookSize(skin::Look::Button), play = skin::LookSize(skin::Look::Transport),
+               small = skin::LookSize(skin::Look::Small), toggle = skin::LookSize(skin::Look::Toggle);
+  const int keyTop = KeyTop(kTopBarHeight, skin::Look::Button);
+  const int zoomTop = KeyTop(kBottomBarHeight, skin::Look::Small);
+  const Placement layout[] = {
+      {"bkg", "", alClient, 0, 0, kWidth, kHeight},
+      {"ColorPanel1", "bkg", alTop, 0, 0, kWidth, kTopBarHeight},
+      {"btopen", "ColorPanel1", alNone, kOpenLeft, keyTop, key.X, key.Y},
+      {"AlphaButton4", "ColorPanel1", alNone, kCopyLeft, keyTop, key.X, key.Y},
+      {"AlphaButton5", "ColorPanel1", alNone, kPasteLeft, keyTop, key.X, key.Y},
+      {"btPlaySel", "ColorPanel1", alNone, kPlayLeft, KeyTop(kTopBarHeight, skin::Look::Transport), play.X,
+       play.Y},
+      {"Label2", "ColorPanel1", alNone, kSpeedCaptionLeft, kSpeedCaptionTop, kSpeedCaptionWidth,
+       kSpeedCaptionHeight},
+      {"speed", "ColorPanel1", alNone, kSpeedLeft, kSpeedTop, kSpeedWidth, kSpeedHeight},
+      {"cpspeed", "ColorPanel1", alNone, kSpeedTextLeft, kSpeedTextTop, kSpeedTextWidth, kSpeedTextHeight},
+      {"AlphaButton3", "ColorPanel1", alNone, kResetSpeedLeft, KeyTop(kTopBarHeight, skin::Look::Small),
+       small.X, small.Y},
+      {"ColorPanel3", "bkg", alBottom, 0, kHeight - kBottomBarHeight, kWidth, kBottomBarHeight},
+      {"AlphaButton8", "ColorPanel3", alNone, kZoomInLeft, zoomTop, small.X, small.Y},
+      {"AlphaButton7", "ColorPanel3", alNone, kZoomOutLeft, zoomTop, small.X, small.Y},
+      {"displ", "ColorPanel3", alNone, kTimeLeft, kTimeTop, kTimeWidth, kTimeHeight},
+      {"mmd", "displ", alNone, kHundredthsLeft, kHundredthsTop, kHundredthsWidth, kHundredthsHeight},
+      {"btstaytop", "ColorPanel3", alNone, kStayOnTopLeft, KeyTop(kBottomBarHeight, skin::Look::Toggle),
+       toggle.X, toggle.Y},
+      {"mzp", "bkg", alClient, 0, kTopBarHeight, kWidth, kScaleHeight},
+      {"wsc", "mzp", alClient, 0, 0, kWidth, kScaleHeight},
+  };
+  PlaceControls(*this, layout);
+}
+
+TAlphaButton* Twcbox::BarButton(const std::string& name, TMButtonDesigner* designer,
+                                const std::string& hint) {
   auto* button = new TAlphaButton(this);
   button->SetName(name);
-  button->SetParent(bar);
   button->SetDsg(designer);
   skin::ApplyFont(button->Font());
-  button->SetLeft(left);
-  button->SetTop((bar->Height() - button->Height()) / 2);
   button->SetHint(hint);
   button->SetShowHint(true);
   return button;
@@ -117,9 +157,6 @@ TAlphaButton* Twcbox::BarButton(TWinControl* bar, const std::string& name, TMBut
 void Twcbox::BuildTopBar() {
   ColorPanel1 = new TColorPanel(this);
   ColorPanel1->SetName("ColorPanel1");
-  ColorPanel1->SetParent(bkg);
-  ColorPanel1->SetAlign(alTop);
-  ColorPanel1->SetHeight(kTopBarHeight);
   skin::ApplyColorPanel(*ColorPanel1);
   auto* keys = new TMButtonDesigner(this);
   keys->SetName("mzkeys");
@@ -131,49 +168,42 @@ void Twcbox::BuildTopBar() {
   small->SetName("mzsmall");
   skin::ApplyLook(*small, skin::Look::Small);
 
-  btopen = BarButton(ColorPanel1, "btopen", keys, 4, "Open WAV");
+  btopen = BarButton("btopen", keys, "Open WAV");
   btopen->SetCaption("OPEN");
-  AlphaButton4 = BarButton(ColorPanel1, "AlphaButton4", keys, 82, "Copy selected");
+  AlphaButton4 = BarButton("AlphaButton4", keys, "Copy selected");
   AlphaButton4->SetCaption("COPY");
-  AlphaButton5 = BarButton(ColorPanel1, "AlphaButton5", keys, 160, "Paste ");
+  AlphaButton5 = BarButton("AlphaButton5", keys, "Paste ");
   AlphaButton5->SetCaption("PASTE");
-  btPlaySel = BarButton(ColorPanel1, "btPlaySel", transport, 240, "Play selection");
+  btPlaySel = BarButton("btPlaySel", transport, "Play selection");
   btPlaySel->SetBtStyle(BsCheckButton);
   btPlaySel->setGlyph(*skin::GlyphPicture(skin::Glyph::Play, skin::Text));
   btPlaySel->SetLayout(blGlyphOnly);
 
   Label2 = new TLabel(this);
   Label2->SetName("Label2");
-  Label2->SetParent(ColorPanel1);
+  Label2->SetAutoSize(false);
   Label2->SetTransparent(true);
   skin::ApplyFont(Label2->Font(), skin::TextMuted);
   Label2->Font().SetSize(7);
   Label2->SetCaption("SPEED");
-  Label2->SetBounds(284, 2, 100, 12);
   speed = new TGaugeBar(this);
   speed->SetName("speed");
-  speed->SetParent(ColorPanel1);
-  speed->SetBounds(282, 15, 112, 18);
   speed->SetRange(kSlowest, kFastest);
   speed->SetPosition(kNormal);
   speed->SetShowHandleGrip(true);
   speed->SetHint("Change speed");
   speed->SetShowHint(true);
-  cpspeed = Display(this, ColorPanel1, "cpspeed", "1.00");
-  cpspeed->SetBounds(398, 8, 40, 20);
+  cpspeed = Display(this, "cpspeed", "1.00");
   cpspeed->SetColor(skin::Well);
   cpspeed->Font().SetColor(skin::Text);
-  AlphaButton3 = BarButton(ColorPanel1, "AlphaButton3", small, 444, "Original Speed (1)");
+  AlphaButton3 = BarButton("AlphaButton3", small, "Original Speed (1)");
   AlphaButton3->SetCaption("1");
 }
 
 void Twcbox::BuildBottomBar() {
   ColorPanel3 = new TColorPanel(this);
   ColorPanel3->SetName("ColorPanel3");
-  ColorPanel3->SetParent(bkg);
-  ColorPanel3->SetAlign(alBottom);
-  ColorPanel3->SetHeight(kBottomBarHeight);
-  ColorPanel3->SetColor(kBottomBarColor);
+  ColorPanel3->SetColor(skin::TrackFace);
   auto* small = new TMButtonDesigner(this);
   small->SetName("mzzoom");
   skin::ApplyLook(*small, skin::Look::Small);
@@ -181,25 +211,23 @@ void Twcbox::BuildBottomBar() {
   toggle->SetName("mztop");
   skin::ApplyLook(*toggle, skin::Look::Toggle);
 
-  AlphaButton8 = BarButton(ColorPanel3, "AlphaButton8", small, 6, "Scale in");
+  AlphaButton8 = BarButton("AlphaButton8", small, "Scale in");
   AlphaButton8->SetCaption("-");
-  AlphaButton7 = BarButton(ColorPanel3, "AlphaButton7", small, 30, "Scale out");
+  AlphaButton7 = BarButton("AlphaButton7", small, "Scale out");
   AlphaButton7->SetCaption("+");
-  displ = Display(this, ColorPanel3, "displ", "00:00");
-  displ->SetBounds(60, 2, 100, 26);
-  displ->SetColor(kBottomBarColor);
+  displ = Display(this, "displ", "00:00");
+  displ->SetColor(skin::TrackFace);
   displ->Font().SetName("Arial");
   displ->Font().SetHeight(-21);
   displ->Font().SetStyle(fsBold);
-  displ->Font().SetColor(kTimeColor);
+  displ->Font().SetColor(skin::TimeText);
   displ->SetAlignment(taLeftJustify);
   // The hundredths, smaller, a little apart from the minutes and seconds.
-  mmd = Display(this, displ, "mmd", "00");
-  mmd->SetBounds(70, 4, 30, 22);
-  mmd->SetColor(kBottomBarColor);
+  mmd = Display(this, "mmd", "00");
+  mmd->SetColor(skin::TrackFace);
   mmd->Font().Assign(displ->Font());
   mmd->Font().SetHeight(-15);
-  btstaytop = BarButton(ColorPanel3, "btstaytop", toggle, 170, "Stay on top");
+  btstaytop = BarButton("btstaytop", toggle, "Stay on top");
   btstaytop->SetBtStyle(BsCheckButton);
   btstaytop->SetCaption("ON TOP");
 }

@@ -70,8 +70,9 @@ private:
   void BuildTopBar();
   void BuildBottomBar();
   void BindEvents();
-  TAlphaButton* BarButton(TWinControl* bar, const std::string& name, TMButtonDesigner* designer, int left,
-                          const std::string& hint);
+  // Gives every control of the box its parent, alignment and bounds.
+  void PlaceLayout();
+  TAlphaButton* BarButton(const std::string& name, TMButtonDesigner* designer, const std::string& hint);
   // The file the dialog names, made first by the new-recording dialog when it does not exist;
   // empty when that dialog was cancelled.
   std::string FileToOpen(const std::string& chosen);

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
-#include <vector>
 
 #include "audio/WaveScale.h"
 #include "audio/clip/murvane.h"
@@ -16,6 +15,7 @@
 #include "audio/pack/SoundCaptureStream.h"
 #include "audio/player/waveplayer.h"
 #include "library/ColorPanel.h"
+#include "library/DefaultSkin.h"
 #include "library/MZDesign.h"
 #include "library/cpot.h"
 #include "library/potvert.h"
@@ -35,8 +35,6 @@ namespace {
 
 constexpr double kMinRate = 0.1;
 constexpr double kMaxRate = 4.0;
-// Silence goes into the file in pieces of this many bytes at most.
-constexpr int32_t kSilencePiece = 4096;
 
 // A folder, a pipe or a device is never taken for a track's file: the track writes into what
 // it opens, and reading a pipe would block the program.
@@ -61,14 +59,14 @@ Twtrack::Twtrack(TComponent* owner, SoundSystem& system) : Tbtrack(owner) {
 
 // The background keeps the place the strip gave it: the window layer has no custom alignment.
 void Twtrack::ApplyLayout() {
-  SetColor(0x665E5B);
+  SetColor(DefaultSkin::TrackFace);
   Timer1->SetInterval(200);
   mzp->SetHint("Editovatelná zvuková stopa");
   mzp->SetBorderWidth(5);
   mzp->SetBevelOuter(bvLowered);
   tvol->SetHint("Hlasitost");
   tpan->SetHint("Poloha");
-  tpan->SetInt(5, 12);
+  tpan->SetInt(KnobInt::Radius, 12);
   btPlay->SetHint("Zapnout přehrávání");
   btrec->SetHint("Zapnout jako záznamovou stopu");
   btPlay->SetDsg(mz3);
@@ -78,7 +76,7 @@ void Twtrack::ApplyLayout() {
   btResetPAN->SetHint("Posunout doprostřed");
   btmixplay->SetHint("Čtení záznamu mixu");
   btmixrec->SetHint("Záznam nastavení mixu");
-  tled2->SetLColor(1, 0x0026FF);
+  tled2->SetLColor(LedColor::Light, DefaultSkin::LampOrange);
 }
 
 Twtrack::~Twtrack() = default;
@@ -174,7 +172,7 @@ bool Twtrack::Holds(const std::string& fileName) const {
 
 void Twtrack::setTrack(const std::string& fileName) {
   if (projectname.empty()) return;
-  TrackEvent(21);
+  TrackEvent(TrackEventCode::FileChoosing);
   std::string name = fileName;
   try {
     if (name.empty()) name = DefaultTrackFile();
@@ -198,12 +196,12 @@ void Twtrack::setTrack(const std::string& fileName) {
     // The old file may be closed by now: the window shows the track as it is (its figures, or
     // none), not the file it had.
     updatect();
-    TrackEvent(0);
+    TrackEvent(TrackEventCode::Select);
     return;
   }
-  TrackEvent(101);
+  TrackEvent(TrackEventCode::FileOpened);
   updatect();
-  TrackEvent(20);
+  TrackEvent(TrackEventCode::FileSet);
 }
 
 void Twtrack::OpenPlayer(const std::string& fileName) {
@@ -291,7 +289,9 @@ std::string Twtrack::MissingFile() const {
 
 void Twtrack::Store(TCustomIniFile& project) { StoreSection(project, Trackname(), APLayer->Filename); }
 
-void Twtrack::updatect() { ShowControls(prepared(), RecDown() ? clRed : clLime, RecDown() || PlayDown()); }
+void Twtrack::updatect() {
+  ShowControls(prepared(), RecDown() ? DefaultSkin::LampRed : DefaultSkin::LampLime, RecDown() || PlayDown());
+}
 
 void Twtrack::OnFillBuf() {
   if (!capStream || !prepared()) return;
@@ -371,7 +371,7 @@ void Twtrack::btrecClick(TObject* Sender) {
 void Twtrack::SetRec(bool on) {
   lrec->SetLight(on);
   btrec->setDown(on);
-  mode = on ? 3 : 2;
+  mode = on ? StripMode::RecordArmed : StripMode::RecordOff;
   btrec->SetImgIndex(on ? RecOnImage : RecImage);
   updatect();
 }
@@ -481,12 +481,9 @@ void Twtrack::PasteFrom(TWaveScale* source, const std::function<int64_t(const TW
     refuse();
     return;
   }
-  if (size < at) APLayer->insertBytes(size, at - size);
-  SaveUndo(at, std::min(length, Wave().GetSize() - at), size);
+  SaveUndo(at, std::min(length, size - at), size);
   setMMPos(cursor);
-  Wave().SetReadMode(false);
-  Wave().SetPosition(at);
-  write(format, Wave());
+  APLayer->overwriteBytes(at, length, [&](TStream& wave) { write(format, wave); });
   const int64_t end = Wave().GetPosition();
   undoEditedSize = Wave().GetSize();
   APLayer->UpdateSel(Wave().PosTomm(at), Wave().PosTomm(end));
@@ -517,14 +514,7 @@ void Twtrack::Clear(TWaveScale* source) {
   addUndo();
   const ByteRange range = SelectionBytes();
   if (range.end <= range.start) return;
-  const std::vector<uint8_t> silence(kSilencePiece, Wave().FormatRecord().Is8Bit() ? 128 : 0);
-  Wave().SetPosition(range.start);
-  for (int64_t at = range.start; at < range.end;) {
-    const auto piece = static_cast<int32_t>(std::min<int64_t>(range.end - at, kSilencePiece));
-    Wave().WriteBuffer(silence.data(), piece);
-    at += piece;
-  }
-  APLayer->UpdateScale();
+  APLayer->clearBytes(range.start, range.end - range.start);
 }
 
 void Twtrack::Delete(TWaveScale* source) {
@@ -540,18 +530,15 @@ void Twtrack::Delete(TWaveScale* source) {
 
 void Twtrack::Undo() {
   if (!prepared() || !hasUndo) return;
-  TCustomWaveStream& wave = Wave();
   if (undoReinserts) APLayer->insertBytes(undoStart, undoLen);
-  if (undoStream) {
-    undoStream->SetPosition(0);
-    wave.SetPosition(undoStart);
-    wave.CopyFrom(*undoStream, undoLen);
-  }
+  if (undoStream)
+    APLayer->overwriteBytes(undoStart, undoLen, [this](TStream& wave) {
+      undoStream->SetPosition(0);
+      wave.CopyFrom(*undoStream, undoLen);
+    });
   // A file whose length something else changed since keeps what was added to it.
-  if (wave.GetSize() == undoEditedSize && undoSize < undoEditedSize) {
-    wave.SetReadMode(false);
-    wave.SetSize(undoSize);
-  }
+  const int64_t size = Wave().GetSize();
+  if (size == undoEditedSize && undoSize < undoEditedSize) APLayer->deleteBytes(undoSize, size - undoSize);
   DiscardUndo();
   APLayer->UpdateScale();
 }

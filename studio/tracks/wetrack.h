@@ -63,7 +63,7 @@ public:
   void playsel(bool loop) override;
   // Opens a file, the project's default track file for an empty name. A file that does not
   // exist or holds no audio is made by the new-recording dialog; an existing recording is
-  // opened as it is. Events 21, then 101 and 20 once a file is open.
+  // opened as it is. Reports FileChoosing, then FileOpened and FileSet once a file is open.
   void setTrack(const std::string& fileName) override;
   // The track's section: its file, caption, fader, knob and columns. A file that is missing
   // or cannot be opened leaves the track closed with its name kept for the next Store; the
@@ -127,7 +127,7 @@ public:
 
 protected:
   void FormCreate() override;
-  // Arms or disarms with the button, then reports mode 3 or 2.
+  // Arms or disarms with the button, then reports RecordArmed or RecordDisarmed.
   void btrecClick(TObject* Sender) override;
   // The wave track's creation handler runs inside the window's creation, before placing.
   CreateStep FormCreateStep() const override { return CreateStep::BeforePlacing; }

@@ -16,7 +16,7 @@ void TvTrack::FormCreate() {
   undoLen = -1;
   mzp->SetHint("Originální zvuková stopa");
   btPlay->SetHint("Zapnutí originální stopy");
-  tpan->SetInt(5, 12);
+  tpan->SetInt(KnobInt::Radius, 12);
   mzp->SetEnabled(false);
   btrec->SetVisible(false);
 }

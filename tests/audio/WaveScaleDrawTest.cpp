@@ -20,7 +20,7 @@ public:
 
 constexpr TColor kBack = RGB(0xF0, 0xF0, 0xF0);
 
-uint32_t Peaks(int left, int right) { return static_cast<uint32_t>(right) << 24 | left << 16 | 100; }
+uint32_t Peaks(int left, int right) { return ColumnValue().WithPeaks(left, right).Bits(); }
 
 // W 100, H 100, scroll bar 12, TopIndent 22, step 2, resolution 20: column height h 88,
 // drawing height d 60, half height 30, peak centre 52.

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <csignal>
+#include <functional>
 
 namespace {
 
@@ -95,7 +96,8 @@ TEST_F(PlayerTest, InsertAndDeleteInSecondsRedrawThePeaks) {
   player->insert(0.0, 0.5);
   EXPECT_EQ(player->AudioStream()->WaveStream()->GetSize(), 1500);
   const int leftPeaks[] = {0, 0, 0, 0, 1, 2, 2};
-  for (int i = 0; i < 7; ++i) EXPECT_EQ(int(scale->getrec(i) >> 16 & 0xFF), leftPeaks[i]) << "column " << i;
+  for (int i = 0; i < 7; ++i)
+    EXPECT_EQ(ColumnValue(scale->getrec(i)).LeftPeak(), leftPeaks[i]) << "column " << i;
 
   player->Delete(0.0, 0.5);
   EXPECT_EQ(player->AudioStream()->WaveStream()->GetSize(), 1000);
@@ -131,18 +133,32 @@ TEST_F(PlayerTest, AnInsertTheDiskRefusesRaisesNamingTheFileAndLeavesItByteForBy
 TEST_F(PlayerTest, AnEditWritesItsHeaderBeforeTheFileIsClosed) {
   const std::string data = FramePattern(kFormats[1], 1000);
   std::unique_ptr<tAudioPlayer> player = OpenPlayer("open.wav", WavOf(8000, 16, 2, data));
-  for (int step = 0; step < 2; ++step) {
-    if (step == 0)
-      player->insert(int64_t(400), int64_t(800));
-    else
-      player->Delete(int64_t(0), int64_t(2000));
+  const std::string pasted(300, 'P');
+  const struct {
+    const char* name;
+    std::function<void()> edit;
+    size_t dataAfter;
+  } steps[] = {
+      {"insert", [&] { player->insert(int64_t(400), int64_t(800)); }, 4800},
+      {"delete", [&] { player->Delete(int64_t(0), int64_t(2000)); }, 2800},
+      {"clear", [&] { player->clearBytes(100, 400); }, 2800},
+      {"overwrite past the end",
+       [&] {
+         player->overwriteBytes(2700, 400, [&](TStream& wave) { wave.WriteBuffer(pasted.data(), 300); });
+       },
+       3000},
+  };
+  for (const auto& step : steps) {
+    step.edit();
     const std::string file = ReadFileBytes(dir.file("open.wav"));
-    const size_t expected = data.size() + (step == 0 ? 800 : -1200);
-    ASSERT_EQ(file.size(), kDataStart + expected) << "step " << step;
-    EXPECT_EQ(ReadU32(file, 4), file.size() - 8) << "step " << step;
-    EXPECT_EQ(ReadU32(file, kDataStart - 4), expected) << "step " << step;
+    ASSERT_EQ(file.size(), kDataStart + step.dataAfter) << step.name;
+    EXPECT_EQ(ReadU32(file, 4), file.size() - 8) << step.name;
+    EXPECT_EQ(ReadU32(file, kDataStart - 4), step.dataAfter) << step.name;
     EXPECT_FALSE(FileExists(dir.file("open.wav.journal")));
   }
+  const std::string file = ReadFileBytes(dir.file("open.wav"));
+  EXPECT_EQ(file.substr(kDataStart + 100, 400), std::string(400, '\0'));
+  EXPECT_EQ(file.substr(kDataStart + 2700), pasted);
 }
 
 // Files whose chunks lie or sit in odd places: every edit follows the audio that is really

@@ -13,7 +13,7 @@ std::string TenthsWav(int frames) {
 }
 
 uint32_t Column(int vol, int pan, int left, int right) {
-  return uint32_t(vol) | uint32_t(pan & 0xFF) << 8 | uint32_t(left) << 16 | uint32_t(right) << 24;
+  return ColumnValue::Of(vol, pan, left, right).Bits();
 }
 
 class PlayerPeaks : public PlayerTest {

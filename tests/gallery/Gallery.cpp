@@ -104,8 +104,8 @@ private:
         }
         if (row.look == skin::Look::Toggle || row.look == skin::Look::Tab) b->SetBtStyle(BsCheckButton);
         switch (i) {
-          case 1: b->SetState(1); break;
-          case 2: b->SetState(2); break;
+          case 1: b->SetState(LookState::Hot); break;
+          case 2: b->SetState(LookState::Pressed); break;
           case 3: b->setDown(true); break;
           case 4: b->SetEnabled(false); break;
         }
@@ -163,7 +163,7 @@ private:
       knob->SetLeft(x);
       knob->SetTop(y);
       skin::SetUpKnob(*knob);
-      knob->SetInt(1, values[i]);
+      knob->SetInt(KnobInt::Position, values[i]);
       Label(x + 20 - picture->Canvas().TextWidth(knobs[i]) / 2, y + 44, knobs[i]);
     }
   }

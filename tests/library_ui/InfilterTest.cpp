@@ -93,10 +93,10 @@ TEST(ShadedPanel, StripLayout) {
     Probe& panel = *fixture.panel;
     panel.SetIntensity(0);
     panel.SetMode(c.mode);
-    panel.setInt(1, c.glyphpos);
-    panel.LoadGlyph(1, Solid(20, 20, left).get());
-    if (c.middleWidth) panel.LoadGlyph(2, Solid(c.middleWidth, 20, middle).get());
-    panel.LoadGlyph(3, Solid(8, 20, right).get());
+    panel.setInt(ShadeInt::GlyphPos, c.glyphpos);
+    panel.LoadGlyph(ShadePicture::Glyph, Solid(20, 20, left).get());
+    if (c.middleWidth) panel.LoadGlyph(ShadePicture::Glyph1, Solid(c.middleWidth, 20, middle).get());
+    panel.LoadGlyph(ShadePicture::Glyph2, Solid(8, 20, right).get());
     panel.Press(c.pressed);
     const TBitmap& picture = panel.RenderBuffer();
     ASSERT_EQ(picture.Width(), 101);

@@ -81,7 +81,7 @@ TEST_F(MZActionLinkTest, TheActionGoingFirstLeavesTheButtonWhole) {
   EXPECT_EQ(button->Action(), nullptr);
   button->DeliverMouseDown(mbLeft, ssLeft, 5, 5);
   button->DeliverMouseUp(mbLeft, 0, 5, 5);
-  EXPECT_EQ(button->State(), 1);
+  EXPECT_EQ(button->State(), LookState::Hot);
 }
 
 }  // namespace

@@ -16,43 +16,53 @@ TEST_F(SkinTest, MouseTableOfEachStyle) {
     TBtStyle style;
     std::function<void(TMZControl&)> events;
     Log expected;
-    int state;
+    LookState state;
     bool down;
   };
   auto press = [](TMZControl& b) { b.MouseDown(mbLeft, ssLeft, 5, 5); };
   auto release = [](TMZControl& b) { b.MouseUp(mbLeft, 0, 5, 5); };
   const Row rows[] = {
-      {"click", BsButton, [&](TMZControl& b) { press(b), release(b); }, {"down", "click", "up"}, 1, false},
+      {"click",
+       BsButton,
+       [&](TMZControl& b) { press(b), release(b); },
+       {"down", "click", "up"},
+       LookState::Hot,
+       false},
       {"out before release",
        BsButton,
        [&](TMZControl& b) { press(b), b.MouseMove(ssLeft, 90, 5), b.MouseUp(mbLeft, 0, 90, 5); },
        {"down", "up"},
-       0,
+       LookState::Normal,
        false},
       {"out and back in",
        BsButton,
        [&](TMZControl& b) { press(b), b.MouseMove(ssLeft, 90, 5), b.MouseMove(ssLeft, 5, 5), release(b); },
        {"down", "click", "up"},
-       1,
+       LookState::Hot,
        false},
       {"right button",
        BsButton,
        [&](TMZControl& b) { b.MouseDown(mbRight, ssRight, 5, 5), b.MouseUp(mbRight, 0, 5, 5); },
        {"up"},
-       0,
+       LookState::Normal,
        false},
-      {"static", BsStatic, [&](TMZControl& b) { press(b), release(b); }, {"down", "up"}, 0, false},
+      {"static",
+       BsStatic,
+       [&](TMZControl& b) { press(b), release(b); },
+       {"down", "up"},
+       LookState::Normal,
+       false},
       {"check once",
        BsCheckButton,
        [&](TMZControl& b) { press(b), release(b); },
        {"down", "up", "click"},
-       0,
+       LookState::Normal,
        true},
       {"check twice",
        BsCheckButton,
        [&](TMZControl& b) { press(b), release(b), press(b), release(b); },
        {"down", "up", "click", "down", "up", "click"},
-       0,
+       LookState::Normal,
        false},
       {"double click toggles twice",
        BsCheckButton,
@@ -62,24 +72,24 @@ TEST_F(SkinTest, MouseTableOfEachStyle) {
          b.DeliverMouseUp(mbLeft, 0, 5, 5);
        },
        {"down", "up", "click", "down", "up", "click"},
-       0,
+       LookState::Normal,
        false},
       {"enter and leave while pressed",
        BsButton,
        [&](TMZControl& b) { press(b), b.MouseLeave(), b.MouseEnter(); },
        {"down"},
-       2,
+       LookState::Pressed,
        false},
       {"flat and radio act as plain",
        BsRadio,
        [&](TMZControl& b) { press(b), release(b); },
        {"down", "click", "up"},
-       1,
+       LookState::Hot,
        false},
   };
   for (const Row& row : rows) {
     log.clear();
-    button->SetState(0);
+    button->SetState(LookState::Normal);
     button->setDown(false);
     button->SetBtStyle(row.style);
     row.events(*button);
@@ -109,7 +119,7 @@ TEST_F(SkinTest, EnabledMeansOwnFlagAndDirectParentOnly) {
 }
 
 TEST_F(SkinTest, TheShapeCountsOnlyForMoves) {
-  designer->SetBitmap(1, *CoreMask(8));
+  designer->SetBitmap(DesignerBitmap::AlphaMask, *CoreMask(8));
   button->MouseDown(mbLeft, ssLeft, 0, 0);  // a transparent corner
   button->MouseUp(mbLeft, 0, 0, 0);
   EXPECT_EQ(log, (Log{"down", "click", "up"}));
@@ -161,7 +171,7 @@ TEST_F(SkinTest, ADroppedMenuClosesThenTheButtonReactsThenTheItemRuns) {
   item->OnClick = [this](TObject*) { log.push_back("item"); };
   menu->Items()->Add(item);
   button->SetDropdownMenu(menu);
-  int stateWhenDown = -1;
+  auto stateWhenDown = static_cast<LookState>(-1);
   button->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) {
     stateWhenDown = button->State();
     log.push_back("down");
@@ -176,7 +186,7 @@ TEST_F(SkinTest, ADroppedMenuClosesThenTheButtonReactsThenTheItemRuns) {
   button->MouseDown(mbLeft, ssLeft, 5, 5);
   QTest::qWait(20);
   button->MouseUp(mbLeft, 0, 5, 5);
-  EXPECT_EQ(stateWhenDown, 0);
+  EXPECT_EQ(stateWhenDown, LookState::Normal);
   EXPECT_EQ(log, (Log{"down", "item", "up"}));
 
   delete menu;
@@ -204,7 +214,7 @@ TEST_F(SkinTest, ARepeatingButtonMayBeFreedByItsFirstClick) {
 }
 
 TEST_F(SkinTest, StateThreeStoresNormal) {
-  button->SetState(2);
-  button->SetState(3);
-  EXPECT_EQ(button->State(), 0);
+  button->SetState(LookState::Pressed);
+  button->SetState(static_cast<LookState>(3));
+  EXPECT_EQ(button->State(), LookState::Normal);
 }

@@ -13,8 +13,8 @@ TColor Scaled(TColor c, int by) {
 
 TEST_F(SkinTest, PaintLaysTheFaceOverTheBackgroundThroughTheMask) {
   const TColor face = RGB(200, 100, 50);
-  designer->SetBitmap(2, *SolidBitmap(8, 8, face));
-  designer->SetBitmap(1, *CoreMask(8));
+  designer->SetBitmap(DesignerBitmap::Image, *SolidBitmap(8, 8, face));
+  designer->SetBitmap(DesignerBitmap::AlphaMask, *CoreMask(8));
   form->Repaint();
   EXPECT_EQ(BufferPixel(*form, 10 + 4, 10 + 4), Scaled(face, 255));     // black mask
   EXPECT_EQ(BufferPixel(*form, 10, 10), ClAlpha(face, background, 1));  // white mask: weight 1
@@ -32,11 +32,11 @@ TEST_F(SkinTest, FltBkgAppliesTheStateFilterTwice) {
   auto face = SolidBitmap(8, 8, RGB(200, 100, 50));
   face->Canvas().Brush().SetColor(clWhite);
   face->Canvas().FillRect({3, 3, 5, 5});
-  designer->SetBitmap(2, *face);
-  designer->SetBitmap(1, *CoreMask(8));
-  designer->Filter().setInt(0, 255);
-  designer->Filter().setInt(1, 3);
-  designer->Filter().setBool(0, true);
+  designer->SetBitmap(DesignerBitmap::Image, *face);
+  designer->SetBitmap(DesignerBitmap::AlphaMask, *CoreMask(8));
+  designer->Filter().setInt(FilterInt::Alpha, 255);
+  designer->Filter().setInt(FilterInt::Blur, 3);
+  designer->Filter().setBool(FilterBool::Enabled, true);
   designer->SetAppFlt(FltBkg);
   form->Repaint();
 
@@ -54,7 +54,7 @@ TEST_F(SkinTest, FltBkgAppliesTheStateFilterTwice) {
 TEST_F(SkinTest, DownShiftsTheFaceByOnePixelWithoutAFilter) {
   auto face = SolidBitmap(8, 8, clBlack);
   face->Canvas().SetPixels(4, 4, clWhite);
-  designer->SetBitmap(2, *face);
+  designer->SetBitmap(DesignerBitmap::Image, *face);
   button->setDown(true);
   EXPECT_EQ(BufferPixel(*form, 10 + 5, 10 + 5), Scaled(clWhite, 255));
   EXPECT_EQ(BufferPixel(*form, 10 + 4, 10 + 4), clBlack);
@@ -68,7 +68,7 @@ TEST_F(SkinTest, AMaskChangeReshapesEveryUserWhereverItSits) {
   inner->SetParent(panel);
   inner->SetDsg(designer);
   auto mask = CoreMask(38);
-  designer->SetBitmap(1, *mask);
+  designer->SetBitmap(DesignerBitmap::AlphaMask, *mask);
   for (TMZControl* b : {static_cast<TMZControl*>(button), static_cast<TMZControl*>(inner)}) {
     EXPECT_EQ(b->Width(), 38);
     EXPECT_EQ(b->Height(), 38);
@@ -91,16 +91,16 @@ TEST_F(SkinTest, ANewGlyphPaintsNothingByItself) {
 
 TEST_F(SkinTest, DesignerWritesRefreshTheForm) {
   int before = button->paints;
-  designer->Filter().setInt(1, 0);  // unchanged value: still a refresh
+  designer->Filter().setInt(FilterInt::Blur, 0);  // unchanged value: still a refresh
   EXPECT_GT(button->paints, before);
   before = button->paints;
-  designer->Filter().setBool(0, false);  // unchanged Enabled: none
+  designer->Filter().setBool(FilterBool::Enabled, false);  // unchanged Enabled: none
   EXPECT_EQ(button->paints, before);
 
   TMZFilter source;
-  source.setInt(1, 7);
-  source.setBool(0, true);
-  designer->SetFilter(1, source);
+  source.setInt(FilterInt::Blur, 7);
+  source.setBool(FilterBool::Enabled, true);
+  designer->SetFilter(DesignerFilter::Up, source);
   EXPECT_EQ(designer->FilterUp().Blur(), 7);
   EXPECT_FALSE(designer->FilterUp().Enabled());
 }
@@ -111,8 +111,8 @@ TEST_F(SkinTest, BuildingInTheLoadingStatePaintsNothingUntilLoaded) {
   auto* b = new CountingButton(form);
   b->SetParent(form);
   b->SetDsg(d);
-  d->SetBitmap(1, *CoreMask(20));
-  d->setColor(1, clRed);
+  d->SetBitmap(DesignerBitmap::AlphaMask, *CoreMask(20));
+  d->setColor(DesignerColor::Text, clRed);
   EXPECT_EQ(b->paints, 0);
   form->EndLoad();
   EXPECT_EQ(b->Width(), 20);
@@ -128,8 +128,8 @@ TEST(MZDesigner, NewButtonDesignerAndItsRecordBytes) {
   EXPECT_TRUE(d.AlphaMask().Empty());
 
   d.SetAppFlt(FltBkg | FltImage);
-  d.Filter().setInt(8, 33);                   // ReliefDir
-  d.SetBitmap(4, *SolidBitmap(5, 4, clRed));  // ImageUp, while Image stays empty
+  d.Filter().setInt(FilterInt::ReliefDir, 33);
+  d.SetBitmap(DesignerBitmap::ImageUp, *SolidBitmap(5, 4, clRed));  // while Image stays empty
   TMemoryStream s;
   d.SaveToStream(s);
   auto* bytes = static_cast<const uint8_t*>(s.Memory());

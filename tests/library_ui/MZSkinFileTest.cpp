@@ -59,17 +59,17 @@ struct SkinLayout {
       TMButtonDesigner* d = designers[i];
       int v = seed + 10 * i;
       d->SetName(name(names[i]));
-      d->setInt(1, v);
-      d->setInt(4, v + 1);
-      d->setColor(3, RGB(v, 0, 0));
+      d->setInt(DesignerInt::GlyphX, v);
+      d->setInt(DesignerInt::TextY, v + 1);
+      d->setColor(DesignerColor::TextDown, RGB(v, 0, 0));
       d->SetAppFlt(static_cast<TAppFltS>((FltBkg | FltImage) >> (seed % 2)));
       d->SetAlignment(seed % 2 ? taRightJustify : taCenter);
-      d->FilterUp().setInt(8, v + 2);
-      d->FilterDis().setBool(0, seed % 2 == 0);
-      d->SetBitmap(2, *Pattern(12, 10, v));
-      d->SetBitmap(3, *Pattern(12, 10, v + 1));
+      d->FilterUp().setInt(FilterInt::ReliefDir, v + 2);
+      d->FilterDis().setBool(FilterBool::Enabled, seed % 2 == 0);
+      d->SetBitmap(DesignerBitmap::Image, *Pattern(12, 10, v));
+      d->SetBitmap(DesignerBitmap::ImageDn, *Pattern(12, 10, v + 1));
     }
-    designers[0]->SetBitmap(1, *CoreMask(20 + seed % 3));
+    designers[0]->SetBitmap(DesignerBitmap::AlphaMask, *CoreMask(20 + seed % 3));
     play->SetDsg(designers[0]);
   }
   ~SkinLayout() { delete form; }

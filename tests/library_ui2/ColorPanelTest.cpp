@@ -92,8 +92,8 @@ constexpr TColor kLit = clLime, kDark = clGreen;
 std::unique_ptr<tled> Lamp(int blink) {
   auto lamp = std::make_unique<tled>(nullptr);
   lamp->blink = blink;
-  lamp->SetLColor(1, kLit);
-  lamp->SetLColor(2, kDark);
+  lamp->SetLColor(LedColor::Light, kLit);
+  lamp->SetLColor(LedColor::Dark, kDark);
   return lamp;
 }
 
@@ -102,12 +102,12 @@ TEST(Led, SwitchingAndColours) {
   EXPECT_EQ(steady->LampColor(), kDark);
   steady->SetLight(true);
   EXPECT_EQ(steady->LampColor(), kLit);
-  steady->SetLColor(1, clYellow);
+  steady->SetLColor(LedColor::Light, clYellow);
   EXPECT_EQ(steady->LampColor(), clYellow);
   EXPECT_TRUE(steady->Light());
 
   auto off = Lamp(0);
-  off->SetLColor(2, clMaroon);
+  off->SetLColor(LedColor::Dark, clMaroon);
   EXPECT_EQ(off->LampColor(), clMaroon);
   EXPECT_FALSE(off->Light());
 }

@@ -139,10 +139,10 @@ struct KnobFixture : testing::Test {
   int changes = 0;
   void SetUp() override {
     knob.SetBounds(0, 0, 41, 41);
-    knob.SetInt(2, -140);
-    knob.SetInt(3, 140);
-    knob.SetInt(4, 90);
-    knob.SetInt(5, 11);
+    knob.SetInt(KnobInt::Min, -140);
+    knob.SetInt(KnobInt::Max, 140);
+    knob.SetInt(KnobInt::PtOffset, 90);
+    knob.SetInt(KnobInt::Radius, 11);
     knob.onChange = [this](TObject*) { ++changes; };
   }
 };
@@ -155,10 +155,10 @@ TEST_F(KnobFixture, AngleOfAMousePoint) {
 }
 
 TEST_F(KnobFixture, DragTurnsByTheChangeInAngle) {
-  knob.SetInt(1, 60);
+  knob.SetInt(KnobInt::Position, 60);
   knob.MouseDown(mbLeft, ssLeft, 20, 0);  // pressing does not make it jump
   EXPECT_EQ(knob.Position(), 60);
-  EXPECT_EQ(knob.LookState(), 2);
+  EXPECT_EQ(knob.Look(), LookState::Pressed);
   knob.MouseMove(ssLeft, 40, 20);  // a quarter turn clockwise, limited to max
   EXPECT_EQ(knob.Position(), 140);
   knob.MouseMove(ssLeft, 20, 40);  // across the bottom: 240 wraps to -120
@@ -166,7 +166,7 @@ TEST_F(KnobFixture, DragTurnsByTheChangeInAngle) {
   knob.MouseMove(ssLeft, 0, 20);
   EXPECT_EQ(knob.Position(), -30);
   knob.MouseUp(mbLeft, 0, 0, 20);
-  EXPECT_EQ(knob.LookState(), 1);
+  EXPECT_EQ(knob.Look(), LookState::Hot);
   EXPECT_EQ(changes, 5);  // press, three moves, release
 
   knob.MouseMove(0, 40, 20);  // no button held
@@ -174,7 +174,7 @@ TEST_F(KnobFixture, DragTurnsByTheChangeInAngle) {
 }
 
 TEST_F(KnobFixture, SettersClampWithoutEvents) {
-  knob.SetInt(1, 500);
+  knob.SetInt(KnobInt::Position, 500);
   EXPECT_EQ(knob.Position(), 140);
   knob.SetRPos(-200);  // wraps to 160, then clamps
   EXPECT_EQ(knob.Position(), 140);
@@ -192,7 +192,7 @@ TEST_F(KnobFixture, PointerSitsOnTheCircleAtTheValue) {
     TPoint topLeft;
   } cases[] = {{0, {17, 6}}, {90, {28, 17}}, {-90, {6, 17}}};
   for (const Case& c : cases) {
-    knob.SetInt(1, c.position);
+    knob.SetInt(KnobInt::Position, c.position);
     EXPECT_EQ(knob.PointerTopLeft(pointer), c.topLeft) << c.position;
   }
 }

@@ -306,7 +306,7 @@ class RealStrips : public ::testing::Test {
 protected:
   struct StripMaker : ITrackMaker {
     explicit StripMaker(TPanel& panel) : panel_(panel) {}
-    ITrack* MakeTrack(int, int number) override {
+    ITrack* MakeTrack(TrackType, int number) override {
       Tbtrack* strip = Tbtrack::Create<Tbtrack>(&panel_, nullptr, clBlack, number);
       strip->SetColumns(100);
       return strip;
@@ -350,7 +350,7 @@ TEST_F(RealStrips, WrittenBytesHoldHundredLessTheFaderAndTheClampedKnob) {
   EXPECT_EQ(Columns().getVol(41), 100);
 
   Strip().tvol->setPosition(30);
-  Strip().tpan->SetInt(1, 140);
+  Strip().tpan->SetInt(KnobInt::Position, 140);
   Select(20, 10);
   edit.Volume1Click(1);
   edit.Volume1Click(2);

@@ -56,9 +56,9 @@ struct MixdownRig {
     armed.isPrepared = armed.open = true;
     armed.audio = TrackAudio{2, 16, 44100, 10, 1764000};
     armed.SetRec(true);
-    armed.Send(3);
+    armed.Send(TrackEventCode::RecordArmed);
     rig.Row(1).open = rig.Row(1).isPrepared = true;
-    rig.Row(1).Send(0);
+    rig.Row(1).Send(TrackEventCode::Select);
     rig.timeline.cursor = 30;
     rig.maker.onMake = [this](FakeTrack& track) {
       final = &track;

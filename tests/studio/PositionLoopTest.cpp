@@ -39,7 +39,7 @@ TEST(PositionLoop, StoppedItDrawsTheLevelsAndChangesNothingElse) {
 
 TEST(PositionLoop, EachNewColumnIsAppliedOnce) {
   StudioRig rig;
-  auto* final = static_cast<FakeTrack*>(rig.studio.AddTrack("final", 10));
+  auto* final = static_cast<FakeTrack*>(rig.studio.AddTrack("final", TrackType::Mixdown));
   rig.timeline.cursor = 100;
   rig.studio.SetTransport({true, false, false});
   rig.studio.mmtTimer();  // column 100
@@ -136,7 +136,7 @@ TEST(PositionLoop, ClockSources) {
     rig.Row(2).isPrepared = true;
     rig.Row(2).audio = TrackAudio{2, 16, 44100, 1, 1};
     rig.Row(2).position = 3;
-    if (c.armed) rig.Row(2).Send(3);
+    if (c.armed) rig.Row(2).Send(TrackEventCode::RecordArmed);
     rig.Row(1).position = 4;
     rig.Row(1).playingNow = c.selectedPlays;
     rig.studio.selectTrack(rig.studio.Track(1));

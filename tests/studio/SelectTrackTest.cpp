@@ -61,7 +61,7 @@ TEST(SelectTrack, TheArmedTrackIsNotMovedWhileRecording) {
   StudioRig rig;
   rig.Row(2).isPrepared = true;
   rig.Row(2).audio = TrackAudio{2, 16, 44100, 1, 1};
-  rig.Row(2).Send(3);
+  rig.Row(2).Send(TrackEventCode::RecordArmed);
   rig.studio.SetTransport({false, true, false});
   rig.Row(2).moves.clear();
   rig.studio.selectTrack(rig.studio.Track(2));

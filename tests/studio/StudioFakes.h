@@ -57,7 +57,9 @@ struct FakeTrack : ITrack {
     recs.push_back(on);
     rec = on;
   }
-  void RecordButtonClick() override { Send(rec ? 3 : 2); }
+  void RecordButtonClick() override {
+    Send(rec ? TrackEventCode::RecordArmed : TrackEventCode::RecordDisarmed);
+  }
   // What opening a file does: by default nothing opens.
   std::function<void(FakeTrack&, const std::string&)> onSetTrack;
   std::string openFile;
@@ -109,7 +111,7 @@ struct FakeTrack : ITrack {
   void Copy(TWaveScale*) override {}
   void Paste(TWaveScale*) override {}
   Tmurvane* clip = nullptr;
-  void Send(int code) { handler(this, code); }
+  void Send(TrackEventCode code) { handler(this, code); }
 
   // The editing commands' calls, in order; the knob and fader as positions.
   std::vector<std::string> edits;
@@ -139,13 +141,13 @@ struct FakeMaker : ITrackMaker {
   // Called with every track made, before the maker answers it.
   std::function<void(FakeTrack&)> onMake;
   void FreeTrack(ITrack* track) override { freed.push_back(track); }
-  ITrack* MakeTrack(int type, int number) override {
+  ITrack* MakeTrack(TrackType type, int number) override {
     auto track = std::make_unique<FakeTrack>();
     track->number = number;
-    track->kind = type == 2    ? TrackKind::Video
-                  : type == 1  ? TrackKind::Audio
-                  : type == -1 ? TrackKind::Base
-                               : TrackKind::Wave;
+    track->kind = type == TrackType::Video   ? TrackKind::Video
+                  : type == TrackType::Audio ? TrackKind::Audio
+                  : type == TrackType::Bare  ? TrackKind::Base
+                                             : TrackKind::Wave;
     made.push_back(std::move(track));
     if (onMake) onMake(*made.back());
     return made.back().get();

@@ -10,14 +10,14 @@ TrackAudio Stereo44() { return {2, 16, 44100, 12.4, 1234567}; }
 
 TEST(TrackEvents, NoSenderIsIgnored) {
   StudioRig rig;
-  rig.studio.onTrack(nullptr, 0);
+  rig.studio.onTrack(nullptr, TrackEventCode::Select);
   EXPECT_TRUE(rig.log.empty());
   EXPECT_EQ(rig.list.repaints, 0);
 }
 
 TEST(TrackEvents, SelectRunsTheRecLampFirstThenRefreshesTheRow) {
   StudioRig rig;
-  rig.Row(2).Send(0);
+  rig.Row(2).Send(TrackEventCode::Select);
   EXPECT_EQ(rig.log.front(), "prepareRec");
   EXPECT_EQ(rig.studio.SelectedTrack(), rig.studio.Track(2));
   EXPECT_EQ(rig.list.current, 2);
@@ -27,22 +27,22 @@ TEST(TrackEvents, SelectRunsTheRecLampFirstThenRefreshesTheRow) {
 TEST(TrackEvents, PlaySwitchSetsTheCheckOfRowNumberMinusOne) {
   StudioRig rig;
   rig.Row(8).play = true;
-  rig.Row(8).Send(1);
+  rig.Row(8).Send(TrackEventCode::PlaySwitchedOn);
   EXPECT_TRUE(rig.list.RowChecked(8));
   EXPECT_EQ(rig.list.current, 8);
   rig.Row(8).play = false;
-  rig.Row(8).Send(1);
+  rig.Row(8).Send(TrackEventCode::PlaySwitchedOn);
   EXPECT_FALSE(rig.list.RowChecked(8));
 }
 
 // The mixdown track has no row: its events must not reach a row or make it selected.
 TEST(TrackEvents, MixdownTrackTouchesNoRowAndIsNeverSelected) {
   StudioRig rig;
-  rig.Row(1).Send(0);
-  auto* final = static_cast<FakeTrack*>(rig.studio.AddTrack("final", 10));
+  rig.Row(1).Send(TrackEventCode::Select);
+  auto* final = static_cast<FakeTrack*>(rig.studio.AddTrack("final", TrackType::Mixdown));
   final->open = final->play = true;
-  final->Send(1);
-  final->Send(0);
+  final->Send(TrackEventCode::PlaySwitchedOn);
+  final->Send(TrackEventCode::Select);
   EXPECT_TRUE(rig.list.checks.empty());
   EXPECT_EQ(rig.list.current, 1);
   EXPECT_EQ(rig.studio.SelectedTrack(), rig.studio.Track(1));
@@ -52,8 +52,8 @@ TEST(TrackEvents, DisarmClearsTheRecorderPanel) {
   StudioRig rig;
   rig.Row(0).isPrepared = true;
   rig.Row(0).audio = Stereo44();
-  rig.Row(0).Send(3);
-  rig.Row(0).Send(2);
+  rig.Row(0).Send(TrackEventCode::RecordArmed);
+  rig.Row(0).Send(TrackEventCode::RecordDisarmed);
   EXPECT_EQ(rig.studio.ArmedTrack(), nullptr);
   EXPECT_EQ(rig.Text(RecorderText::Track), "NONE");
   EXPECT_EQ(rig.Text(RecorderText::Info), std::string(40, '.'));
@@ -68,7 +68,7 @@ TEST(TrackEvents, ArmingAPreparedWaveTrackWithAFormat) {
   track.isPrepared = true;
   track.audio = Stereo44();
   track.caption = "Voice";
-  track.Send(3);
+  track.Send(TrackEventCode::RecordArmed);
   EXPECT_EQ(rig.studio.ArmedTrack(), &track);
   EXPECT_EQ(rig.meter.calls, (std::vector<std::string>{"format 44100", "stream 5", "start"}));
   EXPECT_EQ(rig.Text(RecorderText::Track), "Voice");
@@ -98,14 +98,14 @@ TEST(TrackEvents, ArmingBranchesThatStopEarly) {
     StudioRig rig;
     rig.Row(6).isPrepared = true;
     rig.Row(6).audio = Stereo44();
-    rig.Row(6).Send(3);
+    rig.Row(6).Send(TrackEventCode::RecordArmed);
     int repaints = rig.list.repaints;
     rig.meter.calls.clear();
     FakeTrack& track = rig.Row(c.row);
     track.caption = "sender";
     track.isPrepared = c.prepared;
     if (c.format) track.audio = Stereo44();
-    track.Send(3);
+    track.Send(TrackEventCode::RecordArmed);
     EXPECT_EQ(rig.Text(RecorderText::Track), "sender");
     EXPECT_EQ(rig.studio.ArmedTrack(), c.armedAfter ? rig.studio.Track(6) : nullptr);
     EXPECT_TRUE(rig.meter.calls.empty());
@@ -115,17 +115,18 @@ TEST(TrackEvents, ArmingBranchesThatStopEarly) {
 
 TEST(TrackEvents, FileEventsDriveTheMeterAndSaveTheProject) {
   struct Case {
-    int code;
+    const char* name;
+    TrackEventCode code;
     std::vector<std::string> meter;
     std::vector<std::string> log;
   } cases[] = {
-      {20, {"start"}, {"prepareRec", "save"}},
-      {21, {"stop"}, {"prepareRec"}},
-      {101, {}, {"prepareRec", "save"}},
-      {77, {}, {"prepareRec"}},
+      {"file set", TrackEventCode::FileSet, {"start"}, {"prepareRec", "save"}},
+      {"file choosing", TrackEventCode::FileChoosing, {"stop"}, {"prepareRec"}},
+      {"file opened", TrackEventCode::FileOpened, {}, {"prepareRec", "save"}},
+      {"a code no strip sends", static_cast<TrackEventCode>(77), {}, {"prepareRec"}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.code);
+    SCOPED_TRACE(c.name);
     StudioRig rig;
     rig.Row(3).Send(c.code);
     EXPECT_EQ(rig.meter.calls, c.meter);
@@ -138,7 +139,7 @@ TEST(TrackEvents, FileEventsDriveTheMeterAndSaveTheProject) {
 TEST(TrackEvents, MeterWithoutCaptureDeviceIsReportedAndTheFileStillSet) {
   StudioRig rig;
   rig.meter.failStart = true;
-  rig.Row(3).Send(20);
+  rig.Row(3).Send(TrackEventCode::FileSet);
   EXPECT_EQ(rig.log, (std::vector<std::string>{"prepareRec", "error: no capture device", "save"}));
   EXPECT_EQ(rig.list.repaints, 1);
 }
@@ -146,6 +147,6 @@ TEST(TrackEvents, MeterWithoutCaptureDeviceIsReportedAndTheFileStillSet) {
 TEST(TrackEvents, AutomationWrittenShowsTheTrackScaleAgain) {
   StudioRig rig;
   rig.timeline.shown = nullptr;
-  rig.Row(5).Send(13);
+  rig.Row(5).Send(TrackEventCode::AutomationWritten);
   EXPECT_EQ(rig.timeline.shown, rig.studio.Track(5));
 }

@@ -41,7 +41,7 @@ TEST(TrackFactory, InputsThatCannotBeListedLeaveTheListEmptyAndAreToldOnce) {
 
 TEST(TrackFactory, MixdownTrackGetsTheNextNumberAndNoRow) {
   StudioRig rig;
-  ITrack* final = rig.studio.AddTrack("final", 10);
+  ITrack* final = rig.studio.AddTrack("final", TrackType::Mixdown);
   ASSERT_NE(final, nullptr);
   EXPECT_EQ(final->TrackNumber(), 10);
   EXPECT_EQ(final->CaptionText(), "final");
@@ -55,12 +55,12 @@ TEST(TrackFactory, MixdownTrackGetsTheNextNumberAndNoRow) {
 
 TEST(TrackFactory, UnknownTypeMakesNothingAndAnswersTheLastTrack) {
   StudioRig rig;
-  ITrack* bare = rig.studio.AddTrack("bare", -1);
+  ITrack* bare = rig.studio.AddTrack("bare", TrackType::Bare);
   EXPECT_EQ(bare->TrackNumber(), 10);
   EXPECT_EQ(bare->Kind(), TrackKind::Base);
   EXPECT_EQ(rig.studio.Track(9), bare);
   size_t made = rig.maker.made.size();
-  EXPECT_EQ(rig.studio.AddTrack("odd", 5), bare);
+  EXPECT_EQ(rig.studio.AddTrack("odd", static_cast<TrackType>(5)), bare);
   EXPECT_EQ(rig.maker.made.size(), made);
   EXPECT_EQ(rig.studio.TrackCount(), 10);
 }
@@ -68,6 +68,6 @@ TEST(TrackFactory, UnknownTypeMakesNothingAndAnswersTheLastTrack) {
 TEST(TrackFactory, EveryTrackReportsToTheStudio) {
   StudioRig rig;
   rig.Row(3).open = true;
-  rig.Row(3).Send(0);
+  rig.Row(3).Send(TrackEventCode::Select);
   EXPECT_EQ(rig.studio.SelectedTrack(), rig.studio.Track(3));
 }

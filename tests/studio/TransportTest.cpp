@@ -26,7 +26,7 @@ struct TransportRig {
     armed.isPrepared = armed.hasFile = true;
     armed.audio = TrackAudio{2, 16, 44100, 10, 1764000};
     armed.rec = true;
-    armed.Send(3);
+    armed.Send(TrackEventCode::RecordArmed);
     FakeTrack& other = rig.Row(1);
     other.isPrepared = other.play = true;
     rig.timeline.cursor = 250;

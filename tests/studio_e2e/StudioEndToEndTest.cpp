@@ -233,8 +233,9 @@ TEST_F(StudioEndToEnd, ASoundProjectIsMadePlayedSavedAndFoundAgain) {
   window->Save1->Click();
   const std::vector<TrackState> saved = {StateOf(Track(0)), StateOf(Track(1)), StateOf(Track(2))};
   ASSERT_EQ(saved[0].columns.size(), 80u) << "a column of peaks for every 50 ms of the file";
-  EXPECT_EQ(saved[0].columns[7] & 0xFFFF, 70u | (0xC8u << 8)) << "volume 100 - 30, knob -56";
-  EXPECT_EQ(saved[1].columns[33] & 0xFF, 20u);
+  EXPECT_EQ(ColumnValue(saved[0].columns[7]).Volume(), 70) << "100 - fader 30";
+  EXPECT_EQ(ColumnValue(saved[0].columns[7]).Pan(), -56) << "the knob";
+  EXPECT_EQ(ColumnValue(saved[1].columns[33]).Volume(), 20);
   ASSERT_EQ(MarksOf(*window->wsc), (std::vector<int>{12, 40}));
   QuitStudio();
 

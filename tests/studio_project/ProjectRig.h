@@ -74,9 +74,9 @@ private:
 
 struct SectionMaker : ITrackMaker {
   explicit SectionMaker(TPanel& panel, std::vector<std::string>& log) : panel_(panel), log_(log) {}
-  ITrack* MakeTrack(int type, int number) override {
+  ITrack* MakeTrack(TrackType type, int number) override {
     auto* strip = Tbtrack::Create<SectionStrip>(&panel_, nullptr, clBlack, number);
-    strip->video = type == 2;
+    strip->video = type == TrackType::Video;
     strip->log = &log_;
     return strip;
   }

@@ -64,7 +64,7 @@ TEST_F(WindowProjectTest, SaveAndTheTrackEventsWriteTheProject) {
   EXPECT_EQ(TProjectFile(path).ReadInteger("SETTINGS", "INPUTDEVICE", -1), 0);
 
   window.lbsrc->SetItemIndex(-1);
-  window.Studio().onTrack(window.Studio().Track(0), 101);
+  window.Studio().onTrack(window.Studio().Track(0), TrackEventCode::FileOpened);
   EXPECT_EQ(TProjectFile(path).ReadInteger("SETTINGS", "INPUTDEVICE", 0), -1);
 }
 

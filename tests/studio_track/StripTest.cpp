@@ -15,6 +15,9 @@
 
 namespace {
 
+using Events = std::vector<TrackEventCode>;
+using enum TrackEventCode;
+
 // A kind with content that keeps what the strip asked it to make heard.
 class ProbeStrip : public Tbtrack {
 public:
@@ -51,7 +54,7 @@ void ReleaseKnob(TCPot* knob) { knob->MouseUp(mbLeft, 0, knob->Width() / 2, 2); 
 class StripTest : public testing::Test {
 protected:
   void SetUp() override {
-    strip->SetTrackEvent([this](ITrack* sender, int code) {
+    strip->SetTrackEvent([this](ITrack* sender, TrackEventCode code) {
       EXPECT_EQ(sender, static_cast<ITrack*>(strip));
       events.push_back(code);
     });
@@ -72,7 +75,7 @@ protected:
 
   TPanel panel{nullptr};
   ProbeStrip* strip = Tbtrack::Create<ProbeStrip>(&panel, nullptr, clNavy, 3);
-  std::vector<int> events;
+  Events events;
 };
 
 // ---- Creation -----------------------------------------------------------------------------------
@@ -114,7 +117,7 @@ TEST_F(StripTest, ANewStripIsIdleCentredAtFullVolumeWithItsControls) {
         "Menu",         "Open1",        "ImageList2", "mz1",      "mz2",         "mz3",   "mz4",
         "mz8",          "mz88",         "mz89",       "Image2",   "Timer1"})
     EXPECT_NE(strip->FindComponent(name), nullptr) << name;
-  EXPECT_EQ(strip->mode, 0);
+  EXPECT_EQ(strip->mode, StripMode::Idle);
   EXPECT_EQ(strip->undoStart, -1);
   EXPECT_EQ(strip->undoLen, -1);
   EXPECT_EQ(strip->pan, 0);
@@ -147,14 +150,14 @@ TEST_F(StripTest, PanValuesTurnTheKnobAndKnobPositionsGiveClampedPanValues) {
   strip->SetPan(60, false);
   EXPECT_EQ(strip->tpan->Position(), 0) << "no knob move without the flag";
 
-  strip->tpan->SetInt(1, 99);
+  strip->tpan->SetInt(KnobInt::Position, 99);
   strip->tpan->onChange(strip->tpan);
   EXPECT_EQ(strip->pan, 71);
   EXPECT_EQ(strip->heardPan, 71);
   EXPECT_EQ(strip->tpan->Position(), 99) << "turning the knob does not move it again";
 
   for (int knob = -140; knob <= 140; ++knob) {
-    strip->tpan->SetInt(1, knob);
+    strip->tpan->SetInt(KnobInt::Position, knob);
     strip->tpan->onChange(strip->tpan);
     ASSERT_LE(std::abs(strip->pan), 100) << knob;
   }
@@ -192,9 +195,9 @@ TEST(StripPan, AutomationBytesReadBackAsTheKnobWroteThem) {
 
 TEST_F(StripTest, PlaySwitchSendsSelectThenItsStateAndStopsWhenReleased) {
   Click(strip->btPlay);
-  EXPECT_EQ(events, (std::vector<int>{0, 1}));
+  EXPECT_EQ(events, (Events{Select, PlaySwitchedOn}));
   EXPECT_TRUE(strip->PlayDown());
-  EXPECT_EQ(strip->mode, 1);
+  EXPECT_EQ(strip->mode, StripMode::PlayOn);
   EXPECT_TRUE(strip->lOn->Light());
   EXPECT_TRUE(strip->ind->Light());
   EXPECT_EQ(strip->ind->LightColor(), static_cast<TColor>(0xFFFF00));
@@ -203,9 +206,9 @@ TEST_F(StripTest, PlaySwitchSendsSelectThenItsStateAndStopsWhenReleased) {
 
   events.clear();
   Click(strip->btPlay);
-  EXPECT_EQ(events, (std::vector<int>{0, 0}));
+  EXPECT_EQ(events, (Events{Select, Select}));
   EXPECT_FALSE(strip->PlayDown());
-  EXPECT_EQ(strip->mode, 0);
+  EXPECT_EQ(strip->mode, StripMode::Idle);
   EXPECT_FALSE(strip->lOn->Light());
   EXPECT_FALSE(strip->ind->Light());
   EXPECT_EQ(strip->btPlay->ImageIndex(), Tbtrack::PlayImage);
@@ -216,7 +219,7 @@ TEST_F(StripTest, RecordSwitchOfTheBareStripSendsItsUnchangedModeAndReleasesPlay
   Click(strip->btPlay);
   events.clear();
   Click(strip->btrec);
-  EXPECT_EQ(events, (std::vector<int>{0, 1}));
+  EXPECT_EQ(events, (Events{Select, PlaySwitchedOn}));
   EXPECT_TRUE(strip->RecDown());
   EXPECT_FALSE(strip->PlayDown()) << "the play button is released";
   EXPECT_TRUE(strip->lOn->Light()) << "but play is not switched off";
@@ -230,19 +233,19 @@ TEST_F(StripTest, KnobAndPanKeysReportWrittenAutomationOnlyWhileNotPlaying) {
   strip->btmixrec->setDown(true);
   PressKnob(strip->tpan);
   ReleaseKnob(strip->tpan);
-  EXPECT_EQ(events, (std::vector<int>{0, 13}));
+  EXPECT_EQ(events, (Events{Select, AutomationWritten}));
 
   events.clear();
   strip->isPlaying = true;
   Click(strip->AlphaButton2);
-  EXPECT_EQ(events, (std::vector<int>{0}));
+  EXPECT_EQ(events, Events{Select});
 
   events.clear();
   strip->isPlaying = false;
   strip->btmixrec->setDown(false);
   PressKnob(strip->tpan);
   ReleaseKnob(strip->tpan);
-  EXPECT_EQ(events, (std::vector<int>{0})) << "nothing written without the write switch";
+  EXPECT_EQ(events, Events{Select}) << "nothing written without the write switch";
 }
 
 TEST_F(StripTest, PanKeysStepTheKnobAndWriteTheCursorColumnWhenWriting) {
@@ -409,7 +412,7 @@ TEST_F(StripTest, ResetClearsTheScaleAndReleasesTheSwitchesButKeepsLampsAndMode)
   EXPECT_FALSE(strip->tled2->Light());
   EXPECT_TRUE(strip->lOn->Light());
   EXPECT_TRUE(strip->lrec->Light());
-  EXPECT_EQ(strip->mode, 1);
+  EXPECT_EQ(strip->mode, StripMode::PlayOn);
 }
 
 }  // namespace

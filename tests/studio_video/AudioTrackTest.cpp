@@ -18,6 +18,9 @@
 
 namespace {
 
+using Events = std::vector<TrackEventCode>;
+using enum TrackEventCode;
+
 // A 2 s tone at 11025 Hz, 16-bit mono, through the real media graph.
 class AudioTrackTest : public testing::Test {
 protected:
@@ -30,7 +33,7 @@ protected:
     }
     WriteFileBytes(wave, WavBuilder().Riff().Fmt(11025, 16, 1).Chunk("data", samples).str());
     track = Tbtrack::Create<TaTrack>(&panel, nullptr, clBlack, 3, SoundSystem::Default());
-    track->SetTrackEvent([this](ITrack*, int code) { events.push_back(code); });
+    track->SetTrackEvent([this](ITrack*, TrackEventCode code) { events.push_back(code); });
   }
   void TearDown() override { projectname.clear(); }
 
@@ -38,12 +41,12 @@ protected:
   std::string wave = dir.file("tone.wav");
   TPanel panel{nullptr};
   TaTrack* track = nullptr;
-  std::vector<int> events;
+  Events events;
 };
 
 TEST_F(AudioTrackTest, AFileIsRenderedCuedAndTheOwnerAskedToSave) {
   track->setTrack(wave);
-  EXPECT_EQ(events, std::vector<int>{101});
+  EXPECT_EQ(events, Events{FileOpened});
   EXPECT_EQ(track->CaptionText(), "tone.wav");
   EXPECT_NEAR(track->getMMSize(), 2.0, 1e-3);
   EXPECT_TRUE(track->active());

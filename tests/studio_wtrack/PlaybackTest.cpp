@@ -80,13 +80,13 @@ TEST_F(Playback, AnArmedTrackIsLeftAloneAndStopKeepsTheWriteFlags) {
   Twtrack& track = TrackWith(1, "ramp.wav", RampWav(16000));
   track.SetPlayDown(true);
   track.SetRec(true);
-  EXPECT_EQ(track.mode, 3);
+  EXPECT_EQ(track.mode, StripMode::RecordArmed);
   track.Start(false, 0);
   EXPECT_FALSE(track.isPlaying);
   EXPECT_FALSE(track.playing());
 
   track.SetRec(false);
-  EXPECT_EQ(track.mode, 2);
+  EXPECT_EQ(track.mode, StripMode::RecordOff);
   track.Start(false, 0);
   ASSERT_TRUE(track.playing());
   track.SetRec(true);  // armed while playing: pause and restore no longer touch it

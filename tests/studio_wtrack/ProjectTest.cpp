@@ -61,7 +61,11 @@ TEST_F(Project, StoreThenLoadIntoAFreshStripRestoresTheTrackWithPeaksFromTheFile
   EXPECT_EQ(fresh.wsc->getLen(), columns);
   EXPECT_EQ(fresh.wsc->getVol(3), 60);
   EXPECT_EQ(fresh.wsc->getPan(4), -70);
-  for (int i = 0; i < 38; ++i) EXPECT_EQ(fresh.wsc->getrec(i) >> 16, 20u | 20u << 8) << "column " << i;
+  for (int i = 0; i < 38; ++i) {
+    const ColumnValue column(fresh.wsc->getrec(i));
+    EXPECT_EQ(column.LeftPeak(), 20) << "column " << i;
+    EXPECT_EQ(column.RightPeak(), 20) << "column " << i;
+  }
 }
 
 TEST_F(Project, AMissingFileLeavesTheTrackClosedAndItsNameIsStoredAgain) {
@@ -129,7 +133,7 @@ TEST_F(Project, AfterLoadingTheSwitchesLampsShowTheSwitchesAsLoaded) {
   EXPECT_FALSE(track.lrec->Light());
   EXPECT_FALSE(track.ind->Light());
   EXPECT_EQ(track.btPlay->ImageIndex(), Tbtrack::PlayImage);
-  EXPECT_EQ(track.mode, 0);
+  EXPECT_EQ(track.mode, StripMode::Idle);
 
   track.SetRec(true);
   track.reset();

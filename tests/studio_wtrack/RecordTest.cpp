@@ -121,8 +121,8 @@ TEST_F(Record, OnFillBufAppendsTheCaptureAndDrawsItsLevelIntoTheColumnReached) {
   EXPECT_EQ(track.WaveAudio()->bytes, 2 * 4 * 400);
   EXPECT_EQ(track.lastCol, 4);
   EXPECT_EQ(track.wsc->Position(), 4);
-  EXPECT_EQ(track.wsc->getrec(3), 60u | uint32_t(uint8_t(-20)) << 8 | 10u << 16 | 10u << 24);
-  EXPECT_EQ(track.wsc->getrec(4), 100u | 10u << 16 | 10u << 24);
+  EXPECT_EQ(ColumnValue(track.wsc->getrec(3)), ColumnValue::Of(60, -20, 10, 10));
+  EXPECT_EQ(ColumnValue(track.wsc->getrec(4)), ColumnValue::Of(100, 0, 10, 10));
 }
 
 // A file the user may not change, or whose chunks cannot be walked, is played but never recorded

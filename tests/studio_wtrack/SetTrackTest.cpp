@@ -6,6 +6,8 @@
 
 namespace {
 
+using enum TrackEventCode;
+
 using SetTrack = WaveTrackTest;
 
 TEST_F(SetTrack, WithoutAProjectNothingHappens) {
@@ -34,7 +36,7 @@ TEST_F(SetTrack, ANewDefaultFileIsMadeByTheDialogAndOpenedWithTheControlsApplied
   const std::string file = dir.file("film_AUDIO/TRACK_3.wav");
   EXPECT_EQ(asked, std::vector<std::string>{file});
   EXPECT_TRUE(DirectoryExists(dir.file("film_AUDIO")));
-  EXPECT_EQ(events, (std::vector<int>{21, 101, 20}));
+  EXPECT_EQ(events, (Events{FileChoosing, FileOpened, FileSet}));
   EXPECT_EQ(track.CaptionText(), "Voice");
   ASSERT_TRUE(track.prepared());
   EXPECT_EQ(track.APLayer->Filename, file);
@@ -48,14 +50,14 @@ TEST_F(SetTrack, ANewDefaultFileIsMadeByTheDialogAndOpenedWithTheControlsApplied
   EXPECT_EQ(track.APLayer->frequency(), 4000);
 }
 
-TEST_F(SetTrack, ACancelledChoiceSendsOnly21AndLeavesTheTrackAsItWas) {
+TEST_F(SetTrack, ACancelledChoiceSendsOnlyFileChoosingAndLeavesTheTrackAsItWas) {
   Twtrack& track = TrackWith(3, "take.wav", RampWav(800));
   track.SetCaptionText("Take");
 
   track.setTrack("");
 
   EXPECT_EQ(asked.size(), 1u);
-  EXPECT_EQ(events, std::vector<int>{21});
+  EXPECT_EQ(events, Events{FileChoosing});
   EXPECT_TRUE(track.prepared());
   EXPECT_EQ(track.APLayer->Filename, dir.file("take.wav"));
   EXPECT_EQ(track.CaptionText(), "Take");
@@ -71,7 +73,7 @@ TEST_F(SetTrack, OpenOnARecordedTakeOpensItAsItIsWithoutTheDialog) {
 
   track.setTrack("");
   EXPECT_TRUE(asked.empty());
-  EXPECT_EQ(events, (std::vector<int>{21, 101, 20}));
+  EXPECT_EQ(events, (Events{FileChoosing, FileOpened, FileSet}));
   ASSERT_TRUE(track.prepared());
   EXPECT_FALSE(track.empty());
 
@@ -97,13 +99,13 @@ TEST_F(SetTrack, AnEmptyFileOpenInTheTrackIsLetGoBeforeTheDialogMakesItAgain) {
   };
   track.setTrack("");
   EXPECT_TRUE(messages.empty()) << messages.front();
-  EXPECT_EQ(events, (std::vector<int>{21, 101, 20}));
+  EXPECT_EQ(events, (Events{FileChoosing, FileOpened, FileSet}));
   EXPECT_TRUE(track.prepared());
 
   answer = Cancel;
   events.clear();
   track.setTrack("");
-  EXPECT_EQ(events, std::vector<int>{21});
+  EXPECT_EQ(events, Events{FileChoosing});
   EXPECT_TRUE(track.prepared()) << "a cancel opens the file it let go of again";
 }
 
@@ -118,7 +120,7 @@ TEST_F(SetTrack, AFileHeldByAnotherTrackIsNeitherMadeAgainNorOpened) {
 
   track.setTrack(dir.file("shared.wav"));
   EXPECT_TRUE(asked.empty());
-  EXPECT_EQ(events, (std::vector<int>{21, 0})) << "a failed open shows the track as it is now";
+  EXPECT_EQ(events, (Events{FileChoosing, Select})) << "a failed open shows the track as it is now";
   EXPECT_FALSE(track.prepared());
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_NE(messages[0].find(dir.file("shared.wav")), std::string::npos) << messages[0];
@@ -136,7 +138,7 @@ TEST_F(SetTrack, AnythingButARegularFileIsRefusedWithAMessage) {
     answer = Ok;
     track.setTrack(dir.file(name));
     EXPECT_TRUE(asked.empty());
-    EXPECT_EQ(events, (std::vector<int>{21, 0}));
+    EXPECT_EQ(events, (Events{FileChoosing, Select}));
     EXPECT_FALSE(track.prepared());
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find(dir.file(name)), std::string::npos) << messages[0];

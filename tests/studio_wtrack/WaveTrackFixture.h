@@ -12,6 +12,9 @@
 #include "studio/tracks/wetrack.h"
 #include "tests/audio_player/PlayerFixture.h"
 
+// What a track reported, in order.
+using Events = std::vector<TrackEventCode>;
+
 // Wave tracks docked in a window, playing through a virtual device at 8000 Hz with refills
 // ticked by hand, with the project film.svj in a fresh folder, a scripted new-recording dialog
 // and the message boxes captured.
@@ -37,7 +40,7 @@ protected:
   Twtrack& MakeTrack(int number) {
     auto* track = new Twtrack(&host, f.sound().system());
     track->createpanel(&host, nullptr, clBlack, number);
-    track->SetTrackEvent([this](ITrack*, int code) { events.push_back(code); });
+    track->SetTrackEvent([this](ITrack*, TrackEventCode code) { events.push_back(code); });
     return *track;
   }
   std::string WriteWav(const std::string& name, const std::string& image) {
@@ -74,7 +77,7 @@ protected:
   PlayFixture f;
   TempDir dir;
   TForm host{nullptr};
-  std::vector<int> events;
+  Events events;
   std::vector<std::string> asked;
   std::vector<std::string> messages;
   std::function<TNewRecording(const std::string&)> answer = Cancel;

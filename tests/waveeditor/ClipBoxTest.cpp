@@ -159,7 +159,7 @@ TEST_F(ClipBox, OpeningAFileShowsItAtFullVolumeCentredAtNormalSpeedWithItsPeaks)
   EXPECT_EQ(box->APLayer->frequency(), 22050);
   // About a second at 100 columns a second, every column carrying the file's level.
   EXPECT_NEAR(box->wsc->getLen(), 100, 1);
-  EXPECT_GT(box->wsc->getrec(50) >> 16, 0u);
+  EXPECT_GT(ColumnValue(box->wsc->getrec(50)).LeftPeak(), 0);
   EXPECT_TRUE(asked.empty());
 }
 

@@ -74,8 +74,8 @@ TEST(WaveEditorProgram, AnEditIsCommittedHoweverTheProgramEnds) {
     editor.Send("copy");
     editor.Send("cursor 98");
     editor.Send("paste");
-    // The header follows the edits only when the file is closed.
-    ASSERT_EQ(HeaderOf(ReadFileBytes(file)).dataSize, 16000u);
+    // The header follows the paste as soon as it returns.
+    ASSERT_EQ(HeaderOf(ReadFileBytes(file)).dataSize, 15680u + 1598u);
 
     if (e.signal)
       editor.Signal(e.signal);
