@@ -8,6 +8,7 @@
 
 #include "platform/core/IniFile.h"
 #include "platform/core/Numbers.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/core/StringList.h"
 #include "platform/ui/Keyboard.h"
 
@@ -309,11 +310,7 @@ void TWaveScale::SetPos(int v) {
   // A drag past the left edge would otherwise carry a negative column into the selection.
   if (v < 0 && getLen() > 0) v = 0;
   if (v == position_ || inSetPos_) return;
-  inSetPos_ = true;
-  struct Reset {
-    bool& flag;
-    ~Reset() { flag = false; }
-  } reset{inSetPos_};
+  const ScopedValue busy(inSetPos_, true);
   if (wscale_) wscale_->SetPos(v);
   if (v >= first_ + vitems())
     setFirst(v - vitems() + 3 * resolution_);
@@ -396,11 +393,7 @@ void TWaveScale::ScrollView(int first) {
 }
 
 void TWaveScale::updateSb() {
-  updatingSb_ = true;
-  struct Reset {
-    bool& flag;
-    ~Reset() { flag = false; }
-  } reset{updatingSb_};
+  const ScopedValue busy(updatingSb_, true);
   if (getLen() > first_) sb_->SetMax(std::max(getLen() - vitems() + resolution_, 1));
   sb_->SetPosition(first_);
 }

@@ -12,9 +12,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "audio/Wave.h"
+#include "bench/GuiBench.h"
 #include "audio/clip/svclipbrd.h"
 #include "platform/core/MemoryStream.h"
 
@@ -78,4 +80,13 @@ inline void UseBenchDisplay() {
   } else {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
   }
+}
+
+// The main of a benchmark that pastes from a peer: started with peerFlag and a file, the program
+// is the peer and runs peer(argc, argv, file); otherwise it runs its benchmarks.
+inline int PeerBenchMain(int argc, char** argv, const char* peerFlag,
+                         int (*peer)(int&, char**, const char*)) {
+  UseBenchDisplay();
+  if (argc == 3 && std::strcmp(argv[1], peerFlag) == 0) return peer(argc, argv, argv[2]);
+  return RunGuiBenchmarks(argc, argv);
 }

@@ -11,7 +11,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -24,7 +23,6 @@
 #include "platform/core/MemoryStream.h"
 #include "platform/sound/SoundSystem.h"
 #include "platform/sound/VirtualDevice.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
 #include "studio/tracks/wetrack.h"
 #include "bench/PeakMemory.h"
@@ -108,13 +106,4 @@ BENCHMARK(BM_PasteTenMinutesCopiedByAnotherProgram)
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  UseBenchDisplay();
-  if (argc == 3 && std::strcmp(argv[1], "--copy-and-stay") == 0) return CopyAndStay(argc, argv, argv[2]);
-  QApplication qt(argc, argv);
-  TApplication application;
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return PeerBenchMain(argc, argv, "--copy-and-stay", CopyAndStay); }

@@ -10,7 +10,6 @@
 #include <QSocketNotifier>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -82,13 +81,6 @@ BENCHMARK(BM_PasteFiveMinutesCopiedInTheWaveEditor)
 }  // namespace
 
 int main(int argc, char** argv) {
-  UseBenchDisplay();
   setenv("SV_AUDIO_BACKEND", "virtual", 0);
-  if (argc == 3 && std::strcmp(argv[1], "--editor-copies") == 0) return EditorCopies(argc, argv, argv[2]);
-  QApplication qt(argc, argv);
-  TApplication application;
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return PeerBenchMain(argc, argv, "--editor-copies", EditorCopies);
 }

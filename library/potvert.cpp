@@ -2,14 +2,6 @@
 
 #include <algorithm>
 
-#include "library/SkinBackground.h"
-#include "platform/core/Numbers.h"
-#include "platform/ui/WinControl.h"
-
-namespace {
-constexpr int kFirstRepeat = 400, kNextRepeats = 50;
-}
-
 tPotVert::tPotVert(TComponent* owner) : TGraphicControl(owner) {
   SetBounds(0, 0, 20, 100);
   // A release raises OnClick itself, whether or not it ends inside.
@@ -98,27 +90,19 @@ int tPotVert::Travel(bool forMouse) const { return Height() - 2 * (ThumbHeight(f
 
 // A fader too short for its thumb has no travel: the thumb stays at the top and every point
 // means Min.
-int tPotVert::TrackPos() const {
-  int travel = Travel(false);
-  if (max_ <= min_ || travel <= 0) return 0;
-  return static_cast<int>(Round(static_cast<double>(position_ - min_) / (max_ - min_) * travel));
-}
+int tPotVert::TrackPos() const { return PotThumbOffset(position_, min_, max_, Travel(false)); }
 
 int tPotVert::TPos(int y) const {
   if (min_ >= max_) return 0;
   int travel = Travel(true);
   if (travel <= 0) return min_;
-  int64_t value = Round((max_ - min_) * (static_cast<double>(y) / travel) + min_);
-  return static_cast<int>(std::clamp<int64_t>(value, min_, max_));
+  return PotValueAt(y, min_, max_, travel);
 }
 
 void tPotVert::Paint() {
   TBitmap buffer(std::max(Width(), 1), std::max(Height(), 1));
   TCanvas& canvas = buffer.Canvas();
-  canvas.Brush().SetStyle(bsClear);
-  canvas.Font().Assign(Font());
-  if (auto* background = dynamic_cast<ISkinBackground*>(Parent())) background->DrawTo(canvas, BoundsRect());
-  if (bkg_) canvas.Draw(0, 0, bkg_->Picture());
+  DrawPotGround(*this, canvas, bkg_);
   if (glyph_)
     canvas.Draw(2, TrackPos(), glyph_->Picture());
   else if (track_)
@@ -134,17 +118,7 @@ void tPotVert::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   TGraphicControl::MouseDown(button, shift, x, y);
   if (dragging_) return;
   step_ = y < top ? -1 : 1;
-  setPosition(position_ + step_);
-  StepRepeatedly();
-}
-
-void tPotVert::StepRepeatedly() {
-  repeat_ = std::make_unique<TTimer>(nullptr);
-  repeat_->SetInterval(kFirstRepeat);
-  repeat_->SetOnTimer([this](TObject*) {
-    setPosition(position_ + step_);
-    if (repeat_ && repeat_->Interval() == kFirstRepeat) repeat_->SetInterval(kNextRepeats);
-  });
+  repeat_.Start([this] { setPosition(position_ + step_); });
 }
 
 void tPotVert::MouseMove(TShiftState shift, int x, int y) {
@@ -157,6 +131,6 @@ void tPotVert::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
   dragging_ = false;
   TGraphicControl::MouseUp(button, shift, x, y);
   Fire(OnClick, this);
-  repeat_.reset();
+  repeat_.Stop();
   step_ = 0;
 }

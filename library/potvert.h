@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include "library/PotParts.h"
 #include "platform/ui/GraphicControl.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageList.h"
@@ -50,7 +51,7 @@ public:
   int TrackPos() const;
   int TPos(int y) const;
   // The repeat timer of the press under way, if any.
-  TTimer* RepeatTimer() const { return repeat_.get(); }
+  TTimer* RepeatTimer() const { return repeat_.Timer(); }
 
   TNotifyEvent oncgange;
 
@@ -65,7 +66,6 @@ protected:
 private:
   int ThumbHeight(bool forMouse) const;
   int Travel(bool forMouse) const;
-  void StepRepeatedly();
   int position_ = 0;
   int min_ = 0;
   int max_ = 100;
@@ -80,5 +80,5 @@ private:
   bool dragging_ = false;
   int grab_ = 0;
   int step_ = 0;
-  std::unique_ptr<TTimer> repeat_;
+  TPotRepeat repeat_;
 };

@@ -10,6 +10,7 @@
 
 #include "platform/core/FileStream.h"
 #include "platform/core/Numbers.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/WinControl.h"
@@ -310,11 +311,7 @@ void TPeakMeter::AppendBlock(TCustomWaveStream& target, int32_t count, TWSample 
     Fault("the take would pass the " + std::to_string(MaxTargetBytes) + " bytes a WAV file can hold");
     return;
   }
-  busy_ = true;
-  struct ClearBusy {
-    bool& busy;
-    ~ClearBusy() { busy = false; }
-  } clearBusy{busy_};
+  const ScopedValue busy(busy_, true);
   try {
     target.WriteBuffer(buffer_.Memory(), count);
     KeepHeaderCurrent(target);

@@ -1,5 +1,6 @@
 #include "platform/sound/Notifier.h"
 
+#include "platform/core/ScopeGuard.h"
 #include "platform/core/SyncCall.h"
 #include "platform/sound/ThreadNotifier.h"
 
@@ -64,9 +65,7 @@ void ReportNotificationError(std::exception_ptr error) {
 bool PostNotificationError(std::exception_ptr error) {
   if (postedErrorOpen.exchange(true)) return false;
   PostCall([error] {
-    struct Close {
-      ~Close() { postedErrorOpen = false; }
-    } close;
+    const ScopeGuard close([] { postedErrorOpen = false; });
     ReportNotificationError(error);
   });
   return true;

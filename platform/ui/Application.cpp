@@ -177,12 +177,14 @@ void TApplication::HandleException(const std::exception& error) {
     ShowException(error);
 }
 
-void TApplication::ShowException(const std::exception& error) {
-  MessageBox(error.what(), title_, MB_OK | MB_ICONERROR);
-}
+void TApplication::ShowException(const std::exception& error) { ShowErrorBox(error.what(), title_); }
 
 int TApplication::MessageBox(const std::string& text, const std::string& caption, uint32_t flags) {
   return MessageBoxHook ? MessageBoxHook(text, caption, flags) : IDCANCEL;
+}
+
+void ShowErrorBox(const std::string& text, const std::string& caption) {
+  if (Application) Application->MessageBox(text, caption, MB_OK | MB_ICONERROR);
 }
 
 void RunGuarded(const std::function<void()>& code) {

@@ -106,6 +106,10 @@ private:
 
 extern TApplication* Application;
 
+// An error box with one OK button, through the application's MessageBoxHook; nothing without an
+// application (a tool or a test that runs none).
+void ShowErrorBox(const std::string& text, const std::string& caption);
+
 // Runs code called from Qt's event loop: any exception goes to the application's handler and
 // no further.
 void RunGuarded(const std::function<void()>& code);

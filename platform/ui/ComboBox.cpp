@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "platform/core/ScopeGuard.h"
 #include "platform/ui/Keyboard.h"
 
 namespace {
@@ -205,13 +206,9 @@ void TComboBox::DrawListRow(TCanvas& listCanvas, const TRect& clip, int index, c
   canvas.Brush().SetColor(listCanvas.Brush().Color());
   canvas.Brush().SetStyle(listCanvas.Brush().Style());
   canvas.Font().Assign(listCanvas.Font());
-  struct Restore {
-    TComboBox* self;
-    ~Restore() {
-      TCanvas& c = self->Canvas();
-      c.SetImage(self->BackBuffer());
-      c.OnDrawn = [s = self](const TRect& r) { s->ShowDrawn(r); };
-    }
-  } restore{this};
+  const ScopeGuard restore([this, &canvas] {
+    canvas.SetImage(BackBuffer());
+    canvas.OnDrawn = [this](const TRect& r) { ShowDrawn(r); };
+  });
   DrawRow(index, rect, state);
 }

@@ -5,6 +5,7 @@
 #include <QScrollBar>
 #include <algorithm>
 
+#include "platform/core/ScopeGuard.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Keyboard.h"
 
@@ -88,11 +89,7 @@ void TScrollBar::SetParams(int position, int min, int max) {
 }
 
 void TScrollBar::ShowParams() {
-  showing_ = true;
-  struct Reset {
-    bool& flag;
-    ~Reset() { flag = false; }
-  } reset{showing_};
+  const ScopedValue busy(showing_, true);
   slider_->setRange(min_, LastPosition());
   // Qt sizes the thumb by the page step.
   slider_->setPageStep(pageSize_ > 0 ? pageSize_ : largeChange_);

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "platform/core/ScopeGuard.h"
 #include "platform/ui/Application.h"
 
 namespace {
@@ -77,11 +78,7 @@ int TScrollBox::ViewHeight() const {
 
 void TScrollBox::UpdateScrollRange() {
   if (IsLoading() || updating_) return;
-  updating_ = true;
-  struct Reset {
-    bool& flag;
-    ~Reset() { flag = false; }
-  } reset{updating_};
+  const ScopedValue busy(updating_, true);
   // The children's extent as if nothing were scrolled.
   int contentWidth = 0, contentHeight = 0;
   for (int i = 0; i < ControlCount(); ++i) {

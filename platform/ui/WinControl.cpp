@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "platform/core/ScopeGuard.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/GraphicControl.h"
 #include "platform/ui/Keyboard.h"
@@ -224,11 +225,7 @@ TPoint TWinControl::ScreenOrigin() const {
 
 void TWinControl::FollowWindow(int left, int top) {
   if (left == Left() && top == Top()) return;
-  followingWindow_ = true;
-  struct Reset {
-    bool& flag;
-    ~Reset() { flag = false; }
-  } reset{followingWindow_};
+  const ScopedValue busy(followingWindow_, true);
   SetBounds(left, top, Width(), Height());
 }
 
@@ -250,11 +247,7 @@ void TWinControl::Realign() { AlignControls(); }
 void TWinControl::AlignControls() {
   // Placing a child asks for a new layout; the one under way covers it.
   if (IsLoading() || aligning_) return;
-  aligning_ = true;
-  struct Reset {
-    bool& flag;
-    ~Reset() { flag = false; }
-  } reset{aligning_};
+  const ScopedValue busy(aligning_, true);
   TRect rest = ClientRect();
   auto aligned = [&](TAlign align) {
     std::vector<TControl*> list;
@@ -320,13 +313,10 @@ void TWinControl::PaintBuffer() {
     paintClip_ = {};
     return;
   }
-  struct Reset {
-    TWinControl* self;
-    ~Reset() {
-      self->paintClip_ = {};
-      self->canvas_.ResetClip();
-    }
-  } reset{this};
+  const ScopeGuard reset([this] {
+    paintClip_ = {};
+    canvas_.ResetClip();
+  });
   canvas_.SetOrigin({0, 0});
   canvas_.SetDeviceClip(paintClip_);
   if (!(ControlStyle() & csOpaque)) {
@@ -349,11 +339,7 @@ void TWinControl::PaintBuffer() {
 
 void TWinControl::WidgetPaint(const TRect&) {
   if (invalid_.IsEmpty()) return;
-  inWidgetPaint_ = true;
-  struct Reset {
-    bool& flag;
-    ~Reset() { flag = false; }
-  } reset{inWidgetPaint_};
+  const ScopedValue busy(inWidgetPaint_, true);
   PaintBuffer();
 }
 

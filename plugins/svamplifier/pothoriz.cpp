@@ -2,14 +2,6 @@
 
 #include <algorithm>
 
-#include "library/SkinBackground.h"
-#include "platform/core/Numbers.h"
-#include "platform/ui/WinControl.h"
-
-namespace {
-constexpr int kFirstRepeat = 400, kNextRepeats = 50;
-}
-
 TPothoriz::TPothoriz(TComponent* owner) : TGraphicControl(owner) {
   SetBounds(0, 0, 100, 20);
   // A release raises OnClick itself, whether or not it ends inside.
@@ -128,23 +120,19 @@ int TPothoriz::Travel() const { return Width() - iRight_ - 2 * (ThumbWidth() / 2
 int TPothoriz::ThumbX() const {
   int travel = Travel();
   if (min_ >= max_ || travel <= 0) return 0;
-  return static_cast<int>(Round(static_cast<double>(position_ - min_) / (max_ - min_) * travel)) + iLeft_;
+  return PotThumbOffset(position_, min_, max_, travel) + iLeft_;
 }
 
 int TPothoriz::PosFromX(int x) const {
   int travel = Travel();
   if (min_ >= max_ || travel <= 0) return 0;
-  int64_t value = Round((max_ - min_) * (static_cast<double>(x - iLeft_) / travel) + min_);
-  return static_cast<int>(std::clamp<int64_t>(value, min_, max_));
+  return PotValueAt(x - iLeft_, min_, max_, travel);
 }
 
 void TPothoriz::Paint() {
   TBitmap buffer(std::max(Width(), 1), std::max(Height(), 1));
   TCanvas& canvas = buffer.Canvas();
-  canvas.Brush().SetStyle(bsClear);
-  canvas.Font().Assign(Font());
-  if (auto* background = dynamic_cast<ISkinBackground*>(Parent())) background->DrawTo(canvas, BoundsRect());
-  if (bkg_) canvas.Draw(0, 0, bkg_->Picture());
+  DrawPotGround(*this, canvas, bkg_);
   if (images_ && imageIndex_ >= 0) images_->Draw(canvas, 1, Height() - images_->Height() - 1, imageIndex_);
   if (glyph_)
     canvas.Draw(ThumbX(), Height() - glyph_->Picture().Height() - 1, glyph_->Picture());
@@ -171,19 +159,12 @@ void TPothoriz::MouseDown(TMouseButton button, TShiftState shift, int x, int y) 
   step_ = 0;
   if (dragging_) return;
   step_ = x < left ? -1 : 1;
-  if (!repeat_) {
-    repeat_ = std::make_unique<TTimer>(nullptr);
-    repeat_->SetOnTimer([this](TObject*) { StepTick(); });
-  }
-  StepTick();
-  repeat_->SetInterval(kFirstRepeat);
-  repeat_->SetEnabled(true);
+  repeat_.Start([this] { StepTick(); });
 }
 
 void TPothoriz::StepTick() {
   position_ += step_;
   Repaint();
-  if (repeat_ && repeat_->Interval() > 100) repeat_->SetInterval(kNextRepeats);
   Fire(OnChange, this);
 }
 
@@ -201,6 +182,6 @@ void TPothoriz::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
   TGraphicControl::MouseUp(button, shift, x, y);
   Fire(OnClick, this);
   Fire(OnChange, this);
-  repeat_.reset();
+  repeat_.Stop();
   step_ = 0;
 }

@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include "library/PotParts.h"
 #include "library/potvert.h"
 #include "platform/ui/GraphicControl.h"
 #include "platform/ui/Image.h"
@@ -60,7 +61,7 @@ public:
   int PosFromX(int x) const;
   // The value followed by UnitText.
   std::string ValueText() const { return std::to_string(position_) + unitText_; }
-  TTimer* RepeatTimer() const { return repeat_.get(); }
+  TTimer* RepeatTimer() const { return repeat_.Timer(); }
 
   TNotifyEvent OnChange;
 
@@ -98,5 +99,5 @@ private:
   bool dragging_ = false;
   int grab_ = 0;
   int step_ = 0;
-  std::unique_ptr<TTimer> repeat_;
+  TPotRepeat repeat_;
 };

@@ -85,7 +85,7 @@ bool TForm2::LoadPayload(const std::string& fileName, bool useOwnExecutable) {
   TPayload::TLoadResult result = payload.LoadPayload(name);
   if (result == TPayload::TLoadResult::missing) return false;
   if (result == TPayload::TLoadResult::invalid) {
-    if (Application) Application->MessageBox("Invalid file type", Caption(), MB_OK | MB_ICONERROR);
+    ShowErrorBox("Invalid file type", Caption());
     Close();
     return false;
   }

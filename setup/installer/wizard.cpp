@@ -413,7 +413,7 @@ void TForm3::SpeedButton14Click(TObject*) {
 }
 
 void TForm3::FinishInstall(const std::string& error, int failures) {
-  if (!error.empty() && Application) Application->MessageBox(error, "Instalace", MB_OK | MB_ICONERROR);
+  if (!error.empty()) ShowErrorBox(error, "Instalace");
   finishNote->SetCaption(failures == 0 ? "" : "Nenainstalováno souborů: " + std::to_string(failures));
   SelectPage(pgFinish);
 }

@@ -11,6 +11,7 @@
 #include "library/KrFiles.h"
 #include "platform/core/AsciiCase.h"
 #include "platform/core/MemoryStream.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/system/PluginLibrary.h"
 #include "platform/ui/ImageList.h"
 #include "studio/core/StudioPorts.h"
@@ -100,16 +101,11 @@ bool PluginHost::Run(int tag, ITrack* track, TWaveScale& timeline,
   editclip_.Empty();
   track->SetClip(&editclip_);
   // Whatever happens from here on, the track gets its clip back and the timeline shows it.
-  struct Restore {
-    ITrack* track;
-    Tmurvane& clip;
-    TWaveScale& timeline;
-    ~Restore() {
-      activeHost = nullptr;
-      track->SetClip(&clip);
-      timeline.SetWScale(track->Scale());
-    }
-  } restore{track, murvane_, timeline};
+  const ScopeGuard restore([this, track, &timeline] {
+    activeHost = nullptr;
+    track->SetClip(&murvane_);
+    timeline.SetWScale(track->Scale());
+  });
   track->setMMPos(timeline.getMMPos());
   track->Copy(&timeline);
 

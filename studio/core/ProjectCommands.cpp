@@ -28,9 +28,7 @@ int ProjectCommands::Columns(int ms) const { return timeline_.mmToPos(ms / 1000.
 
 void ProjectCommands::ShowCaption() { window_.SetWindowCaption("Sonavox:" + projectname); }
 
-void ProjectCommands::Report(const std::exception& error) {
-  if (Application) Application->MessageBox(error.what(), "Sonavox", MB_OK | MB_ICONERROR);
-}
+void ProjectCommands::Report(const std::exception& error) { ShowErrorBox(error.what(), "Sonavox"); }
 
 bool ProjectCommands::SaveProject() {
   try {

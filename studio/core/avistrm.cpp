@@ -32,7 +32,7 @@ TAVI::TAVI(const std::string& fileName) {
   std::string failure = file_.Open(fileName);
   if (failure.empty()) return;
   result_ = -1;
-  if (Application) Application->MessageBox(failure, "Sonavox", MB_OK | MB_ICONERROR);
+  ShowErrorBox(failure, "Sonavox");
 }
 
 TAVI::~TAVI() { CloseDraw(); }

@@ -72,7 +72,6 @@ public:
       case TrackType::Video: strip = Make<TvTrack>(number); break;
       default: return nullptr;
     }
-    strip->stopwatch = window_.krt;
     return strip;
   }
   void FreeTrack(ITrack* track) override { delete track; }
@@ -235,9 +234,7 @@ public:
     SoundBatch together(w_.Sound().GetMixer());
     release();
   }
-  void Report(const std::string& message) override {
-    if (Application) Application->MessageBox(message, "Sonavox", MB_OK | MB_ICONERROR);
-  }
+  void Report(const std::string& message) override { ShowErrorBox(message, "Sonavox"); }
   void SetEnable(bool on) override { w_.krt->SetEnable(on); }
   void SetMMTime(double seconds) override { w_.krt->SetMMTime(seconds); }
 
@@ -285,9 +282,7 @@ TSonavox::TSonavox(TComponent* owner, SoundSystem& sound) : TForm(owner), sound_
   studio_ = std::make_unique<StudioController>(
       StudioController::Ports{ports_->maker, ports_->timeline, *this, *this, ports_->clock}, StudioCommands{},
       SettingsFilePath(GetExePath(), UserConfigFolder()));
-  studio_->Commands().reportError = [](const std::string& message) {
-    if (Application) Application->MessageBox(message, "Sonavox", MB_OK | MB_ICONERROR);
-  };
+  studio_->Commands().reportError = [](const std::string& message) { ShowErrorBox(message, "Sonavox"); };
   project_ = std::make_unique<ProjectCommands>(ProjectCommands::Ports{*studio_, *wsc, ports_->video, *this},
                                                ProjectDialogs{*saveprj, *Openprj, *openv, getmmlen});
   studio_->Commands().saveProject = [this] { return project_->SaveProject(); };
@@ -1059,9 +1054,7 @@ bool TSonavox::Ask(const std::string& text) {
   return Application && Application->MessageBox(text, "Output", MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
-void TSonavox::ReportError(const std::string& text) {
-  if (Application) Application->MessageBox(text, "Output", MB_OK | MB_ICONERROR);
-}
+void TSonavox::ReportError(const std::string& text) { ShowErrorBox(text, "Output"); }
 
 void TSonavox::EnableWindow() {
   SetEnabled(true);

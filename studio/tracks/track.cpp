@@ -350,13 +350,13 @@ void Tbtrack::BindEvents() {
 
 // ---- Creation -----------------------------------------------------------------------------------
 
-void Tbtrack::createpanel(TWinControl* owner, Tmurvane* clip_, TColor color, int number_) {
+void Tbtrack::createpanel(TWinControl* owner, Tmurvane* clipComponent, TColor color, int trackNumber) {
   if (FormCreateStep() == CreateStep::BeforePlacing) FormCreate();
-  clip = clip_;
+  clip = clipComponent;
   Place(owner, color);
-  number = number_;
-  SetName("btrack" + std::to_string(number));
-  lno->SetCaption(std::to_string(number));
+  number_ = trackNumber;
+  SetName("btrack" + std::to_string(number_));
+  lno->SetCaption(std::to_string(number_));
   updatect();
   if (FormCreateStep() == CreateStep::AfterPlacing) FormCreate();
 }
@@ -398,11 +398,11 @@ bool Tbtrack::MixRecDown() const { return btmixrec->getdown(); }
 bool Tbtrack::MixPlayDown() const { return btmixplay->getdown(); }
 
 void Tbtrack::SetTrackEvent(TrackEventHandler handler) {
-  OnTrackEvent = [handler](Tbtrack* sender, TrackEventCode code) { handler(sender, code); };
+  onTrackEvent_ = [handler](Tbtrack* sender, TrackEventCode code) { handler(sender, code); };
 }
 
 void Tbtrack::TrackEvent(TrackEventCode code) {
-  if (OnTrackEvent) OnTrackEvent(this, code);
+  if (onTrackEvent_) onTrackEvent_(this, code);
 }
 
 // ---- Operations ---------------------------------------------------------------------------------
@@ -411,11 +411,11 @@ void Tbtrack::TrackEvent(TrackEventCode code) {
 // column's values.
 void Tbtrack::sync(int column) {
   if (empty() || !(PlayDown() || RecDown())) return;
-  if (volWrite)
+  if (volWrite_)
     writeMix(column, true, false);
   else if (MixPlayDown())
     SetVol(100 - wsc->getVol(column), true);
-  if (panWrite)
+  if (panWrite_)
     writeMix(column, false, true);
   else if (MixPlayDown())
     SetPan(PanFromByte(wsc->getPan(column)), true);
@@ -475,14 +475,14 @@ void Tbtrack::ShowControls(bool enabled, TColor lampColour, bool lampLit) {
 }
 
 void Tbtrack::Start(bool paused, double seconds) {
-  volWrite = false;
-  panWrite = false;
+  volWrite_ = false;
+  panWrite_ = false;
 }
 
 void Tbtrack::Stop() {
   wt.SetEnabled(false);
   pause();
-  isPlaying = isRecording = volWrite = panWrite = false;
+  isPlaying = isRecording = volWrite_ = panWrite_ = false;
 }
 
 void Tbtrack::restore() { isPlaying = PlayDown(); }
@@ -595,11 +595,11 @@ void Tbtrack::MenuPopup(TObject*) { Open1->SetEnabled(!projectname.empty()); }
 
 void Tbtrack::tvolmousedown(TObject*) {
   SetFoc();
-  volWrite = MixRecDown();
+  volWrite_ = MixRecDown();
 }
 
 void Tbtrack::tvolmouseup(TObject*) {
-  volWrite = MixRecDown() && !MixPlayDown();
+  volWrite_ = MixRecDown() && !MixPlayDown();
   // A press on the fader's track steps it without a mouse move; the release makes the stepped
   // position heard.
   SetVol(tvol->Position(), false);
@@ -611,11 +611,11 @@ void Tbtrack::tpanChange(TObject*) { SetPan(PanFromKnob(tpan->Position()), false
 
 void Tbtrack::tpanMouseDown(TObject*) {
   SetFoc();
-  panWrite = MixRecDown();
+  panWrite_ = MixRecDown();
 }
 
 void Tbtrack::tpanMouseUp(TObject*) {
-  panWrite = MixRecDown() && !MixPlayDown();
+  panWrite_ = MixRecDown() && !MixPlayDown();
   if (MixRecDown() && !isPlaying) TrackEvent(TrackEventCode::AutomationWritten);
 }
 

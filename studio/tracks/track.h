@@ -13,7 +13,6 @@ class TColorPanel;
 class TCustomIniFile;
 class TImage;
 class TImageList;
-class TKRNewTimer;
 class TLabel;
 class TMButtonDesigner;
 class TMZPanel;
@@ -90,7 +89,7 @@ public:
   virtual void Load(TCustomIniFile& project, bool loadScale) override { updateTrack(); }
   virtual void Store(TCustomIniFile& project) override { updateTrack(); }
   virtual void SetFoc();
-  virtual std::string Trackname() { return "TRACK_" + std::to_string(number); }
+  virtual std::string Trackname() { return "TRACK_" + std::to_string(number_); }
   virtual void updatect();
   virtual void StartRecord() {}
   void StopRecord() override {}
@@ -125,6 +124,10 @@ public:
   bool active() const override;
   // Writes the fader's and the knob's values into one column of the scale.
   void writeMix(int column, bool volume, bool pan) override;
+  // Whether sync writes the fader and the knob into the scale, as the write switches set it.
+  bool VolWrite() const { return volWrite_; }
+  bool PanWrite() const { return panWrite_; }
+  void SetWrite(bool volume, bool panning) { volWrite_ = volume, panWrite_ = panning; }
   void Interpolate(int first, int last, bool volume, bool pan) override;
   int PanKnob() const override;
   void TurnPanKnob(int position) override;
@@ -148,7 +151,7 @@ public:
   void LoadMixer(TCustomIniFile& project, const std::string& section);
 
   // The main window's view of the strip.
-  int TrackNumber() const override { return number; }
+  int TrackNumber() const override { return number_; }
   TrackKind Kind() const override { return TrackKind::Base; }
   std::string CaptionText() const override;
   void SetCaptionText(const std::string& text) override;
@@ -201,17 +204,12 @@ public:
   TTimer* Timer1 = nullptr;
 
   Tmurvane* clip = nullptr;
-  TTrackEvent OnTrackEvent;
-  TKRNewTimer* stopwatch = nullptr;
-  int number = 0;
   StripMode mode = StripMode::Idle;
   int pan = 0;
   double mmPos = 0;
   bool looped = false;
   bool isPlaying = false;
   bool isRecording = false;
-  bool volWrite = false;
-  bool panWrite = false;
   int64_t undoStart = -1;
   int64_t undoLen = -1;
   std::unique_ptr<TMemoryStream> undoStream;
@@ -269,4 +267,10 @@ private:
   tled* Lamp(const std::string& name);
   bool MixRecDown() const;
   bool MixPlayDown() const;
+
+  TTrackEvent onTrackEvent_;
+  int number_ = 0;
+  // Automation writing of the fader and the knob: latched or held by the write switches.
+  bool volWrite_ = false;
+  bool panWrite_ = false;
 };

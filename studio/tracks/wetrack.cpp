@@ -231,7 +231,7 @@ void Twtrack::ApplySettings() {
 }
 
 void Twtrack::Report(const std::string& message) const {
-  if (Application) Application->MessageBox(message, Application->Title(), MB_OK | MB_ICONERROR);
+  if (Application) ShowErrorBox(message, Application->Title());
 }
 
 // The stored columns are locked while the file opens, so that they keep their automation and

@@ -227,7 +227,9 @@ TEST_F(WaveScaleDraw, TheOverlayDrawnTwiceRestoresThePicture) {
             if (selection == 0 && position >= 0 && x >= 0 && x < 100) {
               EXPECT_EQ(s->Canvas().Pixels(x, 0), clLime) << where;
               EXPECT_NE(s->Canvas().Pixels(x + std::max(step - 1, 1), 0), clLime) << where;
-              if (step >= 3) EXPECT_EQ(s->Canvas().Pixels(x + step - 2, 0), clLime) << where;
+              if (step >= 3) {
+                EXPECT_EQ(s->Canvas().Pixels(x + step - 2, 0), clLime) << where;
+              }
             }
           }
 }

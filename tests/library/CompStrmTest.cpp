@@ -2,6 +2,7 @@
 #include <sys/resource.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <future>
 #include <random>
@@ -34,13 +35,12 @@ Bytes MakeBlock(const Bytes& plain, int32_t statedPlain) {
   uLongf size = compressBound(plain.size());
   Bytes packed(size);
   compress2(packed.data(), &size, plain.data(), plain.size(), Z_DEFAULT_COMPRESSION);
-  packed.resize(size);
-  Bytes block(28, 0);
+  Bytes block(28 + size, 0);
   block[0] = 55;
   Put32(block, 16, static_cast<uint32_t>(size));
   Put32(block, 20, static_cast<uint32_t>(statedPlain));
   Put32(block, 24, 0x12BEDA33);
-  block.insert(block.end(), packed.begin(), packed.end());
+  std::copy_n(packed.begin(), size, block.begin() + 28);
   return block;
 }
 Bytes MakeBlock(const Bytes& plain) { return MakeBlock(plain, static_cast<int32_t>(plain.size())); }
@@ -148,8 +148,8 @@ TEST(CompStrm, FailuresLeaveTheSourceWhereTheFormatSays) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Bytes bytes(P, 0xEE);
-    bytes.insert(bytes.end(), c.block.begin(), c.block.end());
+    Bytes bytes(P + c.block.size(), 0xEE);
+    std::copy(c.block.begin(), c.block.end(), bytes.begin() + P);
     TMymemoryStream source;
     TMemoryStream dest;
     Fill(source, bytes);

@@ -170,5 +170,7 @@ TEST_F(SkinTest, PanelTilesInOneRowAndHatchesWhenDisabled) {
   panel->Repaint();
   for (int y = 0; y < 30; ++y)
     for (int x = 0; x < 100; ++x)
-      if (x + y > 0) ASSERT_EQ(BufferPixel(*panel, x, y) == clWhite, (y - x) % 2 == 0) << x << "," << y;
+      if (x + y > 0) {
+        ASSERT_EQ(BufferPixel(*panel, x, y) == clWhite, (y - x) % 2 == 0) << x << "," << y;
+      }
 }

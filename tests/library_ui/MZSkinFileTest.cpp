@@ -12,6 +12,7 @@
 #include "library/compStrm.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MemoryStream.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/ui/Application.h"
 #include "tests/library_ui/SkinFixture.h"
 #include "tests/support/TempDir.h"
@@ -115,15 +116,13 @@ const std::string kMagic = "\xBE\xDA\x17\x11";
 // Captures the message boxes shown while it lives.
 struct MessageLog {
   std::vector<std::string> texts;
-  MessageLog() {
-    Application->MessageBoxHook = [this](const std::string& text, const std::string&, uint32_t) {
-      texts.push_back(text);
-      if (onMessage) onMessage();
-      return IDOK;
-    };
-  }
-  ~MessageLog() { Application->MessageBoxHook = nullptr; }
   std::function<void()> onMessage;
+  const ScopedValue<TMessageBoxHook> hook{Application->MessageBoxHook,
+                                          [this](const std::string& text, const std::string&, uint32_t) {
+                                            texts.push_back(text);
+                                            if (onMessage) onMessage();
+                                            return IDOK;
+                                          }};
 };
 
 struct SkinFileTest : testing::Test {

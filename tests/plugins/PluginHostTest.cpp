@@ -147,8 +147,9 @@ TEST(PluginHost, RunWritesBackOnlyOnSuccessAndAlwaysRestoresTheTrack) {
     bool result = rig.host.Run(0, &track, rig.scale, nullptr);
     EXPECT_EQ(result, c.written);
     ASSERT_EQ(track.pasted.size(), c.written ? 1u : 0u);
-    if (c.written)
+    if (c.written) {
       EXPECT_EQ(Samples(track.pasted[0]), (std::vector<std::pair<int, int>>{{-2, -3}, {-4, -5}}));
+    }
     EXPECT_EQ(rig.failures.size(), c.failureReported ? 1u : 0u);
     EXPECT_EQ(track.clip, &rig.murvane);
     EXPECT_EQ(rig.scale.Position(), 10);

@@ -4,6 +4,7 @@
 
 #include "library/KrFiles.h"
 #include "library/MZDesign.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CheckBox.h"
@@ -140,8 +141,9 @@ TEST_F(WizardTest, TheDiskTestNeedsAHundredMegabytes) {
 }
 
 TEST_F(WizardTest, AFolderOnAFullDiskIsNotKept) {
-  TFileDialogHook saved = FileDialogHook;
-  FileDialogHook = [](const TFileDialogRequest&) { return TFileDialogAnswer{true, "/media/full/", 1}; };
+  const ScopedValue<TFileDialogHook> fullDisk(FileDialogHook, [](const TFileDialogRequest&) {
+    return TFileDialogAnswer{true, "/media/full/", 1};
+  });
   Click("welcomeNext");
   std::string before = Form3->SFolder->Text();
   freeBytes = 5000000;
@@ -153,7 +155,6 @@ TEST_F(WizardTest, AFolderOnAFullDiskIsNotKept) {
   EXPECT_EQ(Form3->SFolder->Text(), "/media/full/bramblet");
   EXPECT_EQ(Form3->InstallFolder(), "/media/full/bramblet");
   EXPECT_TRUE(Form3->SpeedButton8->Enabled());
-  FileDialogHook = saved;
 }
 
 TEST_F(WizardTest, StornoEndsTheProgramFromEveryPage) {

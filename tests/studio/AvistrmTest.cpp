@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/ScopeGuard.h"
 #include "platform/ui/Application.h"
 #include "studio/core/avistrm.h"
 #include "tests/support/TempDir.h"
@@ -13,13 +14,11 @@ namespace {
 class Avistrm : public ::testing::Test {
 protected:
   void SetUp() override {
-    saved = Application->MessageBoxHook;
     Application->MessageBoxHook = [this](const std::string& text, const std::string&, uint32_t flags) {
       boxes.push_back(text);
       return IDOK;
     };
   }
-  void TearDown() override { Application->MessageBoxHook = saved; }
 
   std::string AddAudioError(TAVI& avi, const std::string& path) {
     try {
@@ -30,7 +29,7 @@ protected:
     return "";
   }
 
-  TMessageBoxHook saved;
+  const ScopedValue<TMessageBoxHook> saved{Application->MessageBoxHook};
   std::vector<std::string> boxes;
   TempDir dir;
 };

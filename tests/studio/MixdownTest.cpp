@@ -6,6 +6,7 @@
 
 #include "StudioFakes.h"
 #include "TransportFakes.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/ui/Application.h"
 #include "studio/core/Mixdown.h"
 #include "tests/support/MediaMaker.h"
@@ -193,7 +194,6 @@ TEST(Mixdown, AClosedWindowStopsTheMixAndClosesOnceTheLoopHasEnded) {
 // linkAvi over a real video: the mix the fake track "recorded" goes into "<video>_sv.avi".
 struct LinkAvi : testing::Test {
   void SetUp() override {
-    saved = Application->MessageBoxHook;
     Application->MessageBoxHook = [](const std::string&, const std::string&, uint32_t) { return IDOK; };
     m.video = m.dir.file("scene.avi");
     VideoSpec spec;
@@ -212,8 +212,7 @@ struct LinkAvi : testing::Test {
       };
     };
   }
-  void TearDown() override { Application->MessageBoxHook = saved; }
-  TMessageBoxHook saved;
+  const ScopedValue<TMessageBoxHook> saved{Application->MessageBoxHook};
   MixdownRig m;
 };
 

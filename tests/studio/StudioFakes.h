@@ -130,9 +130,9 @@ struct FakeTrack : ITrack {
          (pan ? " pan" : ""));
   }
   int PanKnob() const override { return knob; }
-  void TurnPanKnob(int position) override { knob = position; }
+  void TurnPanKnob(int turned) override { knob = turned; }
   int VolumeFader() const override { return fader; }
-  void MoveVolumeFader(int position) override { fader = position; }
+  void MoveVolumeFader(int moved) override { fader = moved; }
 };
 
 struct FakeMaker : ITrackMaker {

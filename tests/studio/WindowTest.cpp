@@ -28,7 +28,7 @@ public:
 TEST(TrackStrip, CreationReachesTheKindsOverrides) {
   TPanel panel(nullptr);
   auto* strip = Tbtrack::Create<ProbeTrack>(&panel, nullptr, clNavy, 4);
-  EXPECT_EQ(strip->number, 4);
+  EXPECT_EQ(strip->TrackNumber(), 4);
   EXPECT_EQ(strip->Parent(), &panel);
   EXPECT_EQ(strip->Owner(), &panel);
   EXPECT_EQ(strip->Color(), clNavy);

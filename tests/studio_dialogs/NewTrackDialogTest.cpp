@@ -17,6 +17,7 @@
 #include "library/MZDesign.h"
 #include "platform/core/FileStream.h"
 #include "platform/core/Paths.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Edit.h"
@@ -57,16 +58,12 @@ protected:
   void SetUp() override {
     dialog = std::make_unique<Tnwdlg>(nullptr, f.system());
     nwdlg = dialog.get();
-    savedHook = Application->MessageBoxHook;
     Application->MessageBoxHook = [this](const std::string& text, const std::string&, uint32_t flags) {
       messages.push_back(text);
       return (flags & 0x0F) == MB_YESNO ? answer : IDOK;
     };
   }
-  void TearDown() override {
-    Application->MessageBoxHook = savedHook;
-    nwdlg = nullptr;
-  }
+  void TearDown() override { nwdlg = nullptr; }
 
   // newTrack(name); once the dialog shows, the user does what act does. A dialog that act
   // leaves open is given up after a while, so a broken test fails instead of hanging.
@@ -97,7 +94,7 @@ protected:
   TempDir dir;
   std::unique_ptr<Tnwdlg> dialog;
   QObject guard;
-  TMessageBoxHook savedHook;
+  const ScopedValue<TMessageBoxHook> savedHook{Application->MessageBoxHook};
   std::vector<std::string> messages;
   int answer = IDNO;
 };
@@ -168,10 +165,7 @@ TEST_F(NewTrackDialogTest, OkCreatesAnEmptyWavInTheChosenFormat) {
 TEST_F(NewTrackDialogTest, ARelativeNameIsResolvedOnceCheckedMadeAndAnswered) {
   const std::string relative = "sv-relative-" + std::to_string(::getpid()) + ".wav";
   const std::string resolved = (std::filesystem::temp_directory_path() / relative).string();
-  struct Remove {
-    std::string path;
-    ~Remove() { std::filesystem::remove(path); }
-  } cleanup{resolved};
+  const ScopeGuard cleanup([&resolved] { std::filesystem::remove(resolved); });
   EXPECT_EQ(Run(relative, [&] { Press(dialog->btOK); }), resolved);
   ExpectEmptyWav(ReadFileBytes(resolved), 8000, 8, 1);
   EXPECT_TRUE(messages.empty());
@@ -237,7 +231,9 @@ TEST_F(NewTrackDialogTest, AnExistingFileIsReplacedOnlyWhenItHoldsNoRecordingOrT
       if (afterOk == mrNone) Press(dialog->btNextMark);
     });
     ASSERT_EQ(messages.size(), c.asked ? 1u : 0u);
-    if (c.asked) EXPECT_NE(messages[0].find(name), std::string::npos) << messages[0];
+    if (c.asked) {
+      EXPECT_NE(messages[0].find(name), std::string::npos) << messages[0];
+    }
     const bool replaced = !c.asked || c.answer == IDYES;
     EXPECT_EQ(afterOk, replaced ? mrOk : mrNone);
     EXPECT_EQ(result, replaced ? name : "");

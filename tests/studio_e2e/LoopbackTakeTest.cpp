@@ -17,7 +17,7 @@
 #include "studio/tracks/wetrack.h"
 #include "tests/audio_player/PlayerFixture.h"
 #include "tests/support/TempDir.h"
-#include "tests/support/ScopedHook.h"
+#include "platform/core/ScopeGuard.h"
 
 namespace {
 
@@ -68,11 +68,11 @@ TEST(LoopbackTake, AClickPlayedByOneTrackLandsInTheTakeOfAnotherWhereItWasPlayed
   SoundSystem system(std::make_unique<PulseBackend>());
   TempDir dir;
   std::vector<std::string> messages;
-  ScopedHook<TMessageBoxHook> box(Application->MessageBoxHook,
-                                  [&messages](const std::string& text, const std::string&, uint32_t) {
-                                    messages.push_back(text);
-                                    return IDOK;
-                                  });
+  ScopedValue<TMessageBoxHook> box(Application->MessageBoxHook,
+                                   [&messages](const std::string& text, const std::string&, uint32_t) {
+                                     messages.push_back(text);
+                                     return IDOK;
+                                   });
   projectname = dir.file("loop.svj");
   {
     TSonavox window(nullptr, system);

@@ -17,7 +17,7 @@
 #include "studio/tracks/wetrack.h"
 #include "tests/audio_player/PlayerFixture.h"
 #include "tests/support/TempDir.h"
-#include "tests/support/ScopedHook.h"
+#include "platform/core/ScopeGuard.h"
 
 namespace {
 
@@ -95,11 +95,11 @@ protected:
   TempDir dir;
   std::string tone = dir.file("tone.wav"), voice = dir.file("voice.wav");
   std::vector<std::string> messages;
-  ScopedHook<TMessageBoxHook> box{Application->MessageBoxHook,
-                                  [this](const std::string& text, const std::string&, uint32_t) {
-                                    messages.push_back(text);
-                                    return IDNO;
-                                  }};
+  ScopedValue<TMessageBoxHook> box{Application->MessageBoxHook,
+                                   [this](const std::string& text, const std::string&, uint32_t) {
+                                     messages.push_back(text);
+                                     return IDNO;
+                                   }};
   std::unique_ptr<TSonavox> window;
 };
 

@@ -19,7 +19,7 @@
 #include "studio/tracks/wetrack.h"
 #include "tests/audio_player/PlayerFixture.h"
 #include "tests/support/TempDir.h"
-#include "tests/support/ScopedHook.h"
+#include "platform/core/ScopeGuard.h"
 
 namespace {
 
@@ -91,11 +91,11 @@ protected:
   std::string file = dir.file("take.wav");
   std::unique_ptr<TSonavox> window;
   std::vector<std::string> messages;
-  ScopedHook<TMessageBoxHook> box{Application->MessageBoxHook,
-                                  [this](const std::string& text, const std::string&, uint32_t) {
-                                    messages.push_back(text);
-                                    return IDOK;
-                                  }};
+  ScopedValue<TMessageBoxHook> messageBox{Application->MessageBoxHook,
+                                          [this](const std::string& text, const std::string&, uint32_t) {
+                                            messages.push_back(text);
+                                            return IDOK;
+                                          }};
 };
 
 int16_t SampleAt(const std::string& data, size_t offset) {

@@ -30,7 +30,7 @@
 #include "tests/audio_player/PlayerFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Soon.h"
-#include "tests/support/ScopedHook.h"
+#include "platform/core/ScopeGuard.h"
 
 namespace {
 
@@ -58,8 +58,8 @@ void ExpectSame(const TrackState& found, const TrackState& saved) {
 }
 
 TrackState StateOf(Twtrack& track) {
-  TrackState state{track.APLayer->Filename, track.CaptionText(), track.tvol->Position(),
-                   track.tpan->Position()};
+  TrackState state{
+      track.APLayer->Filename, track.CaptionText(), track.tvol->Position(), track.tpan->Position(), {}};
   for (int i = 0; i < track.wsc->getLen(); ++i) state.columns.push_back(track.wsc->getrec(i));
   return state;
 }
@@ -113,14 +113,14 @@ protected:
   std::string project = dir.file("píseň.svj");
   std::unique_ptr<TSonavox> window;
   std::vector<std::string> messages;
-  ScopedHook<TMessageBoxHook> box{Application->MessageBoxHook,
-                                  [this](const std::string& text, const std::string&, uint32_t) {
-                                    messages.push_back(text);
-                                    return IDOK;
-                                  }};
-  ScopedHook<TFileDialogHook> dialogs{FileDialogHook, [this](const TFileDialogRequest&) {
-                                        return TFileDialogAnswer{true, project, 1};
-                                      }};
+  ScopedValue<TMessageBoxHook> box{Application->MessageBoxHook,
+                                   [this](const std::string& text, const std::string&, uint32_t) {
+                                     messages.push_back(text);
+                                     return IDOK;
+                                   }};
+  ScopedValue<TFileDialogHook> dialogs{FileDialogHook, [this](const TFileDialogRequest&) {
+                                         return TFileDialogAnswer{true, project, 1};
+                                       }};
 };
 
 TEST_F(StudioEndToEnd, ASoundProjectIsMadePlayedSavedAndFoundAgain) {

@@ -163,7 +163,7 @@ TEST_F(ProjectCommandsTest, OpeningDisarmsTheArmedTrackBeforeTheTracksLoad) {
   std::string path = dir.file("armed.svj");
   NewProject(rig, path, 5000);
   SectionStrip& strip = rig.Strip(1);
-  strip.OnTrackEvent(&strip, TrackEventCode::RecordArmed);
+  strip.TrackEvent(TrackEventCode::RecordArmed);
   ASSERT_EQ(rig.studio.ArmedTrack(), &strip);
   rig.meter.calls.clear();
   rig.log.clear();

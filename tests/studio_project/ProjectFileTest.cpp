@@ -254,7 +254,9 @@ TEST_F(ProjectFileTest, FilesThatAreNoWritableProjectAreReportedAndNeverWritten)
       ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
     else
       WriteFileBytes(path, c.bytes);
-    if (c.readOnly) ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    if (c.readOnly) {
+      ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    }
 
     rig.project.OpenProject(path, false);
     if (c.opens) {
@@ -267,7 +269,9 @@ TEST_F(ProjectFileTest, FilesThatAreNoWritableProjectAreReportedAndNeverWritten)
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find(path), std::string::npos) << messages[0];
     EXPECT_NE(messages[0].find(c.why), std::string::npos) << messages[0];
-    if (!c.fifo) EXPECT_EQ(ReadFileBytes(path), c.bytes);
+    if (!c.fifo) {
+      EXPECT_EQ(ReadFileBytes(path), c.bytes);
+    }
   }
 }
 

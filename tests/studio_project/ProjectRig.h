@@ -12,6 +12,7 @@
 #include "library/cpot.h"
 #include "library/potvert.h"
 #include "platform/core/IniFile.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/OpenDialog.h"
 #include "platform/ui/Panel.h"
@@ -27,6 +28,7 @@
 class SectionStrip : public Tbtrack {
 public:
   using Tbtrack::Tbtrack;
+  using Tbtrack::TrackEvent;
   std::string file;
   bool video = false;
   std::vector<std::string>* log = nullptr;
@@ -36,14 +38,14 @@ public:
   bool prepared() override { return true; }
   std::optional<TrackAudio> WaveAudio() const override { return TrackAudio{2, 16, 44100, 1, 4}; }
   void reset() override {
-    Note("reset " + std::to_string(number));
+    Note("reset " + std::to_string(TrackNumber()));
     Tbtrack::reset();
   }
   void ForgetFile() override { file.clear(); }
   std::string MissingFile() const override { return missing; }
   std::string missing;
   void SetRec(bool on) override {
-    if (!on && RecDown()) Note("disarm " + std::to_string(number));
+    if (!on && RecDown()) Note("disarm " + std::to_string(TrackNumber()));
     btrec->setDown(on);
   }
   void Store(TCustomIniFile& ini) override {
@@ -55,7 +57,7 @@ public:
     wsc->store(ini, s);
   }
   void Load(TCustomIniFile& ini, bool) override {
-    Note("load " + std::to_string(number));
+    Note("load " + std::to_string(TrackNumber()));
     std::string s = Trackname();
     file = ini.ReadString(s, "FNAME", "");
     if (!video) SetCaptionText(ini.ReadString(s, "CAPTION", ""));
@@ -140,23 +142,7 @@ struct ProjectRig {
 // text) for one test, and puts the real ones back after.
 class ProjectTest : public testing::Test {
 protected:
-  void SetUp() override {
-    savedDialog_ = FileDialogHook;
-    savedBox_ = Application->MessageBoxHook;
-    FileDialogHook = [this](const TFileDialogRequest& request) {
-      requests.push_back(request);
-      return answer;
-    };
-    Application->MessageBoxHook = [this](const std::string& text, const std::string&, uint32_t) {
-      messages.push_back(text);
-      return boxAnswer;
-    };
-  }
-  void TearDown() override {
-    FileDialogHook = savedDialog_;
-    Application->MessageBoxHook = savedBox_;
-    projectname.clear();
-  }
+  void TearDown() override { projectname.clear(); }
   void Choose(const std::string& fileName) { answer = {true, fileName, 1}; }
   // The rig's project saved from start-up as a new sound project of the given length.
   void NewProject(ProjectRig& rig, const std::string& fileName, int ms) {
@@ -172,6 +158,13 @@ protected:
   std::vector<std::string> messages;
 
 private:
-  TFileDialogHook savedDialog_;
-  TMessageBoxHook savedBox_;
+  ScopedValue<TFileDialogHook> dialogs_{FileDialogHook, [this](const TFileDialogRequest& request) {
+                                          requests.push_back(request);
+                                          return answer;
+                                        }};
+  ScopedValue<TMessageBoxHook> boxes_{Application->MessageBoxHook,
+                                      [this](const std::string& text, const std::string&, uint32_t) {
+                                        messages.push_back(text);
+                                        return boxAnswer;
+                                      }};
 };

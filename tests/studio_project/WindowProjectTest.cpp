@@ -2,6 +2,7 @@
 
 #include "library/Infilter.h"
 #include "library/MZDesign.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/FileDialog.h"
@@ -18,15 +19,11 @@ namespace {
 
 class WindowProjectTest : public testing::Test {
 protected:
-  void SetUp() override { savedBox_ = Application->MessageBoxHook; }
-  void TearDown() override {
-    Application->MessageBoxHook = savedBox_;
-    projectname.clear();
-  }
+  void TearDown() override { projectname.clear(); }
   TempDir dir;
 
 private:
-  TMessageBoxHook savedBox_;
+  const ScopedValue<TMessageBoxHook> savedBox_{Application->MessageBoxHook};
 };
 
 TEST_F(WindowProjectTest, TheProjectButtonOpensTheProjectMenu) {

@@ -54,10 +54,10 @@ void ReleaseKnob(TCPot* knob) { knob->MouseUp(mbLeft, 0, knob->Width() / 2, 2); 
 class StripTest : public testing::Test {
 protected:
   void SetUp() override {
-    strip->OnTrackEvent = [this](Tbtrack* sender, TrackEventCode code) {
-      EXPECT_EQ(sender, strip);
+    strip->SetTrackEvent([this](ITrack* sender, TrackEventCode code) {
+      EXPECT_EQ(sender, static_cast<ITrack*>(strip));
       events.push_back(code);
-    };
+    });
   }
   // Ten columns of automation, each column different.
   void FillScale() {
@@ -301,12 +301,12 @@ TEST_F(StripTest, PressAndReleaseLatchOrTouchTheWriteFlags) {
     strip->btmixplay->setDown(c.read);
     PressFader(strip->tvol);
     PressKnob(strip->tpan);
-    EXPECT_EQ(strip->volWrite, c.whilePressed) << c.write << c.read;
-    EXPECT_EQ(strip->panWrite, c.whilePressed) << c.write << c.read;
+    EXPECT_EQ(strip->VolWrite(), c.whilePressed) << c.write << c.read;
+    EXPECT_EQ(strip->PanWrite(), c.whilePressed) << c.write << c.read;
     ReleaseFader(strip->tvol);
     ReleaseKnob(strip->tpan);
-    EXPECT_EQ(strip->volWrite, c.afterRelease) << c.write << c.read;
-    EXPECT_EQ(strip->panWrite, c.afterRelease) << c.write << c.read;
+    EXPECT_EQ(strip->VolWrite(), c.afterRelease) << c.write << c.read;
+    EXPECT_EQ(strip->PanWrite(), c.afterRelease) << c.write << c.read;
   }
 }
 
@@ -369,7 +369,7 @@ TEST_F(StripTest, SyncLeavesEverythingWithTransportSwitchesUpOrWithoutContent) {
   const std::vector<uint32_t> before = Columns();
   strip->btmixrec->setDown(true);
   strip->btmixplay->setDown(true);
-  strip->volWrite = strip->panWrite = true;
+  strip->SetWrite(true, true);
   strip->SetVol(45, true);
   strip->SetPan(-20, true);
   for (int c = 0; c < 10; ++c) strip->sync(c);
@@ -377,13 +377,13 @@ TEST_F(StripTest, SyncLeavesEverythingWithTransportSwitchesUpOrWithoutContent) {
   EXPECT_EQ(strip->tvol->Position(), 45);
   EXPECT_EQ(strip->pan, -20);
 
-  TPanel panel(nullptr);
-  auto* bare = Tbtrack::Create<Tbtrack>(&panel, nullptr, clBlack, 1);
+  TPanel host(nullptr);
+  auto* bare = Tbtrack::Create<Tbtrack>(&host, nullptr, clBlack, 1);
   bare->wsc->SetLen(9);
   const std::vector<uint32_t> empty(10, bare->wsc->getrec(0));
   bare->btPlay->setDown(true);
   bare->btmixplay->setDown(true);
-  bare->volWrite = bare->panWrite = true;
+  bare->SetWrite(true, true);
   for (int c = 0; c < 10; ++c) bare->sync(c);
   for (int c = 0; c < 10; ++c) EXPECT_EQ(bare->wsc->getrec(c), empty[c]) << "a strip without content";
 }
@@ -392,9 +392,9 @@ TEST_F(StripTest, SyncLeavesEverythingWithTransportSwitchesUpOrWithoutContent) {
 TEST(StripAutomation, TheBareStripsStopClearsTheWriteFlags) {
   TPanel panel(nullptr);
   auto* bare = Tbtrack::Create<ProbeStrip>(&panel, nullptr, clBlack, 1);
-  bare->volWrite = bare->panWrite = true;
+  bare->SetWrite(true, true);
   bare->Stop();
-  EXPECT_FALSE(bare->volWrite || bare->panWrite);
+  EXPECT_FALSE(bare->VolWrite() || bare->PanWrite());
 }
 
 TEST_F(StripTest, ResetClearsTheScaleAndReleasesTheSwitchesButKeepsLampsAndMode) {

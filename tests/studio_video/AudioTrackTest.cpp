@@ -33,7 +33,7 @@ protected:
     }
     WriteFileBytes(wave, WavBuilder().Riff().Fmt(11025, 16, 1).Chunk("data", samples).str());
     track = Tbtrack::Create<TaTrack>(&panel, nullptr, clBlack, 3, SoundSystem::Default());
-    track->OnTrackEvent = [this](Tbtrack*, TrackEventCode code) { events.push_back(code); };
+    track->SetTrackEvent([this](ITrack*, TrackEventCode code) { events.push_back(code); });
   }
   void TearDown() override { projectname.clear(); }
 
@@ -126,14 +126,14 @@ TEST_F(AudioTrackTest, ASavedTrackKeepsItsMarksAndMixer) {
 TEST_F(AudioTrackTest, StartPlaysFromTheTimeAndStopOnlyPauses) {
   track->setTrack(wave);
   track->SetPlay(true);
-  track->volWrite = true;
+  track->SetWrite(true, track->PanWrite());
   track->Start(false, 0.5);
   EXPECT_TRUE(track->isPlaying);
-  EXPECT_TRUE(track->volWrite);  // the write flags stay
+  EXPECT_TRUE(track->VolWrite());  // the write flags stay
   track->Stop();
   EXPECT_FALSE(track->isPlaying);
   EXPECT_GE(track->getMMPos(), 0.5);
-  EXPECT_TRUE(track->volWrite);
+  EXPECT_TRUE(track->VolWrite());
 }
 
 }  // namespace

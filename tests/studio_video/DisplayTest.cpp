@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "platform/sound/SoundSystem.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Panel.h"
@@ -54,15 +55,13 @@ protected:
   static inline TempDir* dir = nullptr;
 
   void SetUp() override {
-    saved = Application->MessageBoxHook;
     Application->MessageBoxHook = [this](const std::string& text, const std::string&, uint32_t) {
       boxes.push_back(text);
       return 1;
     };
   }
-  void TearDown() override { Application->MessageBoxHook = saved; }
 
-  TMessageBoxHook saved;
+  const ScopedValue<TMessageBoxHook> saved{Application->MessageBoxHook};
   std::vector<std::string> boxes;
   // The main window's video area.
   TForm window{nullptr};

@@ -235,10 +235,10 @@ TEST_F(Edit, APasteTheFileCannotHoldIsRefusedWithAMessage) {
 TEST_F(Edit, WithoutAFileOrAClipComponentNothingHappens) {
   Twtrack& closed = MakeTrack(1);
   closed.clip = &clip;
-  using Edit = void (Twtrack::*)(TWaveScale*);
-  const Edit edits[] = {&Twtrack::Copy,  &Twtrack::Paste,  &Twtrack::clipCopy, &Twtrack::clipPaste,
-                        &Twtrack::Clear, &Twtrack::Delete, &Twtrack::Cut};
-  for (const Edit edit : edits) (closed.*edit)(nullptr);
+  using TrackEdit = void (Twtrack::*)(TWaveScale*);
+  const TrackEdit edits[] = {&Twtrack::Copy,  &Twtrack::Paste,  &Twtrack::clipCopy, &Twtrack::clipPaste,
+                             &Twtrack::Clear, &Twtrack::Delete, &Twtrack::Cut};
+  for (const TrackEdit edit : edits) (closed.*edit)(nullptr);
   closed.Undo();
   closed.addUndo();
   EXPECT_FALSE(closed.hasUndo);

@@ -98,12 +98,12 @@ TEST_F(Playback, AnArmedTrackIsLeftAloneAndStopKeepsTheWriteFlags) {
   track.restore();
   EXPECT_FALSE(Stream(track).Paused());
 
-  track.volWrite = track.panWrite = true;
+  track.SetWrite(true, true);
   track.Stop();
   EXPECT_FALSE(track.isPlaying);
   EXPECT_FALSE(track.playing());
-  EXPECT_TRUE(track.volWrite);
-  EXPECT_TRUE(track.panWrite);
+  EXPECT_TRUE(track.VolWrite());
+  EXPECT_TRUE(track.PanWrite());
 
   // So the main window's cursor moves while stopped go on writing until the next Start.
   track.SetPlay(true);

@@ -145,7 +145,9 @@ TEST_F(Record, ReadOnlyAndDamagedFilesRefuseATakeWithAMessage) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     const std::string file = WriteWav(c.file, c.image);
-    if (c.readOnly) ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+    if (c.readOnly) {
+      ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+    }
     Twtrack& track = MakeTrack(++number);
     track.setTrack(file);
     ASSERT_TRUE(track.prepared()) << "it plays";

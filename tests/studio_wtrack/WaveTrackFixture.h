@@ -40,7 +40,7 @@ protected:
   Twtrack& MakeTrack(int number) {
     auto* track = new Twtrack(&host, f.sound().system());
     track->createpanel(&host, nullptr, clBlack, number);
-    track->OnTrackEvent = [this](Tbtrack*, TrackEventCode code) { events.push_back(code); };
+    track->SetTrackEvent([this](ITrack*, TrackEventCode code) { events.push_back(code); });
     return *track;
   }
   std::string WriteWav(const std::string& name, const std::string& image) {

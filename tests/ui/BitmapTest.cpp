@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"palette past the end", [](std::string& s) { s[28] = 8, Put32(s, 46, 0); }},
         HostileCase{"unknown bit count", [](std::string& s) { s[28] = 7; }},
         HostileCase{"run-length compression", [](std::string& s) { s[28] = 8, Put32(s, 30, 1); }}),
-    [](const testing::TestParamInfo<HostileCase>& info) { return std::to_string(info.index); });
+    [](const testing::TestParamInfo<HostileCase>& test) { return std::to_string(test.index); });
 
 }  // namespace
 

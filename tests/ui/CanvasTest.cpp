@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     Black(c), c.FillRect(Rect(-5, -5, 50, 50));
                                   },
                                   {"......", "..##..", "..##..", "......", "......"}}),
-    [](const testing::TestParamInfo<PixelRuleCase>& info) { return std::to_string(info.index); });
+    [](const testing::TestParamInfo<PixelRuleCase>& test) { return std::to_string(test.index); });
 
 // A picture with every byte different, so any stray write shows.
 QImage Noise(int w, int h, QImage::Format format) {

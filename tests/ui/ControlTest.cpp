@@ -10,7 +10,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/PopupMenu.h"
 #include "platform/ui/GraphicControl.h"
-#include "tests/support/ScopedHook.h"
+#include "platform/core/ScopeGuard.h"
 
 namespace {
 
@@ -202,12 +202,12 @@ TEST_F(ControlTest, TheHintOfTheControlUnderTheMouseReachesTheApplication) {
 
 TEST_F(ControlTest, AnExceptionInAHandlerIsShownAndTheLoopCarriesOn) {
   std::vector<std::string> shown;
-  ScopedHook<TMessageBoxHook> box(Application->MessageBoxHook,
-                                  [&](const std::string& text, const std::string&, uint32_t flags) {
-                                    shown.push_back(text);
-                                    EXPECT_EQ(flags, MB_OK | MB_ICONERROR);
-                                    return IDOK;
-                                  });
+  ScopedValue<TMessageBoxHook> box(Application->MessageBoxHook,
+                                   [&](const std::string& text, const std::string&, uint32_t flags) {
+                                     shown.push_back(text);
+                                     EXPECT_EQ(flags, MB_OK | MB_ICONERROR);
+                                     return IDOK;
+                                   });
   a->OnClick = [](TObject*) { throw Exception("cannot open take.wav"); };
   QTest::mouseClick(W(), Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
   QTest::mouseClick(W(), Qt::LeftButton, Qt::NoModifier, QPoint(12, 2));

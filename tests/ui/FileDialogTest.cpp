@@ -6,7 +6,7 @@
 #include "platform/ui/FolderDialog.h"
 #include "platform/ui/OpenDialog.h"
 #include "platform/ui/SaveDialog.h"
-#include "tests/support/ScopedHook.h"
+#include "platform/core/ScopeGuard.h"
 
 namespace {
 
@@ -45,10 +45,10 @@ TEST(FileDialogFilter, DefaultExtensionOnlyWhenNoneWasTyped) {
 
 class FileDialogTest : public testing::Test {
 protected:
-  ScopedHook<TFileDialogHook> hook{FileDialogHook, [this](const TFileDialogRequest& request) {
-                                     asked.push_back(request);
-                                     return answer;
-                                   }};
+  ScopedValue<TFileDialogHook> hook{FileDialogHook, [this](const TFileDialogRequest& request) {
+                                      asked.push_back(request);
+                                      return answer;
+                                    }};
   std::vector<TFileDialogRequest> asked;
   TFileDialogAnswer answer;
 };
