@@ -85,7 +85,8 @@ struct MediaGraph::Shared {
   }
 };
 
-MediaGraph::MediaGraph(SoundSystem& sound, Kind kind) : sound_(sound), kind_(kind) { InitGStreamer(); }
+// GStreamer starts with the first file opened, not with the window that may never play one.
+MediaGraph::MediaGraph(SoundSystem& sound, Kind kind) : sound_(sound), kind_(kind) {}
 
 MediaGraph::~MediaGraph() { Clear(); }
 
@@ -107,6 +108,7 @@ bool MediaGraph::Build() {
   auto listener = shared_ ? shared_->listener : nullptr;
   shared_ = std::make_shared<Shared>();
   shared_->listener = std::move(listener);
+  InitGStreamer();
   pipeline_ = gst_element_factory_make("playbin", nullptr);
   if (!pipeline_) return false;
   gst_object_ref_sink(pipeline_);
