@@ -1,6 +1,7 @@
 #include "library/DefaultSkin.h"
 
 #include <algorithm>
+#include <map>
 #include <cmath>
 #include <numbers>
 
@@ -176,18 +177,35 @@ struct Quiet {
   }
 };
 
+// A look's mask and faces, drawn once for all the keys that wear it (the nine strips wear the
+// same few looks). Kept to the end of the program, past the window layer's own teardown.
+struct LookPictures {
+  std::unique_ptr<TBitmap> mask, normal, down, hot;
+};
+
+const LookPictures& PicturesOf(Look look) {
+  static auto* made = new std::map<Look, LookPictures>;
+  auto [entry, fresh] = made->try_emplace(look);
+  if (fresh) {
+    const LookStyle& style = Style(look);
+    entry->second = {Mask({style.size.X, style.size.Y, style.radius, style.squareBottom}), Face(look, Normal),
+                     Face(look, Down), Face(look, Hot)};
+  }
+  return entry->second;
+}
+
 }  // namespace
 
 TPoint LookSize(Look look) { return Style(look).size; }
 
 void ApplyLook(TMZDesigner& designer, Look look) {
   const LookStyle& style = Style(look);
+  const LookPictures& pictures = PicturesOf(look);
   Quiet quiet(&designer);
-  designer.SetBitmap(DesignerBitmap::AlphaMask,
-                     *Mask({style.size.X, style.size.Y, style.radius, style.squareBottom}));
-  designer.SetBitmap(DesignerBitmap::Image, *Face(look, Normal));
-  designer.SetBitmap(DesignerBitmap::ImageDn, *Face(look, Down));
-  designer.SetBitmap(DesignerBitmap::ImageUp, *Face(look, Hot));
+  designer.SetBitmap(DesignerBitmap::AlphaMask, *pictures.mask);
+  designer.SetBitmap(DesignerBitmap::Image, *pictures.normal);
+  designer.SetBitmap(DesignerBitmap::ImageDn, *pictures.down);
+  designer.SetBitmap(DesignerBitmap::ImageUp, *pictures.hot);
   // Glyphs sit in the middle; the caption centres vertically from the top. (A negative place
   // would centre too, but the pressed face's offset would make it 0 and move the glyph.)
   designer.setInt(DesignerInt::GlyphX, (style.size.X - GlyphSize) / 2);

@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/avi/AviBackend.h"
+
 // Why a sound file could not be opened as the new sound track of an AVI file.
 enum class AviAudioError {
   None,
@@ -56,7 +58,8 @@ public:
   void Close();
 
 private:
-  struct Input;
-  std::unique_ptr<Input> video_;
-  std::unique_ptr<Input> audio_;  // the replacing sound file, when there is one
+  // Loads the library behind this class at the first call; throws EAviError when it cannot.
+  AviBackend& Backend();
+
+  std::unique_ptr<AviBackend> backend_;
 };

@@ -229,12 +229,36 @@ void TWinControl::FollowWindow(int left, int top) {
   SetBounds(left, top, Width(), Height());
 }
 
+// The back buffer is made when something first draws or paints, not at each size the layout
+// passes through: hidden forms and panels covered by their children then hold none.
 void TWinControl::ResizeBuffer() {
   if (buffer_.width() == Width() && buffer_.height() == Height()) return;
-  buffer_ = Width() > 0 && Height() > 0 ? QImage(Width(), Height(), QImage::Format_RGB32) : QImage();
+  buffer_ = QImage();
   canvas_.SetImage(&buffer_);
   invalid_ = {};
   Invalidate();
+}
+
+// A buffer made here holds nothing drawn yet: all of it waits for the next paint. True when the
+// control has a buffer (it has none while it has no area).
+bool TWinControl::EnsureBuffer() {
+  if (!buffer_.isNull()) return true;
+  if (Width() <= 0 || Height() <= 0) return false;
+  buffer_ = QImage(Width(), Height(), QImage::Format_RGB32);
+  canvas_.SetImage(&buffer_);
+  invalid_ = ClientRect();
+  if (!inWidgetPaint_) widget_->update();
+  return true;
+}
+
+TCanvas& TWinControl::Canvas() {
+  EnsureBuffer();
+  return canvas_;
+}
+
+QImage* TWinControl::BackBuffer() {
+  EnsureBuffer();
+  return &buffer_;
 }
 
 void TWinControl::Loaded() {
@@ -307,9 +331,10 @@ void TWinControl::ShowDrawn(const TRect& rect) {
 }
 
 void TWinControl::PaintBuffer() {
+  bool hasBuffer = EnsureBuffer();
   paintClip_ = invalid_.Intersect(ClientRect());
   invalid_ = {};
-  if (paintClip_.IsEmpty() || buffer_.isNull()) {
+  if (paintClip_.IsEmpty() || !hasBuffer) {
     paintClip_ = {};
     return;
   }
@@ -338,8 +363,8 @@ void TWinControl::PaintBuffer() {
 }
 
 void TWinControl::WidgetPaint(const TRect&) {
-  if (invalid_.IsEmpty()) return;
   const ScopedValue busy(inWidgetPaint_, true);
+  if (!EnsureBuffer() || invalid_.IsEmpty()) return;
   PaintBuffer();
 }
 

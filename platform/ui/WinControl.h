@@ -29,8 +29,8 @@ public:
   QWidget* Widget() const;
   int ControlCount() const { return static_cast<int>(controls_.size()); }
   TControl* Controls(int index) const;
-  TCanvas& Canvas() { return canvas_; }
-  QImage* BackBuffer() { return &buffer_; }
+  TCanvas& Canvas();
+  QImage* BackBuffer();
 
   void SetParent(TWinControl* parent) override;
 
@@ -94,6 +94,7 @@ private:
   void CursorChanged(TControl* control);
   void AlignControls();
   void ResizeBuffer();
+  bool EnsureBuffer();
   void PaintBuffer();
   TControl* ControlAt(int x, int y);
   void UpdateHover(int x, int y);

@@ -104,7 +104,8 @@ struct MediaGraph::Shared : std::enable_shared_from_this<MediaGraph::Shared> {
   }
 };
 
-MediaGraph::MediaGraph(SoundSystem& sound, Kind kind) : sound_(sound), kind_(kind) { InitGStreamer(); }
+// GStreamer starts with the first file opened, not with the window that may never play one.
+MediaGraph::MediaGraph(SoundSystem& sound, Kind kind) : sound_(sound), kind_(kind) {}
 
 MediaGraph::~MediaGraph() { Clear(); }
 
@@ -129,6 +130,7 @@ bool MediaGraph::Build() {
   shared_ = std::make_shared<Shared>();
   shared_->listener = std::move(listener);
   shared_->graph = this;
+  InitGStreamer();
   pipeline_ = gst_element_factory_make("playbin", nullptr);
   if (!pipeline_) return false;
   gst_object_ref_sink(pipeline_);

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "platform/avi/AviFile.h"
@@ -15,6 +16,14 @@ std::string Output(const std::vector<std::string>& arguments) {
   auto result = RunProgram(arguments);
   if (!result || result->exitStatus != 0) return "<" + arguments[0] + " failed>";
   return result->output;
+}
+
+bool LibavformatMapped() {
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line))
+    if (line.find("libavformat") != std::string::npos) return true;
+  return false;
 }
 
 // Made by the ffmpeg of the machine: a second of a counting picture and of a tone.
@@ -134,3 +143,14 @@ TEST_F(AviCopy, AFailedSaveLeavesTheEarlierCopyAndNoTemporaryFile) {
 }
 
 }  // namespace
+
+// A program that links the AVI copy maps libavformat (and the codecs under it) only when it
+// opens a file: the studio's start depends on it.
+TEST_F(AviCopy, LibavformatIsMappedOnlyWhenAFileIsOpened) {
+  AviFile file;
+  EXPECT_FALSE(LibavformatMapped());
+  EXPECT_FALSE(file.IsOpen());
+  EXPECT_THROW(file.SaveAs(copy), EAviError);
+  ASSERT_EQ(file.Open(video), "");
+  EXPECT_TRUE(LibavformatMapped());
+}
