@@ -4,7 +4,7 @@
 #include <string>
 
 #include "fuzz/FuzzSupport.h"
-#include "tests/studio_project/ProjectRig.h"
+#include "tests/studio/project/ProjectRig.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   WriteSeedsIfAsked({

@@ -10,7 +10,7 @@
 #include "studio/core/PluginHost.h"
 #include "studio/core/wavplg.h"
 #include "tests/plugins/TestHost.h"
-#include "tests/studio/StudioFakes.h"
+#include "tests/studio/core/StudioFakes.h"
 #include "tests/support/TempDir.h"
 
 namespace {

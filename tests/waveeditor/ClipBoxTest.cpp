@@ -20,8 +20,8 @@
 #include "platform/ui/GaugeBar.h"
 #include "platform/ui/Panel.h"
 #include "studio/tracks/wclipbox.h"
-#include "tests/audio_clip/ClipFixture.h"
-#include "tests/audio_player/PlayerFixture.h"
+#include "tests/audio/clip/ClipFixture.h"
+#include "tests/audio/player/PlayerFixture.h"
 #include "waveeditor/WaveEditor.h"
 
 namespace {

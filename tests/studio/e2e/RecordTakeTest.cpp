@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audio/VWScale.h"
+#include "audio/player/waveplayer.h"
+#include "audio/recorder/wavrecorder.h"
+#include "library/MZDesign.h"
+#include "platform/core/Paths.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ComboBox.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/MenuItem.h"
+#include "platform/ui/PopupMenu.h"
+#include "studio/forms/usonavox.h"
+#include "studio/forms/wbox.h"
+#include "studio/tracks/wetrack.h"
+#include "tests/audio/player/PlayerFixture.h"
+#include "tests/support/TempDir.h"
+#include "platform/core/ScopeGuard.h"
+
+namespace {
+
+constexpr uint32_t kRate = 8000;  // the device's and the files' rate
+
+// The frame index as the sample: left counts up from 1, right down from -1.
+std::array<int16_t, 2> Ramp(uint64_t frame) {
+  const auto value = static_cast<int16_t>(frame % 30000 + 1);
+  return {value, static_cast<int16_t>(-value)};
+}
+
+// The studio's window on the manually clocked virtual device, with the scripted ramp chosen
+// as the recording input and track 1 holding a file of ten seconds, armed.
+class RecordTake : public testing::Test {
+protected:
+  RecordTake() {
+    projectname = dir.file("film.svj");
+    window = std::make_unique<TSonavox>(nullptr, f.sound().system());
+    window->setmmLen(20000);
+    window->wsc->SetLen(400);
+  }
+  ~RecordTake() override {
+    window.reset();
+    projectname.clear();
+  }
+
+  Twtrack& Track() { return *dynamic_cast<Twtrack*>(window->Studio().Track(0)); }
+  void OpenAndArm(uint16_t bits, uint16_t channels, char fill) {
+    WriteFileBytes(file, WavOf(kRate, bits, channels, std::string(10 * kRate * bits / 8 * channels, fill)));
+    Track().setTrack(file);
+    ASSERT_TRUE(Track().prepared());
+    Press(Track().btrec);
+    ASSERT_EQ(window->Studio().ArmedTrack(), &Track());
+    window->lbsrc->SetItemIndex(VirtualDevice::kSignal);
+    window->srcselClick(nullptr);
+    f.sound().device().SetSignal(Ramp);
+  }
+  void SetSpeed(int hundredths) {
+    Press(window->btOrigin);
+    while (window->transport().Speed() > hundredths) window->btMinus->Click();
+  }
+  // Records from the cursor for that many 50 ms periods and then the tail frames, which no
+  // capture handler has taken yet, then stops.
+  void Record(int column, int periods, size_t tail = 0) {
+    window->wsc->SetPos(column);
+    ASSERT_EQ(window->wsc->Position(), column);
+    Press(window->btplay);
+    ASSERT_TRUE(window->Studio().Transport().recording);
+    f.Run(periods);
+    f.sound().Play(tail);
+    Press(window->btstop);
+    ASSERT_FALSE(window->Studio().Transport().recording);
+  }
+  static void Press(TMZControl* button) {
+    if (button->Style() == BsCheckButton) button->setDown(!button->getdown());
+    button->Click();
+  }
+  // The file's data, with its RIFF and data sizes checked against what lies on disk.
+  std::string Data() {
+    const std::string bytes = ReadFileBytes(file);
+    const size_t header = bytes.find("data");
+    EXPECT_EQ(ReadU32(bytes, 4), bytes.size() - 8) << "RIFF size";
+    EXPECT_EQ(ReadU32(bytes, header + 4), bytes.size() - header - 8) << "data size";
+    return bytes.substr(header + 8);
+  }
+
+  PlayFixture f;
+  TempDir dir;
+  std::string file = dir.file("take.wav");
+  std::unique_ptr<TSonavox> window;
+  std::vector<std::string> messages;
+  ScopedValue<TMessageBoxHook> messageBox{Application->MessageBoxHook,
+                                          [this](const std::string& text, const std::string&, uint32_t) {
+                                            messages.push_back(text);
+                                            return IDOK;
+                                          }};
+};
+
+int16_t SampleAt(const std::string& data, size_t offset) {
+  return static_cast<int16_t>(uint8_t(data[offset]) | uint8_t(data[offset + 1]) << 8);
+}
+
+TEST_F(RecordTake, APunchInPadsToASecondPastTheCursorAndPutsTheRampAtTheCursorsByte) {
+  OpenAndArm(16, 2, '\x11');
+  Record(250, 10, 200);  // 12.5 s, half a second and 25 ms
+
+  const std::string data = Data();
+  constexpr size_t kFrame = 4, kSecond = kRate * kFrame;
+  ASSERT_EQ(data.size(), 13 * kSecond + kSecond / 2) << "padded to 13.5 s, the take inside";
+  EXPECT_EQ(data.substr(0, 10 * kSecond), std::string(10 * kSecond, '\x11'));
+  const size_t cursor = 12 * kSecond + kSecond / 2;
+  EXPECT_EQ(data.substr(10 * kSecond, cursor - 10 * kSecond), std::string(cursor - 10 * kSecond, '\0'));
+  constexpr size_t kTake = 4200;
+  for (size_t frame : {size_t(0), size_t(1), size_t(3999), kTake - 1}) {
+    SCOPED_TRACE(frame);
+    EXPECT_EQ(SampleAt(data, cursor + frame * kFrame), Ramp(frame)[0]);
+    EXPECT_EQ(SampleAt(data, cursor + frame * kFrame + 2), Ramp(frame)[1]);
+  }
+  EXPECT_EQ(data.substr(cursor + kTake * kFrame), std::string(data.size() - cursor - kTake * kFrame, '\0'))
+      << "the take is exactly what was captured, its tail too";
+  EXPECT_TRUE(messages.empty()) << messages.front();
+  EXPECT_DOUBLE_EQ(Track().WaveAudio()->seconds, 13.5) << "the track took the committed file again";
+}
+
+TEST_F(RecordTake, ATakeThatRunsPastTheEndGrowsTheFileAndAnEightBitFileIsPaddedWith128) {
+  OpenAndArm(8, 1, '\x40');
+  // Mono takes the mean of the two sides: the same ramp on both.
+  f.sound().device().SetSignal([](uint64_t frame) {
+    const int16_t value = Ramp(frame)[0];
+    return std::array<int16_t, 2>{value, value};
+  });
+  Record(250, 40);  // 12.5 s, two seconds
+
+  const std::string data = Data();
+  ASSERT_EQ(data.size(), 14 * 8000 + 4000u) << "12.5 s then 2 s of take";
+  EXPECT_EQ(data.substr(10 * 8000, 2 * 8000 + 4000), std::string(2 * 8000 + 4000, '\x80'));
+  // The ramp's frame 8000 is 8001, whose high byte 31 makes 128 + 31 in 8 bits.
+  EXPECT_EQ(uint8_t(data[12 * 8000 + 4000 + 8000]), 128 + 31);
+}
+
+TEST_F(RecordTake, ATakeThatWouldPassTheLargestFileStopsWithAMessageAndKeepsAValidFile) {
+  OpenAndArm(16, 2, '\x11');
+  constexpr size_t kCursor = 400000;  // 12.5 s
+  window->peak->MaxTargetBytes = kCursor + 5 * 1600;
+  window->wsc->SetPos(250);
+  Press(window->btplay);
+  f.Run(10);
+  EXPECT_FALSE(window->Studio().Transport().recording) << "the take stopped by itself";
+  EXPECT_FALSE(window->btplay->getdown());
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("408000 bytes"), std::string::npos) << messages[0];
+
+  const std::string data = Data();
+  ASSERT_EQ(data.size(), 432000u);
+  EXPECT_EQ(SampleAt(data, kCursor + 1999 * 4), Ramp(1999)[0]);
+  EXPECT_EQ(SampleAt(data, kCursor + 2000 * 4), 0);
+}
+
+TEST_F(RecordTake, AtHalfSpeedCaptureRunsAtHalfTheRateUnderTheFilesOwnHeader) {
+  OpenAndArm(16, 2, '\x11');
+  SetSpeed(50);
+  EXPECT_EQ(window->svSpeed->Caption(), "0.50");
+  Record(100, 20);  // 5 s, one second of the device's time
+
+  const std::string bytes = ReadFileBytes(file);
+  EXPECT_EQ(ReadU32(bytes, 24), kRate) << "the header keeps the file's rate";
+  EXPECT_EQ(window->peak->CaptureFormat().samplesPerSec, kRate / 2);
+  const std::string data = Data();
+  ASSERT_EQ(data.size(), 10 * kRate * 4);
+  const size_t cursor = 5 * kRate * 4;
+  // Half a second of frames at the file's rate: one second of the device's time.
+  EXPECT_NE(SampleAt(data, cursor + 3990 * 4), 0x1111);
+  EXPECT_EQ(SampleAt(data, cursor + 4010 * 4), 0x1111);
+}
+
+// With a countdown of 3 s the take starts after four ticks, at speed 0.8 (capture at 6400 Hz
+// under the file's 8000), and is there when the project is opened again.
+TEST_F(RecordTake, ACountedDownTakeAtSpeed08IsInTheTracksFileWhenTheProjectIsOpenedAgain) {
+  Twtbox box(nullptr);
+  wtbox = &box;
+  std::vector<std::string> ticks;
+  box.PlayTick = [&ticks, &box](const std::string&) { ticks.push_back(box.Label1->Caption()); };
+  OpenAndArm(16, 2, '\x11');
+  SetSpeed(80);
+  TMenuItem* threeSeconds = window->mndelay->Items()->Items(2);
+  threeSeconds->Click();
+  EXPECT_EQ(window->btwait0->Caption(), "3");
+
+  Record(100, 20);  // 5 s, one second of the device's time
+  wtbox = nullptr;
+  EXPECT_EQ(ticks, (std::vector<std::string>{"3", "2", "1", "1"}));
+  EXPECT_EQ(window->peak->CaptureFormat().samplesPerSec, 6400u);
+  window->SaveProject();
+  window.reset();
+
+  const std::string project = projectname;
+  projectname.clear();  // a studio just started has no project open
+  window = std::make_unique<TSonavox>(nullptr, f.sound().system());
+  window->OpenProject(project, false);
+  ASSERT_TRUE(Track().prepared());
+  EXPECT_EQ(Track().APLayer->Filename, file);
+  const std::string data = Data();
+  ASSERT_EQ(data.size(), 10 * kRate * 4);
+  const size_t cursor = 5 * kRate * 4;
+  EXPECT_EQ(SampleAt(data, cursor - 4), 0x1111);
+  EXPECT_NE(SampleAt(data, cursor), 0x1111) << "the take begins at the cursor";
+  EXPECT_NE(SampleAt(data, cursor + 6390 * 4), 0x1111);
+  EXPECT_EQ(SampleAt(data, cursor + 6410 * 4), 0x1111) << "a second at 6400 frames a second";
+  EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+}  // namespace
