@@ -14,6 +14,7 @@
 #include "audio/clip/svclipbrd.h"
 #include "platform/core/FileStream.h"
 #include "platform/ui/Application.h"
+#include "tests/support/gui/X11Main.h"
 
 namespace {
 
@@ -44,21 +45,9 @@ int RunCopyPeer(int argc, char** argv) {
 
 }  // namespace
 
-// These tests need a real X server: scripts/test starts Xvfb and names it in SV_TEST_DISPLAY.
-// Without one no application is made and every test skips itself. Started with --copy-peer,
-// the program is the other side of the clipboard tests.
+// Started with --copy-peer, the program is the other side of the clipboard tests.
 int main(int argc, char** argv) {
   if (argc > 1 && std::string(argv[1]) == "--copy-peer") return RunCopyPeer(argc, argv);
-  testing::InitGoogleTest(&argc, argv);
-  const char* display = std::getenv("SV_TEST_DISPLAY");
-  std::unique_ptr<QApplication> qt;
-  std::unique_ptr<TApplication> application;
-  if (display && *display) {
-    setenv("DISPLAY", display, 1);
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
-    setenv("SV_AUDIO_BACKEND", "virtual", 0);
-    qt = std::make_unique<QApplication>(argc, argv);
-    application = std::make_unique<TApplication>();
-  }
-  return RUN_ALL_TESTS();
+  setenv("SV_AUDIO_BACKEND", "virtual", 0);
+  return RunOnTestDisplay(argc, argv);
 }

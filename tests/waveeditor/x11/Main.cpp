@@ -18,6 +18,7 @@
 #include "platform/ui/FileDialog.h"
 #include "studio/tracks/wclipbox.h"
 #include "waveeditor/WaveEditor.h"
+#include "tests/support/gui/X11Main.h"
 
 namespace {
 
@@ -96,23 +97,9 @@ int RunEditorPeer(int argc, char** argv) {
 }  // namespace
 
 // The wave editor's program tests. Started with --editor-peer, this program is the wave editor
-// the tests drive. The tests of the clipboard between the editor and the studio need a real X
-// server: scripts/test starts Xvfb and names it in SV_TEST_DISPLAY; without one no application
-// is made and they skip themselves.
+// the tests drive; the tests of the clipboard between the editor and the studio need the X server.
 int main(int argc, char** argv) {
   setenv("SV_AUDIO_BACKEND", "virtual", 1);
   if (argc > 1 && std::string(argv[1]) == "--editor-peer") return RunEditorPeer(argc, argv);
-  testing::InitGoogleTest(&argc, argv);
-  const char* display = std::getenv("SV_TEST_DISPLAY");
-  std::unique_ptr<QCoreApplication> qt;
-  std::unique_ptr<TApplication> application;
-  if (display && *display) {
-    setenv("DISPLAY", display, 1);
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
-    qt = std::make_unique<QApplication>(argc, argv);
-    application = std::make_unique<TApplication>();
-  } else {
-    qt = std::make_unique<QCoreApplication>(argc, argv);
-  }
-  return RUN_ALL_TESTS();
+  return RunOnTestDisplay(argc, argv, true);
 }
