@@ -195,7 +195,8 @@ TEST(CompStrm, DestinationHoldsExactlyThePlainBytes) {
   EXPECT_EQ(Content(dest), (Bytes{1, 2}));
 }
 
-void ReadUnderAddressLimit(const Bytes& block) {
+// Unused where AddressSanitizer's shadow memory rules out an address-space limit.
+[[maybe_unused]] void ReadUnderAddressLimit(const Bytes& block) {
   rlimit limit{};
   getrlimit(RLIMIT_AS, &limit);
   limit.rlim_cur = 1536ull << 20;
