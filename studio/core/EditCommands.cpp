@@ -99,15 +99,13 @@ void EditCommands::btprevmarkClick() { timeline_.SetPosition(std::max(timeline_.
 
 void EditCommands::btNextMarkClick() { timeline_.SetPosition(timeline_.NextMark(), true); }
 
-void EditCommands::btBoxesClick() {
-  const int first = timeline_.PrevMark(), last = timeline_.NextMark();
+void EditCommands::btBoxesClick() { SetSelection(timeline_.PrevMark(), timeline_.NextMark()); }
+
+void EditCommands::btselAllClick() { SetSelection(0, timeline_.getLen()); }
+
+void EditCommands::SetSelection(int first, int last) {
   timeline_.setSel(1, first);
   timeline_.setSel(2, last);
-}
-
-void EditCommands::btselAllClick() {
-  timeline_.setSel(1, 0);
-  timeline_.setSel(2, timeline_.getLen());
 }
 
 void EditCommands::btlockselClick() { timeline_.lockSel(view_.LockSelDown()); }
@@ -123,23 +121,21 @@ void EditCommands::StepSel(SelectionStep step) {
   timeline_.updatesel();
   const Selection sel = StepSelection(step, {timeline_.SelStart(), timeline_.SelStop()}, timeline_.Position(),
                                       timeline_.getLen());
-  timeline_.setSel(1, sel.start);
-  timeline_.setSel(2, sel.end);
+  SetSelection(sel.start, sel.end);
   timeline_.SetPos(timeline_.SelStart());
   wscChange(timeline_.Position(), SelectionFinished);
 }
 
 // ---- Zoom and automation -------------------------------------------------------------------------
 
-void EditCommands::AlphaButton18Click() {
-  if (timeline_.step() >= kCoarsestStep) return;
-  timeline_.setStep(timeline_.step() + 1);
-  timeline_.SetPos(timeline_.Position());
-}
+void EditCommands::AlphaButton18Click() { Zoom(+1); }
 
-void EditCommands::AlphaButton16Click() {
-  if (timeline_.step() <= kFinestStep) return;
-  timeline_.setStep(timeline_.step() - 1);
+void EditCommands::AlphaButton16Click() { Zoom(-1); }
+
+void EditCommands::Zoom(int change) {
+  const int step = timeline_.step() + change;
+  if (step < kFinestStep || step > kCoarsestStep) return;
+  timeline_.setStep(step);
   timeline_.SetPos(timeline_.Position());
 }
 

@@ -63,6 +63,9 @@ private:
   // The selected track plays its selection looped, or stops and leaves the loop.
   void PlaySelection(bool on);
   void StepSel(SelectionStep step);
+  void SetSelection(int first, int last);
+  // One pixel a column more or less, within 1..8.
+  void Zoom(int change);
   void Interpolate(bool volume, bool pan);
 
   StudioController& studio_;

@@ -1073,8 +1073,8 @@ void TSonavox::ApplicationEvents1Message(uint16_t key, bool& handled) {
   handled = true;
   const TransportState& state = studio_->Transport();
   switch (action) {
-    case KeyAction::PrevMark: wsc->SetPosition(wsc->PrevMark(), true); return;
-    case KeyAction::NextMark: wsc->SetPosition(wsc->NextMark(), true); return;
+    case KeyAction::PrevMark: editing_->btprevmarkClick(); return;
+    case KeyAction::NextMark: editing_->btNextMarkClick(); return;
     case KeyAction::PlayToggle:
       btplay->setDown(!btplay->getdown());
       btPlayClick(btplay);
