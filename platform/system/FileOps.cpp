@@ -82,6 +82,21 @@ bool PathExists(const std::string& path) {
   return ::lstat(path.c_str(), &info) == 0;
 }
 
+void RemoveWriteForOthers(const std::string& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0 || S_ISLNK(info.st_mode)) return;
+  ::chmod(path.c_str(), info.st_mode & 07755);
+}
+
+std::string WriteTrustProblem(const std::string& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return path + " cannot be examined: " + Reason(errno);
+  if (S_ISLNK(info.st_mode)) return path + " is a symbolic link";
+  if (info.st_uid != 0 && info.st_uid != ::geteuid()) return path + " is owned by another user";
+  if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) return path + " can be written by other users";
+  return "";
+}
+
 int DeleteFileOnly(const std::string& fileName) {
   struct stat info {};
   if (::lstat(fileName.c_str(), &info) != 0) return errno;

@@ -23,6 +23,13 @@ bool IsSymbolicLink(const std::string& path);
 // Anything at path, a dangling link too.
 bool PathExists(const std::string& path);
 
+// Clears the group's and others' write bits of a file or folder; a link is left alone.
+void RemoveWriteForOthers(const std::string& path);
+// Why what is at path may have been written by someone other than the running user or the
+// superuser: it is a symbolic link, cannot be examined, is owned by another user, or its group
+// or others may write it. "" when none of these holds.
+std::string WriteTrustProblem(const std::string& path);
+
 // Removes a file or a link (never a folder): 0, or the errno.
 int DeleteFileOnly(const std::string& fileName);
 // Removes an empty folder (never a link): 0, or the errno.

@@ -84,8 +84,10 @@ bool TForm2::LoadPayload(const std::string& fileName, bool useOwnExecutable) {
   std::string name = useOwnExecutable ? GetExePath() : fileName;
   TPayload::TLoadResult result = payload.LoadPayload(name);
   if (result == TPayload::TLoadResult::missing) return false;
-  if (result == TPayload::TLoadResult::invalid) {
-    ShowErrorBox("Invalid file type", Caption());
+  if (result != TPayload::TLoadResult::loaded) {
+    // Either way the wizard has nothing to show: say why and end, rather than wait unseen.
+    ShowErrorBox(result == TPayload::TLoadResult::invalid ? "Invalid file type" : payload.readError,
+                 Caption());
     Close();
     return false;
   }

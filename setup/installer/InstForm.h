@@ -28,7 +28,8 @@ public:
   void FormPaint();
   void Timer1Timer();
   // Reads the payload of the named file, or of the program's own file. An installer that is
-  // damaged shows "Invalid file type" and closes the window, which ends the program. False
+  // damaged shows "Invalid file type", one that cannot be read shows the reason; either closes
+  // the window, which ends the program. False
   // when nothing was loaded.
   bool LoadPayload(const std::string& fileName, bool useOwnExecutable);
   int Ticks() const { return ticks_; }

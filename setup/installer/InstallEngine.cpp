@@ -15,6 +15,7 @@
 #include "setup/installer/SysDirs.h"
 #include "setup/installer/clnk.h"
 #include "setup/installlog/InstallLog.h"
+#include "setup/installlog/SetupNames.h"
 #include "setup/installlog/strfn.h"
 #include "setup/payload/Payload.h"
 
@@ -30,20 +31,13 @@ bool LooksExecutable(const void* data, int64_t size) {
          (size >= 2 && std::memcmp(bytes, "#!", 2) == 0);
 }
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-// A relative name: one leading separator, then steps that are neither empty, "." nor "..".
-bool IsRelativeName(const std::string& name) {
-  if (name.size() < 2 || !IsSeparator(name[0])) return false;
-  size_t start = 1;
-  while (start <= name.size()) {
-    auto stop = std::find_if(name.begin() + static_cast<std::ptrdiff_t>(start), name.end(), IsSeparator);
-    size_t end = static_cast<size_t>(stop - name.begin());
-    std::string_view step = std::string_view(name).substr(start, end - start);
-    if (step.empty() || step == "." || step == "..") return false;
-    start = end + 1;
-  }
-  return true;
+// Whether a folder between root and path (root itself and path's last step excluded) is a
+// symbolic link: a link planted there would carry the write elsewhere.
+bool LinkOnTheWay(const std::string& root, const std::string& path) {
+  for (size_t slash = path.find('/', root.size() + 1); slash != std::string::npos;
+       slash = path.find('/', slash + 1))
+    if (IsSymbolicLink(path.substr(0, slash))) return true;
+  return false;
 }
 
 struct LinkRow {
@@ -86,14 +80,12 @@ void TInstallEngine::AddLog(const std::string& line) {
 
 std::string TInstallEngine::TargetOf(const std::string& destination, const std::string& recordName) const {
   std::string name = Cp1250ToUtf8(recordName);
-  std::string root = UpdatePath(destination, "");
-  if (!IsRelativeName(name) || root.empty() || root[0] != '/') return "";
-  name = UpdatePath("", name);
-  std::string target = FindPathIgnoringCase(UpdatePath(root + name, ""));
-  // No folder on the way down from the destination may be a link that leads elsewhere.
-  for (size_t slash = target.find('/', root.size() + 1); slash != std::string::npos;
-       slash = target.find('/', slash + 1))
-    if (IsSymbolicLink(target.substr(0, slash))) return "";
+  if (!IsPayloadFileName(name)) return "";
+  std::string target = FindPathIgnoringCase(UpdatePath(destination + name, ""));
+  // The target as written must still lie below the destination, whatever the cleaning did.
+  if (!IsPlainAbsolutePath(target) || target.compare(0, destination.size() + 1, destination + "/") != 0 ||
+      LinkOnTheWay(destination, target))
+    return "";
   return target;
 }
 
@@ -110,7 +102,7 @@ bool TInstallEngine::EnsureFolder(const std::string& target) {
 
 void TInstallEngine::ExtractFiles(const std::string& destination) {
   if (!FileExists(payload_.fileName)) {
-    ++failures_;
+    failures_ += payload_.files.Count();
     return;
   }
   TFileStream file(payload_.fileName, fmOpenRead | fmShareDenyWrite);
@@ -136,9 +128,15 @@ void TInstallEngine::ExtractFiles(const std::string& destination) {
     if (target.empty() || !EnsureFolder(target)) {
       ++failures_;
     } else {
-      total += data.GetSize();
-      ReplaceFile(target, data.Memory(), data.GetSize(), LooksExecutable(data.Memory(), data.GetSize()));
-      AddLog(kCopyFile + target);
+      try {
+        ReplaceFile(target, data.Memory(), data.GetSize(), LooksExecutable(data.Memory(), data.GetSize()));
+        total += data.GetSize();
+        AddLog(kCopyFile + target);
+      } catch (const EStreamError& e) {
+        // One file that cannot be written must not cost the ones after it.
+        ++failures_;
+        if (writeError_.empty()) writeError_ = e.what();
+      }
     }
     progress_.ShowMegabytes(FormatMegabytes(total));
     progress_.ProcessMessages();
@@ -151,6 +149,12 @@ void TInstallEngine::CreateShortcuts(bool toStartMenu, bool toDesktop) {
 }
 
 void TInstallEngine::CreateLinkFolder(const std::string& folder) {
+  // A link in the shortcut folder's place would take the launchers, and later the deletions,
+  // elsewhere.
+  if (IsSymbolicLink(folder)) {
+    failures_ += payload_.links.Count();
+    return;
+  }
   ForceDirectories(folder);
   AddLog(kMakeDir + folder);
   for (int i = 0; i < payload_.links.Count(); ++i) {
@@ -177,10 +181,16 @@ void TInstallEngine::CreateLinkFolder(const std::string& folder) {
 
 void TInstallEngine::SaveLog() {
   std::string logPath = FindPathIgnoringCase(ConfigPath(kLogName));
-  if (!ForceDirectories(UpdatePath(ExtractFilePath(logPath), "")))
-    throw EFCreateError("Cannot create the folder of " + logPath);
+  std::string folder = UpdatePath(ExtractFilePath(logPath), "");
+  if (LinkOnTheWay(homedir(), logPath))
+    throw EFCreateError("Cannot save " + logPath + ": a folder on its way is a symbolic link");
+  if (!ForceDirectories(folder)) throw EFCreateError("Cannot create the folder of " + logPath);
+  // The uninstallers trust a log only when no one else can write it or its folder, whatever
+  // the umask.
+  RemoveWriteForOthers(folder);
   std::string text = log_.Text();
   ReplaceFile(logPath, text.data(), static_cast<int64_t>(text.size()), false);
+  RemoveWriteForOthers(logPath);
   const std::string& uninstallText = payload_.texts[sbUninstall].rtf;
   std::string textPath = FindPathIgnoringCase(ConfigPath(kUninstallTextName));
   ReplaceFile(textPath, uninstallText.data(), static_cast<int64_t>(uninstallText.size()), false);
@@ -188,9 +198,16 @@ void TInstallEngine::SaveLog() {
 
 std::string TInstallEngine::Install(const std::string& destination, const std::string& installFolder,
                                     bool toStartMenu, bool toDesktop) {
+  std::string problem = InstallFolderProblem(destination);
+  if (problem.empty() && IsSymbolicLink(destination)) problem = "the folder is a symbolic link";
+  if (!problem.empty()) {
+    failures_ += payload_.files.Count();
+    return "Cannot install into " + destination + ": " + problem;
+  }
   std::string error;
   try {
     ExtractFiles(destination);
+    error = writeError_;
   } catch (const std::exception& e) {
     error = e.what();
     ++failures_;

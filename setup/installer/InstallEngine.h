@@ -29,15 +29,17 @@ public:
   TInstallEngine(const TPayload& payload, const TSystemDirs& dirs, TInstallProgress& progress);
 
   // Runs the whole installation. destination is the destination field's text, installFolder
-  // the folder the summary page recorded. Answers "" or the message of the write failure that
-  // stopped it; the log is saved either way, with the lines written so far and the REGISTER
-  // line, so the uninstallers can remove what was written.
+  // the folder the summary page recorded. A destination the path rules would change, or a
+  // link, is refused whole: nothing is written and the reason is answered. Otherwise answers
+  // "" or the message of the first write failure; every entry is tried all the same, and the
+  // log is saved with the lines written and the REGISTER line, so the uninstallers can remove
+  // what was written.
   std::string Install(const std::string& destination, const std::string& installFolder, bool toStartMenu,
                       bool toDesktop);
 
   void AddLog(const std::string& line);
-  // Writes every file entry and the log's first lines. Raises Exception when a file cannot be
-  // written; returns at once when the installer file is gone.
+  // Writes every file entry and the log's first lines; an entry that cannot be written counts
+  // as a failure and the next is tried. Every entry fails when the installer file is gone.
   void ExtractFiles(const std::string& destination);
   // Makes sure target's folder exists; logs a created or failed folder.
   bool EnsureFolder(const std::string& target);
@@ -59,6 +61,7 @@ private:
   TInstallProgress& progress_;
   TStringList log_;
   int failures_ = 0;
+  std::string writeError_;
   std::string manualPath_;
 };
 

@@ -20,6 +20,7 @@ public:
   const std::string& StartMenuStartUp() const { return folders_.autostart; }
   const std::string& WindowsDir() const { return windowsDir_; }
   const std::string& ProgramFilesDir() const { return folders_.programs; }
+  const TXdgFolders& Folders() const { return folders_; }
 
 private:
   TXdgFolders folders_;

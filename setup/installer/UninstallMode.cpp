@@ -1,5 +1,7 @@
 #include "setup/installer/UninstallMode.h"
 
+#include <memory>
+
 #include "library/KrFiles.h"
 #include "platform/core/AsciiCase.h"
 #include "platform/core/Contents.h"
@@ -24,14 +26,17 @@ bool TakeKeyword(const std::string& line, const std::string& keyword, std::strin
 
 }  // namespace
 
-bool TUninstallMode::StartUninstall(const std::string& programFolder) {
+bool TUninstallMode::StartUninstall(const std::string& programFolder, const TXdgFolders& folders) {
   view_.SetTitle("Brambleet Uninstall");
   logPath_ = InstallLogBeside(programFolder);
+  refusal_.clear();
   if (!FileExists(logPath_)) return false;
   log_.LoadFromFile(logPath_);
-  installFolder_ = UpdatePath(TrimBlanks(LogValue(log_, kInstallRootKey)), "");
-  if (installFolder_.empty() || installFolder_ == " ")
-    installFolder_ = UpdatePath(HomeDirOf(programFolder), "");
+  scope_ = std::make_unique<TLogScope>(programFolder, logPath_, log_, folders.applications, folders.desktop,
+                                       folders.home);
+  refusal_ = scope_->Refusal();
+  if (!refusal_.empty()) return false;
+  installFolder_ = scope_->InstallFolder();
   SetHomeDir(installFolder_);
   uninstallText_.clear();
   try {
@@ -42,9 +47,10 @@ bool TUninstallMode::StartUninstall(const std::string& programFolder) {
   return true;
 }
 
-int TUninstallMode::Uninstall(const std::string& home) {
+int TUninstallMode::Uninstall() {
   int errors = 0;
-  TLogScope scope(log_, home);
+  if (!scope_ || !scope_->Refusal().empty()) return 0;
+  const TLogScope& scope = *scope_;
   view_.SetPhase("Probíhá odinstalování programu bramblet");
   SetRemoveReport([&](const std::string& text, int code, int) {
     if (code != 0) {

@@ -8,6 +8,7 @@
 #include "library/KrFiles.h"
 #include "platform/core/Paths.h"
 #include "platform/system/DesktopEntry.h"
+#include "setup/installlog/SetupNames.h"
 
 namespace {
 
@@ -26,11 +27,17 @@ std::string WithoutExtension(const std::string& caption) {
 bool CreateLink(const std::string& target, const std::string& caption, const std::string& folder,
                 std::string& linkPath, const std::string& arguments) {
   linkPath.clear();
-  if (caption.empty() || caption.find('/') != std::string::npos || caption.find("..") != std::string::npos)
+  if (caption.empty() || caption.find('/') != std::string::npos || caption.find("..") != std::string::npos ||
+      HasControlCharacter(caption))
     return false;
   std::string fileName = caption;
   if (fileName.find(kDesktopEntryExtension) == std::string::npos) fileName += kDesktopEntryExtension;
-  linkPath = UpdatePath(folder, "/" + fileName);
+  // The cleaning turns '\' into '/' and drops brackets, so the name is judged once cleaned:
+  // the launcher must land in the shortcut folder itself.
+  std::string path = UpdatePath(folder, "/" + fileName);
+  std::string name = ExtractFileName(path);
+  if (ExtractFilePath(path) != UpdatePath(folder, "") + "/" || name == "." || name == "..") return false;
+  linkPath = path;
   TDesktopEntry entry;
   entry.name = WithoutExtension(caption);
   entry.workingFolder = ExtractFilePath(target);

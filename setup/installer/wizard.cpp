@@ -1,7 +1,6 @@
 #include "setup/installer/wizard.h"
 
 #include <iterator>
-#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -9,6 +8,7 @@
 #include "library/KrFiles.h"
 #include "library/MZDesign.h"
 #include "library/links.h"
+#include "platform/core/Paths.h"
 #include "platform/core/StringList.h"
 #include "platform/system/FileOps.h"
 #include "platform/ui/Application.h"
@@ -23,6 +23,7 @@
 #include "platform/ui/Placement.h"
 #include "platform/ui/RichEdit.h"
 #include "setup/installer/Fmxinst.h"
+#include "setup/installlog/SetupNames.h"
 #include "setup/installlog/strfn.h"
 #include "setup/payload/Payload.h"
 
@@ -376,8 +377,19 @@ bool TForm3::TestDisk() {
 void TForm3::SFolderBtn1Click(TObject*) {
   std::string chosen = TargetFolder();
   if (!SelectDirectory("Cílový adresář", "", chosen)) return;
+  // The chosen folder is taken as it stands: one that the path cleaning would change is
+  // refused, never installed into under another name.
+  while (chosen.size() > 1 && chosen.back() == '/') chosen.pop_back();
+  std::string problem = InstallFolderProblem(chosen);
+  if (problem.empty() && !DirectoryExists(chosen))
+    problem =
+        "the folder cannot be found under its name as shown (a name that is not UTF-8 is shown otherwise)";
+  if (!problem.empty()) {
+    ShowErrorBox("Cannot install into " + chosen + ": " + problem, "Instalace");
+    return;
+  }
   std::string old = SFolder->Text();
-  SFolder->SetText(UpdatePath(chosen, "/" + product_));
+  SFolder->SetText(chosen + "/" + product_);
   installFolder_ = SFolder->Text();
   SpeedButton8->SetEnabled(TestDisk());
   if (!SpeedButton8->Enabled()) SFolder->SetText(old);
@@ -435,11 +447,12 @@ bool TForm3::StartUninstall() {
   SelectPage(pgUninstall);
   TUninstallView& view = *this;
   uninstall_ = std::make_unique<TUninstallMode>(view);
-  if (!uninstall_->StartUninstall(ProgramFolder)) {
-    if (Application)
-      Application->MessageBox(
-          "Program není nainstalován: protokol instalace nebyl nalezen ve složce " + ProgramFolder + "config",
-          "Odinstalace", MB_OK | MB_ICONWARNING);
+  if (!uninstall_->StartUninstall(ProgramFolder, dirs_.Folders())) {
+    std::string text = uninstall_->Refusal().empty()
+                           ? "Program není nainstalován: protokol instalace nebyl nalezen ve složce " +
+                                 ProgramFolder + "config"
+                           : "Cannot uninstall: " + uninstall_->Refusal() + ". Nothing was deleted.";
+    if (Application) Application->MessageBox(text, "Odinstalace", MB_OK | MB_ICONWARNING);
     return false;
   }
   if (!uninstall_->UninstallText().empty()) unrx->LoadRtf(uninstall_->UninstallText());
@@ -455,8 +468,7 @@ void TForm3::SpeedButton18Click(TObject*) {
   installing_ = true;
   SpeedButton18->SetEnabled(false);
   SpeedButton16->SetEnabled(false);
-  std::optional<std::string> home = ProcessEnvironment()("HOME");
-  int errors = uninstall_->Uninstall(home.value_or("/"));
+  int errors = uninstall_->Uninstall();
   installing_ = false;
   // Errors stay on the page until the user closes it.
   if (errors == 0) {

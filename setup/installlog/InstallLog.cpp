@@ -5,6 +5,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/StringList.h"
 #include "platform/system/FileOps.h"
+#include "setup/installlog/SetupNames.h"
 #include "setup/installlog/strfn.h"
 #include "setup/installlog/stringfn.h"
 
@@ -18,18 +19,6 @@ bool StartsWithIgnoringCase(const std::string& text, const std::string& prefix) 
 std::string WithoutTrailingSlash(std::string path) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   return path;
-}
-
-bool HasDotSteps(const std::string& path) {
-  size_t start = 0;
-  while (start <= path.size()) {
-    size_t end = path.find('/', start);
-    if (end == std::string::npos) end = path.size();
-    std::string_view step = std::string_view(path).substr(start, end - start);
-    if (step == "." || step == "..") return true;
-    start = end + 1;
-  }
-  return false;
 }
 
 }  // namespace
@@ -50,36 +39,79 @@ std::string LogValue(const TStringList& log, const std::string& key) {
   return "";
 }
 
-TLogScope::TLogScope(const TStringList& log, const std::string& home) {
-  AddRoot(TrimBlanks(LogValue(log, kInstallRootKey)), home);
-  for (int i = 0; i < log.Count(); ++i) {
-    std::string line = TrimBlanksLeft(log[i]);
-    if (!StartsWithIgnoringCase(line, kMakeDir)) continue;
-    std::string folder = line.substr(std::string(kMakeDir).size());
-    if (!folder.empty() && folder.back() != '/') AddRoot(folder, home);
+TLogScope::TLogScope(const std::string& programFolder, const std::string& logPath, const TStringList& log,
+                     const std::string& menuFolder, const std::string& desktopFolder,
+                     const std::string& home) {
+  refusal_ = WriteTrustProblem(logPath);
+  if (refusal_.empty()) refusal_ = WriteTrustProblem(WithoutTrailingSlash(ExtractFilePath(logPath)));
+  if (refusal_.empty()) refusal_ = CheckInstallFolder(programFolder, log, home);
+  if (!refusal_.empty()) return;
+  roots_.push_back(installFolder_);
+  // A shortcut folder that is a link stays a place for the check of the log's lines, but
+  // nothing is deleted through it.
+  for (const std::string& places : {menuFolder, desktopFolder}) {
+    std::string folder = WithoutTrailingSlash(UpdatePath(places + "/" + product_, ""));
+    if (!places.empty() && places[0] == '/' && IsPlainAbsolutePath(folder)) roots_.push_back(folder);
   }
+  refusal_ = CheckListedPaths(log);
+  if (!refusal_.empty()) roots_.clear();
 }
 
-void TLogScope::AddRoot(const std::string& folder, const std::string& home) {
-  std::string root = WithoutTrailingSlash(UpdatePath(folder, ""));
-  if (root.size() < 2 || root[0] != '/' || HasDotSteps(root)) return;
+std::string TLogScope::CheckInstallFolder(const std::string& programFolder, const TStringList& log,
+                                          const std::string& home) {
+  std::string own = WithoutTrailingSlash(programFolder);
+  if (!SameTextAscii(ExtractFileName(own), kProgramFolder))
+    return "the uninstaller does not run from the \"bin\" folder of an installation";
+  own = WithoutTrailingSlash(ExtractFilePath(own));
+  product_ = TrimBlanks(LogValue(log, kProgramKey));
+  if (!IsProductName(product_)) return "the log names no valid product";
+  std::string root = WithoutTrailingSlash(TrimBlanks(LogValue(log, kInstallRootKey)));
+  if (root.empty() || root == " ") root = own;
+  if (!IsPlainAbsolutePath(root) || !SameFile(root, own))
+    return "the log's install folder " + root + " is not the uninstaller's own folder " + own;
+  if (ExtractFileName(root) != product_ || ExtractFileName(own) != product_)
+    return "the install folder " + root + " does not end in the product's folder name " + product_;
+  if (IsSymbolicLink(root)) return "the install folder " + root + " is a symbolic link";
   std::string ownHome = WithoutTrailingSlash(home);
-  // Home or a parent of it.
-  if (ownHome == root || (ownHome.size() > root.size() && ownHome.compare(0, root.size(), root) == 0 &&
-                          ownHome[root.size()] == '/'))
-    return;
-  roots_.push_back(root);
+  if (ownHome == root || ownHome.compare(0, root.size() + 1, root + "/") == 0)
+    return "the install folder " + root + " holds the home folder";
+  installFolder_ = root;
+  return "";
+}
+
+// Every path the log lists, as either uninstaller reads it (brackets kept or dropped), must
+// lie in a place: a single line that reaches out means the log is not the installer's.
+std::string TLogScope::CheckListedPaths(const TStringList& log) const {
+  for (int i = 0; i < log.Count(); ++i) {
+    std::string line = TrimBlanksLeft(log[i]);
+    bool folder = StartsWithIgnoringCase(line, kMakeDir);
+    if (!folder && !StartsWithIgnoringCase(line, kCopyFile) && !StartsWithIgnoringCase(line, kCreateLink))
+      continue;
+    std::string path = TrimLeadingBlanks(line.substr(line.find(' ') + 1));
+    std::string bare = path;
+    std::erase_if(bare, [](char c) { return c == '[' || c == ']'; });
+    for (const std::string& form : {path, bare, UpdatePath(path, "")})
+      if (!Lexically(form, folder)) return "the log lists " + path + ", which is outside the installation";
+  }
+  return "";
+}
+
+bool TLogScope::Lexically(const std::string& path, bool rootItself) const {
+  std::string target = WithoutTrailingSlash(path);
+  if (!IsPlainAbsolutePath(target)) return false;
+  for (const std::string& root : roots_)
+    if ((rootItself && target == root) || target.compare(0, root.size() + 1, root + "/") == 0) return true;
+  return false;
 }
 
 bool TLogScope::Inside(const std::string& path, bool rootItself) const {
   std::string target = WithoutTrailingSlash(path);
-  if (HasDotSteps(target)) return false;
+  if (!refusal_.empty() || !IsPlainAbsolutePath(target)) return false;
   for (const std::string& root : roots_) {
+    if (IsSymbolicLink(root)) continue;
     if (rootItself && target == root) return true;
-    if (target.size() <= root.size() + 1 || target.compare(0, root.size(), root) != 0 ||
-        target[root.size()] != '/')
-      continue;
-    // Every folder between the root and the target must be a real folder, not a link out.
+    if (target.compare(0, root.size() + 1, root + "/") != 0) continue;
+    // Every folder between the place and the target must be a real folder, not a link out.
     bool linked = false;
     for (size_t slash = target.find('/', root.size() + 1); slash != std::string::npos && !linked;
          slash = target.find('/', slash + 1))

@@ -25,25 +25,42 @@ std::string RegisterLine(const std::string& keyPath, const std::string& product)
 // found whatever the case of its components.
 std::string InstallLogBeside(const std::string& programFolder);
 
-// The folders an uninstaller may delete in, taken from a log: the install root and the
-// shortcut folders (MAKEDIR lines without a trailing '/'). A root that is "/", the user's home
-// folder or one of its parents, or not absolute, is left out, so an edited log cannot sweep
-// them.
+// Where an uninstaller may delete, settled before anything is deleted. The install folder is
+// the uninstaller's own (the folder above the "bin" it runs from), never one a log names; the
+// log's INSTALLROOT must be that same folder, and both must end in the log's product name. The
+// only other places are the product's folders in the application menu and on the desktop. The
+// log and its folder must be the running user's or the superuser's and writable by no one
+// else, and every file or folder the log lists must lie in one of the places; otherwise the
+// whole log is refused, with the reason.
 class TLogScope {
 public:
-  TLogScope(const TStringList& log, const std::string& home);
+  // programFolder: the uninstaller's own folder; logPath: the log read from beside it;
+  // menuFolder, desktopFolder: the user's application menu and desktop folders; home: the
+  // user's home folder, which is never an install folder.
+  TLogScope(const std::string& programFolder, const std::string& logPath, const TStringList& log,
+            const std::string& menuFolder, const std::string& desktopFolder, const std::string& home);
 
-  // path is strictly inside a root, holds no "." or ".." step, and no folder between the root
-  // and path is a symbolic link.
+  // "" when the log may be acted on, else why nothing may be deleted.
+  const std::string& Refusal() const { return refusal_; }
+  // The install folder as the log spells it (the program's own when the log names none).
+  const std::string& InstallFolder() const { return installFolder_; }
+  // path is strictly inside a place, holds no "." or ".." step, and neither the place nor a
+  // folder between it and path is a symbolic link. Always false for a refused log.
   bool MayDelete(const std::string& path) const;
-  // A folder that may go when empty: inside a root, or a root itself.
+  // A folder that may go when empty: inside a place, or a place itself, and no link.
   bool MayRemoveFolder(const std::string& folder) const;
   const std::vector<std::string>& Roots() const { return roots_; }
 
 private:
-  void AddRoot(const std::string& folder, const std::string& home);
+  std::string CheckInstallFolder(const std::string& programFolder, const TStringList& log,
+                                 const std::string& home);
+  std::string CheckListedPaths(const TStringList& log) const;
+  bool Lexically(const std::string& path, bool rootItself) const;
   bool Inside(const std::string& path, bool rootItself) const;
 
+  std::string refusal_;
+  std::string product_;
+  std::string installFolder_;
   std::vector<std::string> roots_;
 };
 

@@ -10,6 +10,7 @@
 #include "platform/core/FileStream.h"
 #include "platform/core/MemoryStream.h"
 #include "platform/core/Paths.h"
+#include "setup/installlog/SetupNames.h"
 #include "setup/payload/ZOConst.h"
 #include "platform/core/LittleEndian.h"
 
@@ -17,12 +18,6 @@ namespace {
 
 std::string StreamText(TMemoryStream& stream) {
   return std::string(static_cast<const char*>(stream.Memory()), static_cast<size_t>(stream.GetSize()));
-}
-
-// A product name becomes a folder under the chosen parent and the last part of a key, so it
-// must be one plain name.
-bool IsPlainName(const std::string& name) {
-  return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos;
 }
 
 }  // namespace
@@ -79,8 +74,9 @@ TPayload::TLoadResult TPayload::LoadPayload(const std::string& name) {
   std::unique_ptr<TFileStream> file;
   try {
     file = std::make_unique<TFileStream>(name, fmOpenRead | fmShareDenyWrite);
-  } catch (const EStreamError&) {
-    return TLoadResult::missing;
+  } catch (const EStreamError& error) {
+    readError = error.what();
+    return TLoadResult::unreadable;
   }
   if (!ReadTrailer(file.get())) return TLoadResult::invalid;
   TMemoryStream stream;
@@ -99,7 +95,7 @@ TPayload::TLoadResult TPayload::LoadPayload(const std::string& name) {
   keyPath = TableValue(messages, "skey");
   tzolist list;
   listRead = listRead && list.LoadFromStream(stream);
-  if (!tableRead || !listRead || !IsPlainName(product) || keyPath.size() < 2 || keyPath[0] != '\\')
+  if (!tableRead || !listRead || !IsProductName(product) || keyPath.size() < 2 || keyPath[0] != '\\')
     return TLoadResult::invalid;
   files.Clear();
   for (int i = 0; i < list.Count(); ++i) files.AddObject(Cp1250ToUtf8(list[i].name), list[i].object);

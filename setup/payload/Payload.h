@@ -44,15 +44,17 @@ struct TRichTextBlock {
 // strings blocks and the names of the file list are turned from code page 1250 into UTF-8.
 class TPayload {
 public:
-  enum class TLoadResult { loaded, missing, invalid };
+  enum class TLoadResult { loaded, missing, unreadable, invalid };
 
   // Reads the trailer and the fifteen setup blocks. `invalid` ("Invalid file type") when the
   // file is no installer, or when an essential block is damaged: an unreadable message table or
   // file list, or a table without the product name ("sprog") and key path ("skey"), or a
   // product name that is not one plain folder name. The cosmetic blocks 1 to 12 may fail.
+  // `unreadable` when the file is there but cannot be opened; readError says why.
   TLoadResult LoadPayload(const std::string& fileName);
 
   std::string fileName;
+  std::string readError;
   // Where the first file block starts.
   int64_t fileBlocksStart = 0;
   TStringList memo;

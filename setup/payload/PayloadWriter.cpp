@@ -10,6 +10,7 @@
 #include "platform/core/Exception.h"
 #include "platform/core/FileStream.h"
 #include "platform/core/MemoryStream.h"
+#include "setup/installlog/SetupNames.h"
 #include "setup/payload/ZOConst.h"
 #include "platform/core/LittleEndian.h"
 
@@ -35,17 +36,6 @@ std::string RichTextPlain(const TRichTextBlock& block) {
   std::string plain;
   AppendLe32(plain, static_cast<uint32_t>(block.color));
   return plain + std::string(kRichTextHeaderSize - 4, '\0') + block.rtf;
-}
-
-bool HoldsParentStep(const std::string& name) {
-  size_t start = 0;
-  while (start <= name.size()) {
-    size_t end = name.find('\\', start);
-    if (end == std::string::npos) end = name.size();
-    if (name.compare(start, end - start, "..") == 0) return true;
-    start = end + 1;
-  }
-  return false;
 }
 
 // The file record: the name, then the file's bytes read straight into place.
@@ -76,8 +66,8 @@ std::string PackedName(const std::string& name) {
   if (text.empty() || text[0] != '\\') text.insert(0, "\\");
   std::string converted = Utf8ToCp1250(text);
   bool lost = Cp1250ToUtf8(converted) != text;
-  if (lost || text.size() < 2 || text[1] == '\\' || text.find(':') != std::string::npos ||
-      HoldsParentStep(text) || converted.size() > 255)
+  // The installer checks the same rule; refusing here tells the packer's user at once.
+  if (lost || !IsPayloadFileName(text) || text.find(':') != std::string::npos || converted.size() > 255)
     throw Exception("Cannot pack the file name " + name);
   return converted;
 }

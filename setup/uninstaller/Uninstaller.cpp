@@ -59,16 +59,23 @@ int ProgressPercent(int i, int count) {
   return count == 0 ? 0 : static_cast<int>(Round(static_cast<double>(i) * 100.0 / count));
 }
 
-TUninstaller::TUninstaller(TRegistryStore& store, TUninstallerView& view, std::string home)
-    : store_(store), view_(view), home_(std::move(home)) {}
+TUninstaller::TUninstaller(TRegistryStore& store, TUninstallerView& view, TXdgFolders folders)
+    : store_(store), view_(view), folders_(std::move(folders)) {}
 
 bool TUninstaller::LoadLog(const std::string& programFolder) {
   std::string logPath = InstallLogBeside(programFolder);
   if (!FileExists(logPath)) return false;
   memo_.LoadFromFile(logPath);
   program_ = LogValue(memo_, "PROGRAM=");
-  installRoot_ = LogValue(memo_, "INSTALLROOT=");
+  scope_ = std::make_unique<TLogScope>(programFolder, logPath, memo_, folders_.applications, folders_.desktop,
+                                       folders_.home);
+  installRoot_ = scope_->InstallFolder();
   return true;
+}
+
+const std::string& TUninstaller::Refusal() const {
+  static const std::string kNoLog = "no install log was loaded";
+  return scope_ ? scope_->Refusal() : kNoLog;
 }
 
 void TUninstaller::AddDir(const std::string& folder) {
@@ -89,7 +96,7 @@ void TUninstaller::ProcessLogLine(const std::string& line, int pass) {
   view_.ProcessMessages();
   LogLine split;
   if (!SplitLogLine(line, split)) return;
-  TLogScope scope(memo_, home_);
+  const TLogScope& scope = *scope_;
   const std::string& path = split.argument;
   if (split.keyword == "COPYFILE" && pass == 1) {
     if (FileExists(path) && scope.MayDelete(path)) {
@@ -110,7 +117,8 @@ void TUninstaller::ProcessLogLine(const std::string& line, int pass) {
 
 bool TUninstaller::Uninstall() {
   int count = memo_.Count();
-  if (count == 0) return false;
+  // A refused log deletes nothing at all, the product key included.
+  if (count == 0 || !Refusal().empty()) return false;
   for (int pass = 1; pass <= 2; ++pass) {
     for (int i = 0; i < count; ++i) {
       ProcessLogLine(TrimBlanksLeft(memo_[i]), pass);
@@ -119,7 +127,7 @@ bool TUninstaller::Uninstall() {
     view_.Tick(pass);
   }
   if (dirs_.empty()) return false;
-  TLogScope scope(memo_, home_);
+  const TLogScope& scope = *scope_;
   for (int round = 0; round < kSweepRounds; ++round) {
     for (size_t j = 0; j < dirs_.size(); ++j) {
       if (scope.MayRemoveFolder(dirs_[j])) RemoveEmptyFolder(UpdatePath(dirs_[j], ""));
@@ -136,7 +144,7 @@ bool TUninstaller::Uninstall() {
 // The rounds try only the folders of deleted files; a parent the install made along with
 // them (DOC above DOC/MANUAL) goes here once it is empty, up to the root it lies in.
 void TUninstaller::SweepUpToRoots() {
-  TLogScope scope(memo_, home_);
+  const TLogScope& scope = *scope_;
   std::vector<std::string> starts = dirs_;
   starts.insert(starts.end(), madeFolders_.begin(), madeFolders_.end());
   for (const std::string& start : starts) {

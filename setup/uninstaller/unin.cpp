@@ -66,7 +66,7 @@ TForm6::TForm6(TComponent* owner, const std::string& programFolder, const std::s
       store_(
           std::make_unique<TRegistryStore>(storeFile.empty() ? TRegistryStore::UserStoreFile() : storeFile)) {
   TUninstallerView& view = *this;
-  engine_ = std::make_unique<TUninstaller>(*store_, view, ProcessEnvironment()("HOME").value_or("/"));
+  engine_ = std::make_unique<TUninstaller>(*store_, view, UserXdgFolders());
   BeginLoad();
   BuildLayout();
   EndLoad();
@@ -118,6 +118,15 @@ void TForm6::FormCreate() {
     return;
   }
   Label1->SetCaption(engine_->Program());
+  if (!engine_->Refusal().empty()) {
+    // Nothing will be deleted: the reason is the one thing worth showing.
+    std::string text = "Nelze odinstalovat: " + engine_->Refusal();
+    Label2->SetCaption(text);
+    SpeedButton2->SetEnabled(false);
+    if (Application)
+      Application->MessageBox(text + ". Nothing was deleted.", "uninstall", MB_OK | MB_ICONWARNING);
+    return;
+  }
   Label2->SetCaption(engine_->InstallRoot());
 }
 

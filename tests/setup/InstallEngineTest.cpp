@@ -159,6 +159,11 @@ TEST_F(InstallTest, HostileAndUnreadableEntriesAreSkippedAndCounted) {
       FileRecord(11, 11, "\\linked\\ev", "x"),
       FileRecord(300, 44, std::string(300, 'n'), "x"),
       FileRecord(-1, 255, "abc", "x"),
+      FileRecord(12, 12, "\\[..]\\[..]\\x", "x"),
+      FileRecord(8, 8, "\\.[.]\\x", "x"),
+      FileRecord(3, 3, "\\[]", "x"),
+      FileRecord(12, 12, "\\a\r\nCOPYFILE", "x"),
+      FileRecord(4, 4, "\\a\x01b", "x"),
       FileRecord(5, 5, "\\good", "ok"),
   });
   WriteFileBytes(fixture.dir.file("setup"), installer);
@@ -170,10 +175,13 @@ TEST_F(InstallTest, HostileAndUnreadableEntriesAreSkippedAndCounted) {
                   {"COPYFILE " + dest + "/good", "REGISTER [HKEY_CURRENT_USER\\\\software\\x\\p]",
                    "MAKEDIR " + apps + "/p"});
   EXPECT_EQ(log, expected);
-  EXPECT_EQ(failures, 6);
+  EXPECT_EQ(failures, 11);
   EXPECT_TRUE(fs::is_empty(fixture.dir.file("outside")));
   EXPECT_FALSE(fs::exists(fixture.dir.file("evil1")));
   EXPECT_FALSE(fs::exists(fixture.dir.file("ev")));
+  EXPECT_FALSE(fs::exists(fixture.dir.file("x")));
+  EXPECT_FALSE(fs::exists(dest + "/x"));
+  EXPECT_FALSE(fs::exists(dest + "/a"));
 }
 
 TEST_F(InstallTest, ASymlinkAtTheTargetIsReplacedNotFollowed) {
@@ -201,32 +209,101 @@ TEST_F(InstallTest, AnEmptyListLogsOnlyTheHead) {
   EXPECT_TRUE(fs::exists(dest + "/bin/config/Install.log"));
 }
 
-TEST_F(InstallTest, AWriteFailureSavesThePartialLogAndSaysWhy) {
+TEST_F(InstallTest, AWriteFailureIsCountedSaidAndTheRestStillWritten) {
   TPayloadContents contents = SetupFixture::BasicContents();
   fixture.AddFile(contents, "\\first", "1");
   fixture.AddFile(contents, "\\taken", "2");
-  fixture.AddFile(contents, "\\never", "3");
+  fixture.AddFile(contents, "\\also", "3");
+  fixture.AddFile(contents, "\\then", "4");
   Load(fixture.Pack(contents));
-  fs::create_directories(dest + "/taken/inside");  // a folder where the file must go
+  for (const char* name : {"/taken/inside", "/also/inside"})  // folders where the files must go
+    fs::create_directories(dest + name);
 
   std::string error = Install();
   EXPECT_NE(error.find(dest + "/taken"), std::string::npos) << error;
   std::vector<std::string> expected = Head();
-  expected.insert(expected.end(),
-                  {"COPYFILE " + dest + "/first", "REGISTER [HKEY_CURRENT_USER\\\\software\\x\\p]"});
+  expected.insert(expected.end(), {"COPYFILE " + dest + "/first", "COPYFILE " + dest + "/then",
+                                   "REGISTER [HKEY_CURRENT_USER\\\\software\\x\\p]"});
   EXPECT_EQ(log, expected);
-  EXPECT_EQ(failures, 1);
+  EXPECT_EQ(failures, 2);
   std::string saved;
   for (const std::string& line : expected) saved += line + "\r\n";
   EXPECT_EQ(ReadFileBytes(dest + "/bin/config/Install.log"), saved);
-  EXPECT_FALSE(fs::exists(dest + "/never"));
+  EXPECT_EQ(ReadFileBytes(dest + "/then"), "4");
   for (const auto& entry : fs::directory_iterator(dest))
     EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos);
 }
 
+TEST_F(InstallTest, ADestinationThePathRulesWouldChangeIsRefusedWhole) {
+  TPayloadContents contents = SetupFixture::BasicContents();
+  fixture.AddFile(contents, "\\a", "a");
+  fixture.AddFile(contents, "\\bin\\b", "b");
+  Load(fixture.Pack(contents));
+  struct Case {
+    std::string folder, reason;
+  } cases[] = {
+      {fixture.dir.file("two\nlines/p"), "control character"},
+      {fixture.dir.file("h[1]/p"), "bracket"},
+      {fixture.dir.file("a\\b/p"), "backslash"},
+      {fixture.dir.file("x//p"), "plain absolute path"},
+      {fixture.dir.file("p/"), "plain absolute path"},
+      {fixture.dir.file("q/../p"), "plain absolute path"},
+      {"relative/p", "plain absolute path"},
+      {fixture.dir.file("linked"), "symbolic link"},
+  };
+  fs::create_directories(fixture.dir.file("elsewhere"));
+  fs::create_directory_symlink(fixture.dir.file("elsewhere"), fixture.dir.file("linked"));
+  for (const Case& c : cases) {
+    dest = c.folder;
+    std::string error = Install();
+    EXPECT_NE(error.find(c.reason), std::string::npos) << c.folder << ": " << error;
+    EXPECT_EQ(failures, 2) << c.folder;
+  }
+  // Nothing was made: no folder beside the fixture's own, nothing through the link.
+  std::vector<std::string> made;
+  for (const auto& entry : fs::directory_iterator(fixture.dir.path()))
+    made.push_back(entry.path().filename());
+  std::sort(made.begin(), made.end());
+  EXPECT_EQ(made, (std::vector<std::string>{"elsewhere", "home", "linked", "setup", "src", "stub"}));
+  EXPECT_TRUE(fs::is_empty(fixture.dir.file("elsewhere")));
+}
+
+// A link planted before the installation, in the install folder or in a shortcut folder's
+// place, must not carry a file, a launcher or the log to where it points.
+TEST_F(InstallTest, PlantedLinksAreNeverFollowed) {
+  TPayloadContents contents = SetupFixture::BasicContents();
+  fixture.AddFile(contents, "\\bin\\studio", kProgram);
+  fixture.AddFile(contents, "\\bin\\config\\UInst.lgm", "x");
+  fixture.AddFile(contents, "\\doc\\a", "a");
+  Load(fixture.Pack(contents));
+  const std::string places[] = {"/bin", "/bin/config", "/doc", "@apps", "@desktop"};
+  for (const std::string& place : places) {
+    TempDir outside;
+    fs::remove_all(dest);
+    fs::remove_all(home);
+    fs::create_directories(home + "/.local/share/applications");
+    fs::create_directories(home + "/Desktop");
+    fs::create_directories(dest);
+    std::string at = place == "@apps"      ? apps + "/p"
+                     : place == "@desktop" ? home + "/Desktop/p"
+                                           : dest + place;
+    fs::create_directories(fs::path(at).parent_path());
+    fs::create_directory_symlink(outside.path(), at);
+    Install(true);
+    EXPECT_TRUE(fs::is_empty(outside.path())) << place;
+    EXPECT_GT(failures, 0) << place;
+    EXPECT_TRUE(fs::is_symlink(at)) << place;
+  }
+}
+
 TEST_F(InstallTest, ShortcutFoldersAreLoggedOnEveryRunInOrder) {
   TPayloadContents contents = SetupFixture::BasicContents();
-  contents.links = {"\\bin\\x \"-opt\"=X.desktop", "\\a=b=c", "\\bin\\x=../evil", "\\bin\\x=sub/evil",
+  contents.links = {"\\bin\\x \"-opt\"=X.desktop",
+                    "\\a=b=c",
+                    "\\bin\\x=../evil",
+                    "\\bin\\x=sub/evil",
+                    "\\bin\\x=\\[.].\\[.].\\evil",
+                    "\\bin\\x=tab\tevil",
                     "\"q\\x=Q"};
   fixture.AddFile(contents, "\\bin\\x", kProgram);
   Load(fixture.Pack(contents));
@@ -242,9 +319,10 @@ TEST_F(InstallTest, ShortcutFoldersAreLoggedOnEveryRunInOrder) {
     for (const std::string& line : links)
       expected.push_back(line.substr(0, 10) + desktop + line.substr(10 + apps.size()));
     EXPECT_EQ(tail, expected) << run;
-    EXPECT_EQ(failures, 4) << run;  // the two refused captions, in each folder
+    EXPECT_EQ(failures, 8) << run;  // the four refused captions, in each folder
   }
   EXPECT_FALSE(fs::exists(home + "/.local/share/evil.desktop"));
+  EXPECT_FALSE(fs::exists(home + "/evil.desktop"));
   std::string entry = ReadFileBytes(apps + "/p/X.desktop");
   EXPECT_NE(entry.find("Exec=\"" + dest + "/bin/x\" -opt\n"), std::string::npos) << entry;
   EXPECT_NE(entry.find("Name=X\n"), std::string::npos) << entry;

@@ -172,10 +172,11 @@ TEST(PayloadTest, PackedInstallerReadsBackBlockByBlock) {
 TEST(PayloadTest, DamagedOrIncompleteEssentialBlocksMakeTheFileInvalid) {
   std::string goodList = Le32(0);
   struct Case {
-    const char* what;
+    std::string what;
     std::vector<std::string> blocks;
     TPayload::TLoadResult result;
-  } cases[] = {
+  };
+  std::vector<Case> cases = {
       {"good", Blocks(kTable, goodList), TPayload::TLoadResult::loaded},
       {"list with a bad name length", Blocks(kTable, Le32(1) + Le32(0) + Le32(256) + "x"),
        TPayload::TLoadResult::invalid},
@@ -185,6 +186,11 @@ TEST(PayloadTest, DamagedOrIncompleteEssentialBlocksMakeTheFileInvalid) {
        TPayload::TLoadResult::invalid},
       {"no key path", Blocks("sprog=p\r\n", goodList), TPayload::TLoadResult::invalid},
   };
+  // A product name the install folder, the shortcut folders and the key would take as a path.
+  for (const char* product : {" ", " \t ", "a\\b", "a..b", "p\x01", "[]", "[p]", "."})
+    cases.push_back({product,
+                     Blocks("sprog=" + std::string(product) + "\r\nskey=\\software\\x\r\n", goodList),
+                     TPayload::TLoadResult::invalid});
   for (const Case& c : cases) {
     SetupFixture fixture;
     WriteFileBytes(fixture.dir.file("setup"), HandMadeInstaller(c.blocks));
@@ -250,7 +256,8 @@ TEST(ReadFileRecordTest, RejectsMalformedRecords) {
 
 TEST(PayloadWriterTest, RefusesNamesThatLeaveTheInstallFolder) {
   for (const char* name :
-       {"..\\x", "\\a\\..\\..\\x", "a/../b", "\\\\server\\x", "C:\\x", "\\", "..", "\\日本"}) {
+       {"..\\x", "\\a\\..\\..\\x", "a/../b", "\\\\server\\x", "C:\\x", "\\", "..", "\\日本",
+        "\\[..]\\[..]\\x", "\\.[.]\\x", "\\[]", "[]/b", "\\a\r\nCOPYFILE x", "\\a\x7F"}) {
     EXPECT_THROW(PackedName(name), Exception) << name;
   }
   EXPECT_EQ(PackedName("bin/x..y"), "\\bin\\x..y");

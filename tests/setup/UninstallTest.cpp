@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <functional>
 #include <filesystem>
 #include <map>
 
@@ -34,6 +38,15 @@ public:
   std::vector<int> ticked;
 };
 
+TXdgFolders UserFolders(const std::string& home) {
+  return ReadXdgFolders(
+      [home](const std::string& name) -> std::optional<std::string> {
+        if (name == "HOME") return home;
+        return std::nullopt;
+      },
+      false);
+}
+
 std::string Lines(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
@@ -48,7 +61,8 @@ protected:
       : home(fixture.dir.file("home")),
         dest(fixture.dir.file("Old copyfile backup/p")),
         apps(home + "/.local/share/applications/p"),
-        desktop(home + "/Desktop/p") {
+        desktop(home + "/Desktop/p"),
+        folders(UserFolders(home)) {
     fs::create_directories(home);
     TPayloadContents contents = SetupFixture::BasicContents();
     contents.links = {"\\bin\\studio=Studio", "\\DOC\\MANUAL\\manual.htm=Manual"};
@@ -66,9 +80,12 @@ protected:
           return std::nullopt;
         },
         false);
+    // The installer keeps the log writable by its owner only, whatever the umask.
+    mode_t umask = ::umask(002);
     TInstallProgress progress;
     TInstallEngine engine(payload, dirs, progress);
     EXPECT_EQ(engine.Install(dest, dest, true, true), "");
+    ::umask(umask);
     SetHomeDir("");
     WriteFileBytes(dest + "/doc/notes.txt", "the user's");
     fs::create_directories(dest + "/e1/e2/e3");
@@ -91,6 +108,7 @@ protected:
 
   SetupFixture fixture;
   std::string home, dest, apps, desktop;
+  TXdgFolders folders;
 };
 
 }  // namespace
@@ -98,10 +116,10 @@ protected:
 TEST_F(InstalledTest, UninstallModeRemovesWhatTheLogListsAndKeepsTheUsersFile) {
   RecordingView view;
   TUninstallMode mode(view);
-  ASSERT_TRUE(mode.StartUninstall(dest + "/bin/"));
+  ASSERT_TRUE(mode.StartUninstall(dest + "/bin/", folders)) << mode.Refusal();
   EXPECT_EQ(mode.InstallFolder(), dest);
   EXPECT_EQ(mode.UninstallText(), "{\\rtf1 bye}");
-  EXPECT_GT(mode.Uninstall(home), 0);
+  EXPECT_GT(mode.Uninstall(), 0);
   ExpectInstalledFilesGone();
   EXPECT_FALSE(fs::exists(dest + "/e1/e2"));
   EXPECT_TRUE(fs::is_symlink(dest + "/e1/out"));  // a link is an entry like a file: e1 stays
@@ -121,8 +139,9 @@ TEST_F(InstalledTest, UninstallerRemovesFilesLinksFoldersAndTheProductKey) {
   store.WriteString("\\software\\x\\p", "b", "2");
   store.WriteString("\\software\\x\\q", "c", "3");
   QuickView view;
-  TUninstaller uninstaller(store, view, home);
+  TUninstaller uninstaller(store, view, folders);
   ASSERT_TRUE(uninstaller.LoadLog(dest + "/BIN/"));
+  EXPECT_EQ(uninstaller.Refusal(), "");
   EXPECT_EQ(uninstaller.Program(), "p");
   EXPECT_EQ(uninstaller.InstallRoot(), dest);
   EXPECT_TRUE(uninstaller.Uninstall());
@@ -138,7 +157,8 @@ TEST_F(InstalledTest, UninstallerRemovesFilesLinksFoldersAndTheProductKey) {
 
 class LogLinesTest : public ::testing::Test {
 protected:
-  LogLinesTest() : root(dir.file("app")), store(dir.file("registry.ini")) {
+  LogLinesTest()
+      : root(dir.file("p")), store(dir.file("registry.ini")), folders(UserFolders(dir.file("home"))) {
     fs::create_directories(root + "/bin/config");
     fs::create_directories(dir.file("outside"));
     WriteFileBytes(dir.file("outside/victim"), "keep");
@@ -148,15 +168,18 @@ protected:
     std::vector<std::string> all = {"Ostrel : Install log file ", "PROGRAM=p", "INSTALLROOT=" + root};
     all.insert(all.end(), lines.begin(), lines.end());
     WriteFileBytes(root + "/bin/config/Install.log", Lines(all));
+    for (const std::string& path : {root + "/bin/config", root + "/bin/config/Install.log"})
+      fs::permissions(path, fs::perms::group_write | fs::perms::others_write, fs::perm_options::remove);
   }
 
   TempDir dir;
   std::string root;
   TRegistryStore store;
+  TXdgFolders folders;
 };
 
 TEST_F(LogLinesTest, UninstallerMatchesKeywordsExactlyAndStaysInsideTheInstall) {
-  for (const char* name : {"lower", "a b/c.txt", "keep1", "keep2"}) {
+  for (const char* name : {"lower", "a b/c.txt"}) {
     fs::create_directories(fs::path(root + "/" + name).parent_path());
     WriteFileBytes(root + "/" + name, "x");
   }
@@ -164,20 +187,18 @@ TEST_F(LogLinesTest, UninstallerMatchesKeywordsExactlyAndStaysInsideTheInstall) 
   store.WriteString("software\\y", "v", "1");
   store.WriteString("software\\x\\other", "v", "1");
   WriteLog({"copyfile " + root + "/lower", "COPYFILE   " + root + "/a b/[c].txt", "NOBLANK",
-            "COPYFILE " + root + "/link/victim", "COPYFILE " + dir.file("outside/victim"),
-            "COPYFILE " + root + "/gone/../keep1", "CREATELNK " + root + "/never/made.desktop",
+            "COPYFILE " + root + "/link/victim", "CREATELNK " + root + "/never/made.desktop",
             "COPYFILE " + root + "/vanished/file", "REGISTER [HKEY_CURRENT_USER\\\\software\\y]",
             "REGISTER [HKEY_CURRENT_USER\\\\software\\x\\other]",
             "REGISTER [HKEY_CURRENT_USER\\software\\x\\p]"});
   fs::create_directories(root + "/vanished");
   QuickView view;
-  TUninstaller uninstaller(store, view, dir.file("home"));
+  TUninstaller uninstaller(store, view, folders);
   ASSERT_TRUE(uninstaller.LoadLog(root + "/bin/"));
   EXPECT_TRUE(uninstaller.Uninstall());
   EXPECT_TRUE(fs::exists(root + "/lower"));
   EXPECT_FALSE(fs::exists(root + "/a b/c.txt"));
   EXPECT_EQ(ReadFileBytes(dir.file("outside/victim")), "keep");
-  EXPECT_TRUE(fs::exists(root + "/keep1"));
   // The folder of a file already gone is still swept; a launcher never made queues nothing.
   EXPECT_FALSE(fs::exists(root + "/vanished"));
   EXPECT_EQ(uninstaller.Dirs(), (std::vector<std::string>{root + "/a b/", root + "/vanished/"}));
@@ -190,7 +211,7 @@ TEST_F(LogLinesTest, UninstallerMatchesKeywordsExactlyAndStaysInsideTheInstall) 
 TEST_F(LogLinesTest, UninstallerBarsFollowTheirRoundingRule) {
   WriteLog({"COPYFILE " + root + "/nothing"});  // four lines in all
   QuickView view;
-  TUninstaller uninstaller(store, view, dir.file("home"));
+  TUninstaller uninstaller(store, view, folders);
   ASSERT_TRUE(uninstaller.LoadLog(root + "/bin/"));
   uninstaller.Uninstall();
   EXPECT_EQ(view.bars[1], 75);
@@ -201,12 +222,13 @@ TEST_F(LogLinesTest, UninstallerBarsFollowTheirRoundingRule) {
 
 TEST_F(LogLinesTest, WithoutALogNothingStarts) {
   QuickView view;
-  TUninstaller uninstaller(store, view, dir.file("home"));
+  TUninstaller uninstaller(store, view, folders);
   EXPECT_FALSE(uninstaller.LoadLog(dir.file("elsewhere/bin/")));
   EXPECT_FALSE(uninstaller.Uninstall());
   RecordingView modeView;
   TUninstallMode mode(modeView);
-  EXPECT_FALSE(mode.StartUninstall(dir.file("elsewhere/bin/")));
+  EXPECT_FALSE(mode.StartUninstall(dir.file("elsewhere/bin/"), folders));
+  EXPECT_EQ(mode.Refusal(), "");
 }
 
 TEST_F(LogLinesTest, UninstallModeTakesKeywordsOnlyAtTheStartInAnyCase) {
@@ -214,16 +236,14 @@ TEST_F(LogLinesTest, UninstallModeTakesKeywordsOnlyAtTheStartInAnyCase) {
   fs::create_directories(folder);
   for (const char* name : {"/a.txt", "/b.txt"}) WriteFileBytes(folder + name, "x");
   WriteLog({"  copyfile " + folder + "/a.txt", "CopyFile " + folder + "/b.txt",
-            "COPYFILE " + root + "/link/victim", "MAKEDIR " + dir.file("outside") + "/",
-            "note: COPYFILE " + root + "/bin/config/Install.log"});
+            "COPYFILE " + root + "/link/victim", "note: COPYFILE " + root + "/bin/config/Install.log"});
   RecordingView view;
   TUninstallMode mode(view);
-  ASSERT_TRUE(mode.StartUninstall(root + "/BIN"));
-  mode.Uninstall(dir.file("home"));
+  ASSERT_TRUE(mode.StartUninstall(root + "/BIN", folders)) << mode.Refusal();
+  mode.Uninstall();
   EXPECT_FALSE(fs::exists(folder));
   EXPECT_EQ(ReadFileBytes(dir.file("outside/victim")), "keep");
   EXPECT_TRUE(fs::exists(root + "/bin/config/Install.log"));
-  EXPECT_TRUE(fs::exists(dir.file("outside")));
   EXPECT_NE(std::find(view.lines.begin(), view.lines.end(), "Error: " + root + "/link/victim"),
             view.lines.end());
 }
@@ -266,18 +286,133 @@ TEST(RegistryStoreTest, DeletesAKeyWithItsSubkeysOnly) {
   EXPECT_FALSE(store.DeleteKey("\\"));
 }
 
-TEST(LogScopeTest, NeverTheRootOrTheHomeFolderOrItsParents) {
-  TempDir dir;
-  std::string home = dir.file("home");
-  fs::create_directories(home + "/app");
-  TStringList log;
-  log.SetText("INSTALLROOT=" + home + "\r\nMAKEDIR /\r\nMAKEDIR " + dir.path() +
-              "\r\nMAKEDIR relative/x\r\nMAKEDIR " + home + "/app/../..\r\nMAKEDIR " + home + "/app\r\n");
-  TLogScope scope(log, home + "/");
-  EXPECT_EQ(scope.Roots(), (std::vector<std::string>{home + "/app"}));
-  EXPECT_FALSE(scope.MayDelete(home + "/notes.txt"));
-  EXPECT_FALSE(scope.MayRemoveFolder(home));
-  EXPECT_TRUE(scope.MayDelete(home + "/app/x"));
-  EXPECT_FALSE(scope.MayDelete(home + "/app/../notes.txt"));
-  EXPECT_TRUE(scope.MayRemoveFolder(home + "/app/"));
+// What a log may make either program delete is settled before anything goes: a log that
+// reaches out of the installation, or that someone else could have written, is refused whole.
+TEST_F(InstalledTest, AnUninstallOutsideItsScopeIsRefusedWholeAndDeletesNothing) {
+  const std::string log = dest + "/bin/config/Install.log", documents = home + "/Documents";
+  fs::create_directories(documents + "/bin/config");
+  WriteFileBytes(documents + "/thesis.odt", "the user's");
+  const std::string saved = ReadFileBytes(log);
+  auto rewrite = [&](const std::string& from, const std::string& to) {
+    std::string text = saved;
+    text.replace(text.find(from), from.size(), to);
+    WriteFileBytes(log, text);
+  };
+  auto append = [&](const std::string& line) { WriteFileBytes(log, saved + line + "\r\n"); };
+  struct Case {
+    std::string what, reason;
+    std::function<void()> plant, undo = [] {};
+    std::string programFolder = "";
+  } cases[] = {
+      // Root running a user's uninstaller must not take the user's word for what to delete.
+      {"log of another user", "owned by another user",
+       [&] { ASSERT_EQ(::lchown(log.c_str(), 65534, 65534), 0); },
+       [&] { ASSERT_EQ(::lchown(log.c_str(), 0, 0), 0); }},
+      {"log writable by others", "can be written by other users",
+       [&] { fs::permissions(log, fs::perms(0666)); }, [&] { fs::permissions(log, fs::perms(0644)); }},
+      {"log folder writable by others", "can be written by other users",
+       [&] { fs::permissions(dest + "/bin/config", fs::perms(0777)); },
+       [&] { fs::permissions(dest + "/bin/config", fs::perms(0755)); }},
+      {"log is a link", "is a symbolic link",
+       [&] {
+         fs::rename(log, documents + "/planted.log");
+         fs::create_symlink(documents + "/planted.log", log);
+       },
+       [&] {
+         fs::remove(log);
+         fs::rename(documents + "/planted.log", log);
+       }},
+      {"install folder is a link", "is a symbolic link",
+       [&] {
+         fs::rename(dest, dest + ".real");
+         fs::create_directory_symlink(dest + ".real", dest);
+       },
+       [&] {
+         fs::remove(dest);
+         fs::rename(dest + ".real", dest);
+       }},
+      {"INSTALLROOT elsewhere", "is not the uninstaller's own folder",
+       [&] { rewrite("INSTALLROOT=" + dest, "INSTALLROOT=" + documents); }},
+      {"INSTALLROOT is the root", "is not the uninstaller's own folder",
+       [&] { rewrite("INSTALLROOT=" + dest, "INSTALLROOT=/"); }},
+      {"blank product", "no valid product", [&] { rewrite("PROGRAM=p", "PROGRAM= "); }},
+      {"product of another folder", "does not end in the product's folder name",
+       [&] { rewrite("PROGRAM=p", "PROGRAM=q"); }},
+      {"uninstaller copied beside a log elsewhere", "does not end in the product's folder name",
+       [&] {
+         std::string text = saved;
+         text.replace(text.find("INSTALLROOT=" + dest), 12 + dest.size(), "INSTALLROOT=" + documents);
+         WriteFileBytes(documents + "/bin/config/Install.log", text);
+         fs::permissions(documents + "/bin/config", fs::perms(0755));
+         fs::permissions(documents + "/bin/config/Install.log", fs::perms(0644));
+       },
+       [] {}, documents + "/bin/"},
+      {"shortcut folder elsewhere", "outside the installation", [&] { append("MAKEDIR " + documents); }},
+      {"the menu itself", "outside the installation",
+       [&] { append("MAKEDIR " + home + "/.local/share/applications"); }},
+      {"file elsewhere", "outside the installation",
+       [&] { append("COPYFILE " + documents + "/thesis.odt"); }},
+      {"dot steps", "outside the installation",
+       [&] { append("COPYFILE " + dest + "/doc/../../../home/Documents/thesis.odt"); }},
+      {"bracketed dot steps", "outside the installation",
+       [&] { append("COPYFILE " + dest + "/[..]/[..]/x"); }},
+      {"launcher elsewhere", "outside the installation",
+       [&] { append("CREATELNK " + home + "/.config/autostart/evil.desktop"); }},
+  };
+  TRegistryStore store(fixture.dir.file("registry.ini"));
+  store.WriteString("\\software\\x\\p", "b", "2");
+  for (const Case& c : cases) {
+    if (c.what == "log of another user" && ::geteuid() != 0) continue;  // only the superuser can give it away
+    c.plant();
+    std::string programFolder = c.programFolder.empty() ? dest + "/bin/" : c.programFolder;
+    RecordingView view;
+    TUninstallMode mode(view);
+    EXPECT_FALSE(mode.StartUninstall(programFolder, folders)) << c.what;
+    EXPECT_NE(mode.Refusal().find(c.reason), std::string::npos) << c.what << ": " << mode.Refusal();
+    EXPECT_EQ(mode.Uninstall(), 0) << c.what;
+    QuickView quick;
+    TUninstaller uninstaller(store, quick, folders);
+    ASSERT_TRUE(uninstaller.LoadLog(programFolder)) << c.what;
+    EXPECT_NE(uninstaller.Refusal().find(c.reason), std::string::npos)
+        << c.what << ": " << uninstaller.Refusal();
+    EXPECT_FALSE(uninstaller.Uninstall()) << c.what;
+    c.undo();
+    WriteFileBytes(log, saved);
+    for (const char* name : {"/bin/studio", "/bin/config/UInst.lgm", "/doc/manual/manual.htm"})
+      EXPECT_TRUE(fs::exists(dest + name)) << c.what << name;
+    EXPECT_TRUE(fs::exists(apps + "/Studio.desktop")) << c.what;
+    EXPECT_TRUE(fs::exists(desktop + "/Manual.desktop")) << c.what;
+    EXPECT_EQ(ReadFileBytes(documents + "/thesis.odt"), "the user's") << c.what;
+    EXPECT_TRUE(store.KeyExists("software\\x\\p")) << c.what;
+  }
+}
+
+// Links planted after the installation, at a shortcut folder or inside the install folder,
+// lead out of it: both programs delete around them, never through them.
+TEST_F(InstalledTest, DeletionsNeverGoThroughAPlantedLink) {
+  const std::string outside = fixture.dir.file("outside");
+  const std::pair<std::string, std::string> planted[] = {
+      {apps, "/menu"}, {desktop, "/desk"}, {dest + "/doc/manual", "/manual"}};
+  for (const auto& [at, target] : planted) {
+    fs::remove_all(at);
+    fs::create_directories(outside + target);
+    for (const char* name : {"/Studio.desktop", "/Manual.desktop", "/manual.htm"})
+      WriteFileBytes(outside + target + name, "the user's");
+    fs::create_directory_symlink(outside + target, at);
+  }
+  RecordingView view;
+  TUninstallMode mode(view);
+  ASSERT_TRUE(mode.StartUninstall(dest + "/bin/", folders)) << mode.Refusal();
+  mode.Uninstall();
+  TRegistryStore store(fixture.dir.file("registry.ini"));
+  QuickView quick;
+  TUninstaller uninstaller(store, quick, folders);
+  ASSERT_TRUE(uninstaller.LoadLog(dest + "/bin/"));
+  EXPECT_TRUE(uninstaller.Uninstall());
+  EXPECT_FALSE(fs::exists(dest + "/bin/studio"));
+  for (const auto& [at, target] : planted) {
+    EXPECT_TRUE(fs::is_symlink(at)) << at;
+    for (const char* name : {"/Studio.desktop", "/Manual.desktop", "/manual.htm"})
+      EXPECT_EQ(ReadFileBytes(outside + target + name), "the user's") << target << name;
+  }
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "library/KrFiles.h"
@@ -141,8 +143,10 @@ TEST_F(WizardTest, TheDiskTestNeedsAHundredMegabytes) {
 }
 
 TEST_F(WizardTest, AFolderOnAFullDiskIsNotKept) {
-  const ScopedValue<TFileDialogHook> fullDisk(FileDialogHook, [](const TFileDialogRequest&) {
-    return TFileDialogAnswer{true, "/media/full/", 1};
+  const std::string full = fixture.dir.file("full");
+  fs::create_directories(full);
+  const ScopedValue<TFileDialogHook> fullDisk(FileDialogHook, [&full](const TFileDialogRequest&) {
+    return TFileDialogAnswer{true, full + "/", 1};
   });
   Click("welcomeNext");
   std::string before = Form3->SFolder->Text();
@@ -152,9 +156,37 @@ TEST_F(WizardTest, AFolderOnAFullDiskIsNotKept) {
   EXPECT_FALSE(Form3->SpeedButton8->Enabled());
   freeBytes = 500000000;
   Form3->SFolderBtn1->Click();
-  EXPECT_EQ(Form3->SFolder->Text(), "/media/full/bramblet");
-  EXPECT_EQ(Form3->InstallFolder(), "/media/full/bramblet");
+  EXPECT_EQ(Form3->SFolder->Text(), full + "/bramblet");
+  EXPECT_EQ(Form3->InstallFolder(), full + "/bramblet");
   EXPECT_TRUE(Form3->SpeedButton8->Enabled());
+}
+
+// The chosen folder is installed into as it stands, or refused with the reason; the path
+// cleaning never moves the installation elsewhere.
+TEST_F(WizardTest, AChosenFolderThePathRulesWouldChangeIsRefused) {
+  struct Case {
+    std::string name, reason;
+  } cases[] = {
+      {"h[1]", "bracket"},
+      {"a\\b", "backslash"},
+      {"two\nlines", "control character"},
+      {"caf\xEF\xBF\xBD", "cannot be found"},  // how a name that is not UTF-8 comes back
+  };
+  Click("welcomeNext");
+  const std::string before = Form3->SFolder->Text();
+  for (const Case& c : cases) {
+    std::string chosen = fixture.dir.file(c.name);
+    if (c.reason != "cannot be found") fs::create_directories(chosen);
+    const ScopedValue<TFileDialogHook> dialog(FileDialogHook, [&chosen](const TFileDialogRequest&) {
+      return TFileDialogAnswer{true, chosen, 1};
+    });
+    messages.clear();
+    Form3->SFolderBtn1->Click();
+    ASSERT_EQ(messages.size(), 1u) << c.name;
+    EXPECT_NE(messages[0].find(c.reason), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find(chosen), std::string::npos) << messages[0];
+    EXPECT_EQ(Form3->SFolder->Text(), before) << c.name;
+  }
 }
 
 TEST_F(WizardTest, StornoEndsTheProgramFromEveryPage) {
@@ -167,6 +199,17 @@ TEST_F(WizardTest, AnInstallerThatIsDamagedSaysSoAndEnds) {
   WriteFileBytes(fixture.dir.file("bad"), std::string(2000, 'x'));
   EXPECT_FALSE(Form2->LoadPayload(fixture.dir.file("bad"), false));
   EXPECT_EQ(messages, (std::vector<std::string>{"Invalid file type"}));
+}
+
+TEST_F(WizardTest, AnInstallerThatMayRunButNotBeReadSaysWhyAndEnds) {
+  if (geteuid() == 0) GTEST_SKIP() << "the superuser reads any file";
+  LoadSmallInstaller();
+  fs::permissions(fixture.dir.file("setup"), fs::perms::owner_exec);
+  messages.clear();
+  EXPECT_FALSE(Form2->LoadPayload(fixture.dir.file("setup"), false));
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find(fixture.dir.file("setup")), std::string::npos) << messages[0];
+  EXPECT_NE(messages[0].find("Permission denied"), std::string::npos) << messages[0];
 }
 
 TEST_F(WizardTest, TheStartUpTimerChoosesTheUninstallModeOnTheFirstTick) {
