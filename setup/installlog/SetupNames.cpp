@@ -33,9 +33,9 @@ bool HasControlCharacter(const std::string& text) {
 }
 
 bool IsProductName(const std::string& name) {
-  std::string trimmed = TrimBlanks(name);
-  return !trimmed.empty() && trimmed != " " && trimmed != "\t" && trimmed != "." &&
-         trimmed.find("..") == std::string::npos && trimmed.find_first_of("/\\[]") == std::string::npos &&
+  // Blanks around the name would be cut from the install folder's name by the path cleaning.
+  return name.find_first_not_of(" \t") != std::string::npos && TrimBlanks(name) == name && name != "." &&
+         name.find("..") == std::string::npos && name.find_first_of("/\\[]") == std::string::npos &&
          !HasControlCharacter(name);
 }
 

@@ -8,7 +8,7 @@
 bool HasControlCharacter(const std::string& text);
 
 // A product name names the install folder's last step, the shortcut folders and the last part
-// of the product key: after trimming blanks it must be one plain folder name, with no
+// of the product key: one plain folder name, not blank and without blanks around it, with no
 // separator, no bracket (the path cleaning drops them), no ".." and no control character.
 bool IsProductName(const std::string& name);
 

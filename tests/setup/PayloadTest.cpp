@@ -187,7 +187,7 @@ TEST(PayloadTest, DamagedOrIncompleteEssentialBlocksMakeTheFileInvalid) {
       {"no key path", Blocks("sprog=p\r\n", goodList), TPayload::TLoadResult::invalid},
   };
   // A product name the install folder, the shortcut folders and the key would take as a path.
-  for (const char* product : {" ", " \t ", "a\\b", "a..b", "p\x01", "[]", "[p]", "."})
+  for (const char* product : {" ", " \t ", " p", "a\\b", "a..b", "p\x01", "[]", "[p]", "."})
     cases.push_back({product,
                      Blocks("sprog=" + std::string(product) + "\r\nskey=\\software\\x\r\n", goodList),
                      TPayload::TLoadResult::invalid});
