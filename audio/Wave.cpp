@@ -52,7 +52,7 @@ int32_t ClampToInt32(int64_t value) {
   return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), kMaxPosition));
 }
 
-TWSample DecodeFrame(const uint8_t* bytes, const TWaveFormat& format) {
+inline TWSample DecodeFrame(const uint8_t* bytes, const TWaveFormat& format) {
   if (format.Is8Bit()) {
     if (format.IsMono()) {
       int16_t value = ByteToSample16(bytes[0]);
@@ -76,7 +76,7 @@ int32_t ReadFrame(TStream& stream, const TWaveFormat& format, TWSample& frame) {
 }
 
 // The frame's bytes in the format's shape; returns their count.
-int32_t EncodeFrame(uint8_t* bytes, const TWaveFormat& format, TWSample sample) {
+inline int32_t EncodeFrame(uint8_t* bytes, const TWaveFormat& format, TWSample sample) {
   if (format.Is8Bit()) {
     uint16_t pair = WSampleToBytePair(sample);
     if (format.IsMono())
@@ -96,7 +96,23 @@ int32_t ClampCount(int32_t count, int64_t room) {
   return static_cast<int32_t>(std::max<int64_t>(std::min<int64_t>(count, room), 0));
 }
 
-int16_t Interpolate16(int16_t a, int16_t b, double f) { return static_cast<int16_t>(Round(a + (b - a) * f)); }
+// Round (llrint: halves to even, in the current rounding mode) of a value well inside +-2^51,
+// without the library call that took a tenth of a conversion's time: added to 1.5 x 2^52 the
+// value lands where doubles are whole numbers and is rounded there, the subtraction is exact.
+inline double RoundSmall(double value) {
+  constexpr double kWholeNumbers = 6755399441055744.0;
+  return (value + kWholeNumbers) - kWholeNumbers;
+}
+
+inline int16_t Interpolate16(int16_t a, int16_t b, double f) {
+  return static_cast<int16_t>(static_cast<int64_t>(RoundSmall(a + (b - a) * f)));
+}
+
+inline TWSample InterpolateFrames(TWSample a, TWSample b, double f) {
+  f = std::min(f, 1.0);
+  return MakeWSample(Interpolate16(WSampleLeft(a), WSampleLeft(b), f),
+                     Interpolate16(WSampleRight(a), WSampleRight(b), f));
+}
 
 }  // namespace
 
@@ -167,11 +183,7 @@ void WriteSample(TStream& stream, const TWaveFormat& format, TWSample sample) {
   stream.Write(bytes, EncodeFrame(bytes, format, sample));
 }
 
-TWSample interpolate(TWSample a, TWSample b, double f) {
-  f = std::min(f, 1.0);
-  return MakeWSample(Interpolate16(WSampleLeft(a), WSampleLeft(b), f),
-                     Interpolate16(WSampleRight(a), WSampleRight(b), f));
-}
+TWSample interpolate(TWSample a, TWSample b, double f) { return InterpolateFrames(a, b, f); }
 
 // Frames are read and written a block at a time: a stream call for each frame cost several times
 // the arithmetic. The frames, and the arithmetic on them, are those of a frame-by-frame loop that
@@ -187,11 +199,12 @@ void WaveConvert(TStream& source, TStream& destination, const TWaveFormat& sourc
   int64_t left = count - ReadFrame(source, sourceFormat, prev);
   double acc = 0.0;
   std::vector<uint8_t> input(static_cast<size_t>(kConvertBlockFrames) * frameBytes);
-  std::vector<uint8_t> output;
-  output.reserve(kConvertFlushBytes + 1024);
+  // Room for what one source frame can write beyond the flush mark.
+  std::vector<uint8_t> output(kConvertFlushBytes + (static_cast<size_t>(ratio) + 1) * 4);
+  size_t used = 0;
   const auto flush = [&] {
-    if (!output.empty()) destination.Write(output.data(), static_cast<int32_t>(output.size()));
-    output.clear();
+    if (used > 0) destination.Write(output.data(), static_cast<int32_t>(used));
+    used = 0;
   };
   do {
     // The frames a frame-by-frame loop would still read: at least one.
@@ -210,13 +223,12 @@ void WaveConvert(TStream& source, TStream& destination, const TWaveFormat& sourc
       left -= read;
       acc += ratio;
       while (acc >= 1.0) {
-        uint8_t encoded[4];
-        const int32_t n = EncodeFrame(encoded, destinationFormat, interpolate(cur, prev, acc / ratio));
-        output.insert(output.end(), encoded, encoded + n);
+        used += static_cast<size_t>(
+            EncodeFrame(output.data() + used, destinationFormat, InterpolateFrames(cur, prev, acc / ratio)));
         acc -= 1.0;
       }
       prev = cur;
-      if (output.size() >= kConvertFlushBytes) flush();
+      if (used >= kConvertFlushBytes) flush();
     }
     flush();
     // A source that delivers less than asked has run dry; the next read would find nothing.
