@@ -20,6 +20,12 @@
 #include "audio/clip/svclipbrd.h"
 #include "platform/core/MemoryStream.h"
 
+// The selection's length in seconds: SV_BENCH_SELECTION_SECONDS, or the fallback.
+inline int SelectionSeconds(int fallback) {
+  const char* text = std::getenv("SV_BENCH_SELECTION_SECONDS");
+  return text && std::atoi(text) > 0 ? std::atoi(text) : fallback;
+}
+
 // Times a paste, into 44100 Hz 16-bit stereo, of what another program copied onto the X
 // clipboard: this program started again with the arguments, which says "copied" once the
 // clipboard holds the data and keeps it until its standard input closes. Counters: MB pasted
