@@ -16,7 +16,7 @@ namespace {
 constexpr int kBufferLength = 1000;  // milliseconds of sound in the play buffer
 constexpr int32_t kPeakReadBytes = 256;
 constexpr int kPeakFrames = 24;  // frames 1..24 of a peak read; frame 0 is not looked at
-constexpr int32_t kPeakBlockBytes = 1 << 20;
+constexpr int32_t kPeakBlockBytes = 1 << 18;
 constexpr int kDefaultVolume = 100;  // the automation values of a new column
 constexpr int kDefaultPan = 0;
 
