@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "platform/core/FileStream.h"
 #include "platform/core/MemoryStream.h"
@@ -18,6 +19,8 @@ namespace {
 constexpr int64_t kMaxPosition = std::numeric_limits<int32_t>::max();
 constexpr int32_t kChunkHeaderBytes = 8;
 constexpr int32_t kRiffHeaderBytes = 12;
+constexpr int64_t kConvertBlockFrames = 1 << 16;
+constexpr size_t kConvertFlushBytes = 1 << 18;
 
 uint16_t GetU16(const uint8_t* bytes) { return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8)); }
 
@@ -49,7 +52,7 @@ int32_t ClampToInt32(int64_t value) {
   return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), kMaxPosition));
 }
 
-TWSample DecodeFrame(const uint8_t* bytes, const TWaveFormat& format) {
+inline TWSample DecodeFrame(const uint8_t* bytes, const TWaveFormat& format) {
   if (format.Is8Bit()) {
     if (format.IsMono()) {
       int16_t value = ByteToSample16(bytes[0]);
@@ -72,12 +75,44 @@ int32_t ReadFrame(TStream& stream, const TWaveFormat& format, TWSample& frame) {
   return read;
 }
 
+// The frame's bytes in the format's shape; returns their count.
+inline int32_t EncodeFrame(uint8_t* bytes, const TWaveFormat& format, TWSample sample) {
+  if (format.Is8Bit()) {
+    uint16_t pair = WSampleToBytePair(sample);
+    if (format.IsMono())
+      bytes[0] = static_cast<uint8_t>(((pair & 0xFF) + (pair >> 8)) >> 1);
+    else
+      PutU16(bytes, pair);
+  } else if (format.IsMono()) {
+    PutU16(bytes, static_cast<uint16_t>((WSampleLeft(sample) + WSampleRight(sample)) / 2));
+  } else {
+    PutU32(bytes, sample);
+  }
+  return format.FrameBytes();
+}
+
 // Count cut to what lies between 0 and room.
 int32_t ClampCount(int32_t count, int64_t room) {
   return static_cast<int32_t>(std::max<int64_t>(std::min<int64_t>(count, room), 0));
 }
 
-int16_t Interpolate16(int16_t a, int16_t b, double f) { return static_cast<int16_t>(Round(a + (b - a) * f)); }
+// Round (llrint: halves to even, in the current rounding mode) of a value well inside +-2^51,
+// without the library call that took a tenth of a conversion's time: added to 1.5 x 2^52 the
+// value lands where doubles are whole numbers and is rounded there, the subtraction is exact.
+inline double RoundSmall(double value) {
+  constexpr double kWholeNumbers = 6755399441055744.0;
+  return (value + kWholeNumbers) - kWholeNumbers;
+}
+
+inline int16_t Interpolate16(int16_t a, int16_t b, double f) {
+  return static_cast<int16_t>(static_cast<int64_t>(RoundSmall(a + (b - a) * f)));
+}
+
+inline TWSample InterpolateFrames(TWSample a, TWSample b, double f) {
+  f = std::min(f, 1.0);
+  return MakeWSample(Interpolate16(WSampleLeft(a), WSampleLeft(b), f),
+                     Interpolate16(WSampleRight(a), WSampleRight(b), f));
+}
 
 }  // namespace
 
@@ -145,48 +180,59 @@ TWSample ReadSample(TStream& stream, const TWaveFormat& format) {
 
 void WriteSample(TStream& stream, const TWaveFormat& format, TWSample sample) {
   uint8_t bytes[4];
-  int32_t count = format.FrameBytes();
-  if (format.Is8Bit()) {
-    uint16_t pair = WSampleToBytePair(sample);
-    if (format.IsMono())
-      bytes[0] = static_cast<uint8_t>(((pair & 0xFF) + (pair >> 8)) >> 1);
-    else
-      PutU16(bytes, pair);
-  } else if (format.IsMono()) {
-    PutU16(bytes, static_cast<uint16_t>((WSampleLeft(sample) + WSampleRight(sample)) / 2));
-  } else {
-    PutU32(bytes, sample);
-  }
-  stream.Write(bytes, count);
+  stream.Write(bytes, EncodeFrame(bytes, format, sample));
 }
 
-TWSample interpolate(TWSample a, TWSample b, double f) {
-  f = std::min(f, 1.0);
-  return MakeWSample(Interpolate16(WSampleLeft(a), WSampleLeft(b), f),
-                     Interpolate16(WSampleRight(a), WSampleRight(b), f));
-}
+TWSample interpolate(TWSample a, TWSample b, double f) { return InterpolateFrames(a, b, f); }
 
+// Frames are read and written a block at a time: a stream call for each frame cost several times
+// the arithmetic. The frames, and the arithmetic on them, are those of a frame-by-frame loop that
+// reads while bytes of count are left and stops at the first read that finds nothing.
 void WaveConvert(TStream& source, TStream& destination, const TWaveFormat& sourceFormat, int64_t count,
                  const TWaveFormat& destinationFormat) {
   if (sourceFormat.samplesPerSec == 0 || destinationFormat.samplesPerSec == 0) return;
   double ratio = static_cast<double>(destinationFormat.samplesPerSec) / sourceFormat.samplesPerSec;
   if (!std::isfinite(ratio) || count < sourceFormat.FrameBytes()) return;
 
+  const int32_t frameBytes = sourceFormat.FrameBytes();
   TWSample prev;
   int64_t left = count - ReadFrame(source, sourceFormat, prev);
   double acc = 0.0;
+  std::vector<uint8_t> input(static_cast<size_t>(kConvertBlockFrames) * frameBytes);
+  // Room for what one source frame can write beyond the flush mark.
+  std::vector<uint8_t> output(kConvertFlushBytes + (static_cast<size_t>(ratio) + 1) * 4);
+  size_t used = 0;
+  const auto flush = [&] {
+    if (used > 0) destination.Write(output.data(), static_cast<int32_t>(used));
+    used = 0;
+  };
   do {
-    TWSample cur;
-    int32_t read = ReadFrame(source, sourceFormat, cur);
-    // A source that has run dry would otherwise keep this loop writing forever.
-    if (read <= 0) break;
-    left -= read;
-    acc += ratio;
-    while (acc >= 1.0) {
-      WriteSample(destination, destinationFormat, interpolate(cur, prev, acc / ratio));
-      acc -= 1.0;
+    // The frames a frame-by-frame loop would still read: at least one.
+    const int64_t frames = std::clamp<int64_t>((left + frameBytes - 1) / frameBytes, 1, kConvertBlockFrames);
+    const auto wanted = static_cast<int32_t>(frames * frameBytes);
+    const int32_t got = source.Read(input.data(), wanted);
+    if (got <= 0) break;
+    for (int32_t offset = 0; offset < got && left > 0; offset += frameBytes) {
+      const int32_t read = std::min(frameBytes, got - offset);
+      const uint8_t* frame = input.data() + offset;
+      // A frame cut off at the end counts its missing bytes as 0.
+      uint8_t cut[4] = {};
+      if (read < frameBytes)
+        frame = static_cast<const uint8_t*>(std::memcpy(cut, frame, static_cast<size_t>(read)));
+      const TWSample cur = DecodeFrame(frame, sourceFormat);
+      left -= read;
+      acc += ratio;
+      while (acc >= 1.0) {
+        used += static_cast<size_t>(
+            EncodeFrame(output.data() + used, destinationFormat, InterpolateFrames(cur, prev, acc / ratio)));
+        acc -= 1.0;
+      }
+      prev = cur;
+      if (used >= kConvertFlushBytes) flush();
     }
-    prev = cur;
+    flush();
+    // A source that delivers less than asked has run dry; the next read would find nothing.
+    if (got < wanted) break;
   } while (left > 0);
 }
 

@@ -20,6 +20,12 @@
 #include "audio/clip/svclipbrd.h"
 #include "platform/core/MemoryStream.h"
 
+// The selection's length in seconds: SV_BENCH_SELECTION_SECONDS, or the fallback.
+inline int SelectionSeconds(int fallback) {
+  const char* text = std::getenv("SV_BENCH_SELECTION_SECONDS");
+  return text && std::atoi(text) > 0 ? std::atoi(text) : fallback;
+}
+
 // Times a paste, into 44100 Hz 16-bit stereo, of what another program copied onto the X
 // clipboard: this program started again with the arguments, which says "copied" once the
 // clipboard holds the data and keeps it until its standard input closes. Counters: MB pasted
@@ -57,19 +63,22 @@ inline void PasteCopiedByAnotherProgram(benchmark::State& state, const QStringLi
   state.counters["transfer_s"] = transfer / static_cast<double>(state.iterations());
 }
 
-// The other program's side, once it has copied: says "copied" and keeps the clipboard until its
-// standard input closes (two minutes at the most).
-inline int KeepClipboardUntilInputCloses() {
-  std::printf("copied\n");
+// The other program's side, once it is set: says so with the word given and keeps running its
+// event loop (holding the clipboard, say) until its standard input closes (two minutes at the
+// most, or as many seconds as given).
+inline int WaitUntilInputCloses(const char* said, int seconds = 120) {
+  std::printf("%s\n", said);
   std::fflush(stdout);
   QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
   QObject::connect(&input, &QSocketNotifier::activated, [] {
     char byte;
     if (read(STDIN_FILENO, &byte, 1) <= 0) QCoreApplication::quit();
   });
-  QTimer::singleShot(120000, [] { QCoreApplication::quit(); });
+  QTimer::singleShot(seconds * 1000, [] { QCoreApplication::quit(); });
   return QCoreApplication::exec();
 }
+
+inline int KeepClipboardUntilInputCloses() { return WaitUntilInputCloses("copied"); }
 
 // The benchmark's platform: offscreen, unless SV_BENCH_DISPLAY names an X server for the paste
 // between programs.

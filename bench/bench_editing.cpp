@@ -30,13 +30,12 @@
 namespace {
 
 constexpr int kResolution = 10;
-// Ten minutes from 600 s, pasted at 1800 s.
-constexpr int kFirstColumn = 600 * kResolution;
-constexpr int kLastColumn = 1200 * kResolution - 1;
-constexpr int kCursorColumn = 1800 * kResolution;
-constexpr int64_t kSelectionBytes = 600LL * 176400;
 
 const char* Input() { return std::getenv("SV_BENCH_INPUT"); }
+
+// Ten minutes by default, from as far into the file, pasted at three times that.
+int SelectionSeconds() { return ::SelectionSeconds(600); }
+int64_t SelectionBytes() { return int64_t{SelectionSeconds()} * 176400; }
 
 double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
@@ -53,14 +52,14 @@ void BM_CopyPasteUndoTenMinutesInAnHour(benchmark::State& state) {
   track->wsc->setres(kResolution);
   track->setTrack(Input());
   if (!track->prepared()) return state.SkipWithError("the input cannot be opened");
-  track->wsc->SetLen(3600 * kResolution);
+  track->wsc->SetLen(6 * SelectionSeconds() * kResolution);
 
-  const long before = PeakKb();
+  const long before = StartPeakWindow();
   double copy = 0, paste = 0, undo = 0;
   for (auto _ : state) {
-    track->wsc->SetSelStart(kFirstColumn);
-    track->wsc->SetSelStop(kLastColumn);
-    track->wsc->SetPos(kCursorColumn);
+    track->wsc->SetSelStart(SelectionSeconds() * kResolution);
+    track->wsc->SetSelStop(2 * SelectionSeconds() * kResolution - 1);
+    track->wsc->SetPos(3 * SelectionSeconds() * kResolution);
     auto start = std::chrono::steady_clock::now();
     track->clipCopy(nullptr);
     copy += Seconds(start);
@@ -77,7 +76,7 @@ void BM_CopyPasteUndoTenMinutesInAnHour(benchmark::State& state) {
   state.counters["paste_s"] = paste / runs;
   state.counters["undo_s"] = undo / runs;
   state.counters["peak_MB"] = static_cast<double>(PeakKb() - before) / 1024;
-  state.counters["peak_per_selection"] = static_cast<double>(PeakKb() - before) * 1024 / kSelectionBytes;
+  state.counters["peak_per_selection"] = static_cast<double>(PeakKb() - before) * 1024 / SelectionBytes();
   projectname.clear();
 }
 BENCHMARK(BM_CopyPasteUndoTenMinutesInAnHour)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
@@ -90,14 +89,14 @@ int CopyAndStay(int& argc, char** argv, const char* file) {
     TWaveFileStream wave(file, fmOpenRead | fmShareDenyNone);
     wave.Open(false);
     const TWaveFormat format = wave.FormatRecord();
-    copyWave(&format, wave, 600LL * format.avgBytesPerSec, kSelectionBytes, 1.0);
+    copyWave(&format, wave, SelectionSeconds() * int64_t{format.avgBytesPerSec}, SelectionBytes(), 1.0);
   }
   return KeepClipboardUntilInputCloses();
 }
 
 void BM_PasteTenMinutesCopiedByAnotherProgram(benchmark::State& state) {
   if (!Input()) return state.SkipWithError("SV_BENCH_INPUT names no file");
-  PasteCopiedByAnotherProgram(state, {"--copy-and-stay", Input()}, kSelectionBytes);
+  PasteCopiedByAnotherProgram(state, {"--copy-and-stay", Input()}, SelectionBytes());
 }
 BENCHMARK(BM_PasteTenMinutesCopiedByAnotherProgram)
     ->Unit(benchmark::kMillisecond)

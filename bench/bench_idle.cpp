@@ -1,6 +1,8 @@
 // The studio's main window left alone, with no project and with the longest project of eight
 // tracks open: the share of a core the whole program takes while nothing happens, and the time
-// the window takes to close (saving the project).
+// the window takes to close (saving the project). Started with --idle-studio and a project file,
+// the program is the studio with that project open and nothing else, for bench/compare to
+// measure from outside.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -8,12 +10,18 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 
+#include "bench/PasteFromPeer.h"
+#include "platform/sound/SoundSystem.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Panel.h"
+#include "studio/forms/udispl.h"
 #include "studio/forms/usonavox.h"
 
 namespace {
@@ -89,4 +97,23 @@ BENCHMARK(BM_StudioIdle)->Iterations(1)->Unit(benchmark::kMillisecond);
 void BM_StudioIdleWithProject(benchmark::State& state) { MeasureIdleAndClose(state, true); }
 BENCHMARK(BM_StudioIdleWithProject)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// The studio as its program makes it (the main window and the docked video window) with the
+// project open; "ready" once it is, then nothing but the event loop for up to ten minutes. The
+// project's file is left as it was: the window is not closed through its save.
+int IdleStudio(int& argc, char** argv, const char* project) {
+  QApplication qt(argc, argv);
+  TApplication application;
+  auto* window = new TSonavox(nullptr, SoundSystem::Default());
+  auto* display = new Tvdisplay(nullptr, SoundSystem::Default(), window->dpanel);
+  window->Show();
+  window->OpenProject(project, false);
+  RunEventLoop(500);
+  const int status = WaitUntilInputCloses("ready", 600);
+  // Ended without the windows' teardown, which would save the project.
+  std::fflush(nullptr);
+  std::_Exit(display && window ? status : 1);
+}
+
 }  // namespace
+
+int main(int argc, char** argv) { return PeerBenchMain(argc, argv, "--idle-studio", IdleStudio); }

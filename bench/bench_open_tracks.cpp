@@ -22,7 +22,12 @@
 namespace {
 
 constexpr int kTracks = 8;
-constexpr int kSeconds = 3600;
+
+// Each track's length, SV_BENCH_TRACK_SECONDS (an hour by default).
+int TrackSeconds() {
+  const char* text = std::getenv("SV_BENCH_TRACK_SECONDS");
+  return text && std::atoi(text) > 0 ? std::atoi(text) : 3600;
+}
 
 std::filesystem::path Folder() {
   const char* dir = std::getenv("SV_BENCH_DIR");
@@ -38,7 +43,7 @@ void WriteHour(const std::string& fileName) {
   std::vector<char> noise(1 << 20);
   std::mt19937 random(11);
   for (char& byte : noise) byte = static_cast<char>(random());
-  int64_t left = int64_t{44100} * 4 * kSeconds;
+  int64_t left = int64_t{44100} * 4 * TrackSeconds();
   while (left > 0) {
     int32_t n = static_cast<int32_t>(std::min<int64_t>(left, noise.size()));
     wave.WriteBuffer(noise.data(), n);

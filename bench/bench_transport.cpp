@@ -364,17 +364,22 @@ MixdownOffsets MixEightClicks(SoundSystem& system, uint32_t rate, int seconds, b
   if (mix.empty())
     return {0, 0, "no mix was written" + (studio.messages.empty() ? "" : ": " + studio.messages[0])};
   const std::string data = mix.substr(mix.find("data") + 8);
+  // The first loud frame from..to, or -1.
+  auto loudFrom = [&](long from, long to) {
+    for (long frame = std::max(0L, from); frame < to && size_t(frame) * 4 + 1 < data.size(); ++frame)
+      if (std::abs(Sample(data, size_t(frame) * 4)) > 8000) return frame;
+    return -1L;
+  };
+  // A sound server's output reaches its monitor some time late, and the clicks lie 100 ms apart:
+  // the first click is looked for up to a second late, the others that much later than their own
+  // place, give or take 50 ms.
+  const long first = loudFrom(expected[0] - long(rate) / 20, expected[0] + long(rate));
+  if (first < 0) return {0, 0, "the first click did not come back within a second of its place"};
+  const long late = first - expected[0];
   MixdownOffsets offsets{1L << 30, -(1L << 30), ""};
   for (const long at : expected) {
-    long found = -1;
-    for (long frame = std::max(0L, at - long(rate) / 20); frame < at + long(rate) / 20; ++frame) {
-      if (size_t(frame) * 4 + 1 >= data.size()) break;
-      if (std::abs(Sample(data, size_t(frame) * 4)) > 8000) {
-        found = frame;
-        break;
-      }
-    }
-    if (found < 0) return {0, 0, "a click did not come back within 50 ms of its place"};
+    const long found = loudFrom(at + late - long(rate) / 20, at + late + long(rate) / 20);
+    if (found < 0) return {0, 0, "a click did not come back within 50 ms of where the first one did"};
     offsets.min = std::min(offsets.min, found - at);
     offsets.max = std::max(offsets.max, found - at);
   }
@@ -397,16 +402,20 @@ void BM_MixdownOffsetsVirtual(benchmark::State& state) {
 }
 BENCHMARK(BM_MixdownOffsetsVirtual)->Unit(benchmark::kSecond)->Iterations(1);
 
-// Through the null sink's monitor of the sound server PULSE_SERVER names: a 30-second project.
+// Through the null sink's monitor of the sound server PULSE_SERVER names: a project of
+// SV_BENCH_MIX_SECONDS (30 by default).
 void BM_MixdownOffsetsPulse(benchmark::State& state) {
   if (!std::getenv("PULSE_SERVER")) return state.SkipWithError("PULSE_SERVER names no sound server");
+  const char* secondsText = std::getenv("SV_BENCH_MIX_SECONDS");
+  const int seconds = secondsText ? std::max(2, std::atoi(secondsText)) : 30;
   constexpr uint32_t kRate = 44100;
   SoundSystem system(std::make_unique<PulseBackend>());
   MixdownOffsets offsets;
-  for (auto _ : state) offsets = MixEightClicks(system, kRate, 30, true);
+  for (auto _ : state) offsets = MixEightClicks(system, kRate, seconds, true);
   if (!offsets.error.empty()) return state.SkipWithError(offsets.error.c_str());
   state.counters["offset_frames_min"] = double(offsets.min);
   state.counters["offset_frames_max"] = double(offsets.max);
+  state.counters["project_s"] = seconds;
 }
 BENCHMARK(BM_MixdownOffsetsPulse)->Unit(benchmark::kSecond)->Iterations(1);
 

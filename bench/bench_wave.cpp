@@ -1,6 +1,7 @@
-// Wave stream hot paths: resampling a selection memory to memory, and the player's sequential
-// reads. bench/compare runs them on the same files as sox and cat (SV_BENCH_INPUT names the
-// file); without it the resampler runs on a minute of generated noise.
+// Wave stream hot paths: resampling memory to memory and file to file (SV_BENCH_OUTPUT names the
+// file written), and the player's sequential reads. bench/compare runs them on the same files as
+// sox and cat (SV_BENCH_INPUT names the file); without it the resampler runs on a minute of
+// generated noise in memory.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -50,6 +51,26 @@ void BM_WaveConvert(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * source.GetSize());
 }
 BENCHMARK(BM_WaveConvert)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// As a converter program does it: the input file read, the output file written with its header,
+// both within the time.
+void BM_WaveConvertFile(benchmark::State& state) {
+  const char* output = std::getenv("SV_BENCH_OUTPUT");
+  if (!Input() || !output) return state.SkipWithError("SV_BENCH_INPUT and SV_BENCH_OUTPUT name no files");
+  int64_t bytes = 0;
+  for (auto _ : state) {
+    TWaveFileStream source(Input(), fmOpenRead);
+    source.Open(false);
+    TWaveFileStream destination(output, fmCreate);
+    destination.SetPCMFormat(22050, 16, 1);
+    destination.Open(true);
+    WaveConvert(source, destination, source.FormatRecord(), source.GetSize(), destination.FormatRecord());
+    destination.Close();
+    bytes += source.GetSize();
+  }
+  state.SetBytesProcessed(bytes);
+}
+BENCHMARK(BM_WaveConvertFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SequentialRead(benchmark::State& state) {
   if (!Input()) {

@@ -3,7 +3,6 @@
 // included, with the program's peak memory; and five minutes copied in the wave editor (a
 // process of its own) and pasted here through the X clipboard (SV_BENCH_DISPLAY).
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -14,6 +13,7 @@
 #include <string>
 
 #include "bench/PasteFromPeer.h"
+#include "bench/PeakMemory.h"
 #include "audio/WaveScale.h"
 #include "audio/player/waveplayer.h"
 #include "library/MZDesign.h"
@@ -26,16 +26,7 @@
 
 namespace {
 
-constexpr int kFiveMinutesOfColumns = 300 * 100;
-constexpr int64_t kFiveMinutesOfBytes = 300LL * 176400;
-
 const char* Input() { return std::getenv("SV_BENCH_INPUT"); }
-
-long PeakKb() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
 
 void AnswerOpenWith(const std::string& file) {
   FileDialogHook = [file](const TFileDialogRequest&) { return TFileDialogAnswer{true, file, 1}; };
@@ -63,7 +54,7 @@ int EditorCopies(int& argc, char** argv, const char* file) {
   AnswerOpenWith(file);
   box->btopen->Click();
   box->wsc->SetSelStart(0);
-  box->wsc->SetSelStop(kFiveMinutesOfColumns - 1);
+  box->wsc->SetSelStop(SelectionSeconds(300) * 100 - 1);
   box->wscChange(box->wsc, 0, 3);
   box->AlphaButton4->Click();
   return KeepClipboardUntilInputCloses();
@@ -71,7 +62,7 @@ int EditorCopies(int& argc, char** argv, const char* file) {
 
 void BM_PasteFiveMinutesCopiedInTheWaveEditor(benchmark::State& state) {
   if (!Input()) return state.SkipWithError("SV_BENCH_INPUT names no file");
-  PasteCopiedByAnotherProgram(state, {"--editor-copies", Input()}, kFiveMinutesOfBytes);
+  PasteCopiedByAnotherProgram(state, {"--editor-copies", Input()}, SelectionSeconds(300) * int64_t{176400});
 }
 BENCHMARK(BM_PasteFiveMinutesCopiedInTheWaveEditor)
     ->Unit(benchmark::kMillisecond)

@@ -15,7 +15,8 @@ namespace {
 
 constexpr int kBufferLength = 1000;  // milliseconds of sound in the play buffer
 constexpr int32_t kPeakReadBytes = 256;
-constexpr int kPeakFrames = 24;      // frames 1..24 of a peak read; frame 0 is not looked at
+constexpr int kPeakFrames = 24;  // frames 1..24 of a peak read; frame 0 is not looked at
+constexpr int32_t kPeakBlockBytes = 1 << 18;
 constexpr int kDefaultVolume = 100;  // the automation values of a new column
 constexpr int kDefaultPan = 0;
 
@@ -30,6 +31,64 @@ struct Settings {
 int Level(const uint8_t* sample, int bytesPerSample) {
   if (bytesPerSample == 2) return std::abs(int16_t(sample[0] | sample[1] << 8) / 128);
   return std::abs(sample[0] - 128);
+}
+
+// Reads the peak windows of columns that follow one another through one read per block: a seek
+// and a small read for each column cost a whole file's worth of system calls, while a block
+// read from the page cache costs about what reading the file sequentially does.
+class PeakReader {
+public:
+  PeakReader(TCustomWaveStream& wave, int32_t blockBytes)
+      : wave_(wave), format_(wave.FormatRecord()), size_(wave.GetSize()), block_(size_t(blockBytes)) {}
+
+  // The peaks of the window at this byte offset of the data; windows that past the data read
+  // short, as a single read would.
+  TWavePeaks At(int64_t position) {
+    const int64_t at = std::clamp<int64_t>(position, 0, size_);
+    const int64_t wanted = std::min<int64_t>(kPeakReadBytes, size_ - at);
+    if (at < blockStart_ || at + wanted > blockStart_ + blockLength_) Fill(at);
+    const int32_t got = int32_t(std::min<int64_t>(wanted, blockStart_ + blockLength_ - at));
+    end_ = at + got;
+    return Peaks(block_.data() + (at - blockStart_), got);
+  }
+  // Where a read of the last window would have left the stream.
+  int64_t End() const { return end_; }
+
+private:
+  void Fill(int64_t at) {
+    wave_.SetPosition(at);
+    blockStart_ = at;
+    blockLength_ = wave_.Read(block_.data(), int32_t(std::min<int64_t>(int64_t(block_.size()), size_ - at)));
+  }
+
+  TWavePeaks Peaks(const uint8_t* bytes, int32_t got) const {
+    const int bytesPerSample = format_.bitsPerSample >= 15 ? 2 : 1;
+    const int channels = format_.channels;
+    const int frameBytes = channels * bytesPerSample;
+    TWavePeaks peaks;
+    // Frames the read did not reach are silence: past the data, not stale bytes.
+    for (int i = 1; i <= kPeakFrames && (i + 1) * frameBytes <= got; ++i) {
+      const uint8_t* frame = bytes + i * frameBytes;
+      const int left = Level(frame, bytesPerSample);
+      const int right = channels >= 2 ? Level(frame + bytesPerSample, bytesPerSample) : left;
+      peaks.left = std::max(peaks.left, left);
+      peaks.right = std::max(peaks.right, right);
+    }
+    return peaks;
+  }
+
+  TCustomWaveStream& wave_;
+  const TWaveFormat format_;
+  const int64_t size_;
+  std::vector<uint8_t> block_;
+  int64_t blockStart_ = 0;
+  int32_t blockLength_ = 0;
+  int64_t end_ = 0;
+};
+
+// A block no larger than the span the columns cover: a few columns read a few windows.
+int32_t PeakBlockFor(int64_t span) {
+  return int32_t(std::clamp<int64_t>(span + kPeakReadBytes, kPeakReadBytes, kPeakBlockBytes));
 }
 
 }  // namespace
@@ -197,12 +256,14 @@ void tAudioPlayer::UpdateScale() {
   if (prepared() && !scale_->locked()) {
     const double step = 1.0 / scale_->resolution();
     const double length = Wave().getMsSize();
+    PeakReader reader(Wave(), PeakBlockFor(Wave().GetSize()));
     double t = step;
     int column = 0;
     do {
-      StoreColumn(column++, getVolume(t));
+      StoreColumn(column++, reader.At(Wave().mmToPos(t)));
       t += step;
     } while (t < length);
+    Wave().SetPosition(reader.End());
   }
   scale_->SetPos(cursor);
   scale_->ScrollBar()->SetPosition(scrolled);
@@ -223,33 +284,22 @@ void tAudioPlayer::UpdateSelColumns(int fromColumn, int toColumn) {
     const double resolution = scale_->resolution();
     const double end = toColumn / resolution;
     double t = fromColumn / resolution;
+    PeakReader reader(Wave(), PeakBlockFor(Wave().mmToPos(end) - Wave().mmToPos(t)));
     do {
-      StoreColumn(int(Round(resolution * t)), getVolume(t));
+      StoreColumn(int(Round(resolution * t)), reader.At(Wave().mmToPos(t)));
       t += 1.0 / resolution;
     } while (t < end);
+    Wave().SetPosition(reader.End());
   }
   scale_->Repaint();
   setposition(playPosition);
 }
 
 TWavePeaks tAudioPlayer::getVolume(double seconds) {
-  TWavePeaks peaks;
-  if (!prepared()) return peaks;
-  const TWaveFormat format = Wave().FormatRecord();
-  const int bytesPerSample = format.bitsPerSample >= 15 ? 2 : 1;
-  const int channels = format.channels;
-  const int frameBytes = channels * bytesPerSample;
-  std::array<uint8_t, kPeakReadBytes> bytes{};
-  Wave().SetPosition(Wave().mmToPos(seconds));
-  const int32_t got = Wave().Read(bytes.data(), kPeakReadBytes);
-  // Frames the read did not reach are silence: past the data, not stale bytes.
-  for (int i = 1; i <= kPeakFrames && (i + 1) * frameBytes <= got; ++i) {
-    const uint8_t* frame = bytes.data() + i * frameBytes;
-    const int left = Level(frame, bytesPerSample);
-    const int right = channels >= 2 ? Level(frame + bytesPerSample, bytesPerSample) : left;
-    peaks.left = std::max(peaks.left, left);
-    peaks.right = std::max(peaks.right, right);
-  }
+  if (!prepared()) return {};
+  PeakReader reader(Wave(), kPeakReadBytes);
+  const TWavePeaks peaks = reader.At(Wave().mmToPos(seconds));
+  Wave().SetPosition(reader.End());
   return peaks;
 }
 

@@ -258,6 +258,8 @@ void Twcbox::btopenClick(TObject*) {
     Stop();
   }
   APLayer->Close();
+  // Unlocked first, so that the open draws the peaks once: a second pass reads the file again.
+  wsc->lock(false);
   wsc->Clear();
   DiscardUndo();
   const std::string chosen = od->FileName();
@@ -270,8 +272,6 @@ void Twcbox::btopenClick(TObject*) {
   SetPan(0, true);
   speed->SetPosition(kNormal);
   updatect();
-  wsc->lock(false);
-  APLayer->UpdateScale();
   Repaint();
 }
 

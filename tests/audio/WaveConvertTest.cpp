@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <stdexcept>
 #include <vector>
 
@@ -85,6 +86,27 @@ std::vector<TWSample> Mono(std::initializer_list<int16_t> values) {
   return frames;
 }
 
+// The conversion as its contract states it, one frame read and written at a time: the reference
+// that the block-wise conversion must match byte for byte.
+void ConvertFrameByFrame(TStream& source, TStream& destination, const TWaveFormat& from, int64_t count,
+                         const TWaveFormat& to) {
+  const double ratio = static_cast<double>(to.samplesPerSec) / from.samplesPerSec;
+  const int64_t start = source.GetPosition();
+  TWSample prev = ReadSample(source, from);
+  int64_t left = count - (source.GetPosition() - start);
+  double acc = 0.0;
+  do {
+    const int64_t before = source.GetPosition();
+    const TWSample cur = ReadSample(source, from);
+    const int64_t read = source.GetPosition() - before;
+    if (read <= 0) break;
+    left -= read;
+    for (acc += ratio; acc >= 1.0; acc -= 1.0)
+      WriteSample(destination, to, interpolate(cur, prev, acc / ratio));
+    prev = cur;
+  } while (left > 0);
+}
+
 }  // namespace
 
 TEST(WaveConvert, OutputLagsOneSourceFrame) {
@@ -143,5 +165,42 @@ TEST(WaveConvert, GuardsEndAtOnce) {
     CappedStream output;
     EXPECT_NO_THROW(WaveConvert(input, output, c.from, c.count, c.to)) << c.what;
     EXPECT_EQ(Frames(output, c.to).size(), c.expectedFrames) << c.what;
+  }
+}
+
+TEST(WaveConvert, BlocksGiveWhatFramesGive) {
+  struct Case {
+    const char* what;
+    TWaveFormat from, to;
+    int64_t sourceBytes, count;
+  };
+  // Far more than one block of frames, so that block edges fall inside the runs of output frames.
+  const Case cases[] = {
+      {"16-bit stereo halved to mono", Pcm(44100, 16, 2), Pcm(22050, 16, 1), 1'000'000, 1'000'000},
+      {"48 to 44.1 kHz, narrowed to 8 bits", Pcm(48000, 16, 2), Pcm(44100, 8, 2), 800'000, 800'000},
+      {"8-bit mono raised to 44.1 kHz stereo", Pcm(11025, 8, 1), Pcm(44100, 16, 2), 300'001, 300'001},
+      {"count short of the source, not a whole frame", Pcm(44100, 16, 2), Pcm(32000, 16, 2), 600'000,
+       400'002},
+      {"source ending inside a frame before count", Pcm(22050, 16, 2), Pcm(44100, 16, 1), 300'002, 900'000},
+  };
+  std::vector<uint8_t> noise(1'000'000);
+  uint32_t seed = 7;
+  for (auto& byte : noise) byte = static_cast<uint8_t>((seed = seed * 1103515245 + 12345) >> 16);
+  for (const Case& c : cases) {
+    TMemoryStream input;
+    input.WriteBuffer(noise.data(), static_cast<int32_t>(c.sourceBytes));
+    input.SetPosition(0);
+    TMemoryStream expected;
+    ConvertFrameByFrame(input, expected, c.from, c.count, c.to);
+    const int64_t endOfReading = input.GetPosition();
+    input.SetPosition(0);
+    TMemoryStream output;
+    WaveConvert(input, output, c.from, c.count, c.to);
+    ASSERT_GT(expected.GetSize(), 0) << c.what;
+    ASSERT_EQ(output.GetSize(), expected.GetSize()) << c.what;
+    EXPECT_EQ(std::memcmp(output.Memory(), expected.Memory(), static_cast<size_t>(output.GetSize())), 0)
+        << c.what;
+    EXPECT_EQ(input.GetPosition(), endOfReading)
+        << c.what << ": the source is left where a frame-wise read ends";
   }
 }

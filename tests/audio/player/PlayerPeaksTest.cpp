@@ -2,6 +2,8 @@
 
 #include "audio/WaveScale.h"
 
+#include <algorithm>
+
 namespace {
 
 // 8-bit mono at 1000 Hz whose level is the number of the tenth of a second: frame n holds
@@ -71,6 +73,31 @@ TEST_F(PlayerPeaks, UpdateScaleWritesAColumnForEveryStepSummedUpToTheLength) {
   player->UpdateScale();
   for (int i = 0; i < 9; ++i) EXPECT_EQ(scale->getrec(i), Column(100, 0, i + 1, i + 1)) << "column " << i;
   EXPECT_EQ(scale->getrec(9), Column(100, 0, 0, 0)) << "read at the end of the data";
+}
+
+// The scale's columns are read a block at a time: every column, the ones whose window straddles
+// a block's end and the last ones near the end of the data included, is what a read of its window
+// alone gives.
+TEST_F(PlayerPeaks, EveryColumnOfALongFileIsItsOwnWindowsPeaks) {
+  std::string data(3'000'003, '\0');
+  uint32_t seed = 11;
+  for (char& byte : data) byte = char((seed = seed * 1103515245 + 12345) >> 16);
+  std::unique_ptr<tAudioPlayer> player = OpenPlayer("noise.wav", WavOf(44100, 16, 2, data));
+  for (const int resolution : {100, 7}) {
+    scale->Clear();
+    scale->setres(resolution);
+    player->setScale(scale.get());
+    ASSERT_GT(scale->getLen(), 100);
+    std::vector<uint32_t> columns;
+    for (int i = 0; i < scale->getLen(); ++i) columns.push_back(scale->getrec(i));
+    double t = 1.0 / resolution;
+    for (int i = 0; i < scale->getLen(); ++i, t += 1.0 / resolution) {
+      const TWavePeaks peaks = player->getVolume(t);
+      // A column holds a peak of 256 as 255.
+      const uint32_t expected = Column(100, 0, std::min(peaks.left, 255), std::min(peaks.right, 255));
+      ASSERT_EQ(columns[size_t(i)], expected) << resolution << ", column " << i;
+    }
+  }
 }
 
 TEST_F(PlayerPeaks, UpdateScaleKeepsAutomationCursorAndPlayPosition) {
