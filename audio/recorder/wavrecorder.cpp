@@ -214,8 +214,12 @@ void TPeakMeter::setStream(TCustomWaveStream* stream) {
 bool TPeakMeter::Recording(bool flag, TCustomWaveStream* stream) {
   setStream(stream);
   TCustomWaveStream* target = Target();
-  recording_ = flag && target;
-  if (recording_) target->SetReadMode(false);
+  // Switched on only once the target takes appends: a refused target leaves the meter metering.
+  recording_ = false;
+  if (flag && target) {
+    target->SetReadMode(false);
+    recording_ = true;
+  }
   return recording_;
 }
 

@@ -111,7 +111,8 @@ public:
   // format becomes the base format. Called from inside OnProgress it says "Locked" first.
   void setStream(TCustomWaveStream* stream);
   // setStream, then the recording switch := flag when there is a target; switching on lets
-  // appends extend the target. Answers the switch.
+  // appends extend the target, and raises (leaving the switch off) when the target refuses
+  // them. Answers the switch.
   bool Recording(bool flag, TCustomWaveStream* stream);
   // The recording switch, only while there is a capture stream.
   void Run(bool flag);

@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
+#include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Keyboard.h"
 
@@ -64,8 +65,10 @@ bool TApplicationEvents::KeysReachHook() const {
   return OwnedBy(QApplication::activeWindow(), keyWindow_->Widget());
 }
 
+// A handler that throws is reported as any widget event's is: the exception must not leave
+// the event loop, which would end the program.
 bool TApplicationEvents::KeyDown(uint16_t key) {
   bool handled = false;
-  if (onKeyDown_) onKeyDown_(key, handled);
+  if (onKeyDown_) RunGuarded([&] { onKeyDown_(key, handled); });
   return handled;
 }

@@ -124,6 +124,10 @@ public:
   virtual void Clear(TWaveScale* source) = 0;
   virtual void Undo() = 0;
   virtual bool HasUndo() const = 0;
+  // Before a take, before anything else is held: whether the track takes one. A wave track
+  // stops its own playback and lets its file take appends; one whose file refuses (read-only,
+  // damaged) says so, naming the file, and answers false.
+  virtual bool StartRecord() { return true; }
   // Before a take: pads the file with silence to a second past seconds when seconds lies past
   // its end, and positions there; false without a file.
   virtual bool prepareRec(double seconds) = 0;

@@ -55,6 +55,13 @@ void Transport::startrec() {
 int Transport::CursorMs() const { return static_cast<int>(Round(timeline_.CursorSeconds() * 1000)); }
 
 void Transport::StartSync(bool record) {
+  ITrack* armed = studio_.ArmedTrack();
+  if (!armed) record = false;
+  // Asked before anything is held: a refused take leaves the window as it was, metering.
+  if (record && !TakeAllowed(*armed)) {
+    stop();
+    return;
+  }
   starting_ = true;
   pause();
   controls_.enablectl(false);
@@ -65,20 +72,10 @@ void Transport::StartSync(bool record) {
     video->pause();
     video->setPos(CursorMs());
   }
-  ITrack* armed = studio_.ArmedTrack();
-  if (!armed) record = false;
   const double seconds = timeline_.CursorSeconds();
   if (record) {
-    if (!CaptureRateAllowed(*armed)) {
-      starting_ = false;
-      studio_.SetTransport({false, false, true});
-      stop();
-      return;
-    }
     if (IVideo* video = Video()) video->setRate(SpeedFactor());
-    if (armed->prepareRec(seconds) && studio_.Commands().saveProject) studio_.Commands().saveProject();
-    Meter().Recording(true, armed);
-    Meter().start(false);
+    if (!PrepareTake(*armed, seconds)) return;
   } else if (IVideo* video = Video()) {
     video->setRate(1.0);
   }
@@ -104,6 +101,32 @@ void Transport::StartSync(bool record) {
   // transport.
   if (start != generation_) return;
   restore();
+}
+
+bool Transport::TakeAllowed(ITrack& armed) {
+  if (!CaptureRateAllowed(armed)) return false;
+  return armed.StartRecord();
+}
+
+// Padding the file (a full disk) or handing it to the meter may still fail: the take is then
+// stopped as a take, so that its file is committed, and the user is told why.
+bool Transport::PrepareTake(ITrack& armed, double seconds) {
+  try {
+    if (armed.prepareRec(seconds) && studio_.Commands().saveProject) studio_.Commands().saveProject();
+    Meter().Recording(true, &armed);
+  } catch (const std::exception& error) {
+    studio_.SetTransport({false, true, true});
+    stop();
+    controls_.Report("The recording into " + TakeName(armed) + " cannot start: " + error.what());
+    return false;
+  }
+  Meter().start(false);
+  return true;
+}
+
+std::string Transport::TakeName(const ITrack& armed) {
+  const std::string file = armed.OpenFileName();
+  return file.empty() ? armed.CaptionText() : file;
 }
 
 bool Transport::CaptureRateAllowed(ITrack& armed) {
@@ -199,6 +222,7 @@ void Transport::StopSync() {
   ++generation_;
   starting_ = false;
   const bool wasRecording = studio_.Transport().recording;
+  std::string failure;
   studio_.SetTransport({false, false, true});
   stopwatch_.SetEnable(false);
   if (IVideo* video = Video()) video->stop();
@@ -207,7 +231,12 @@ void Transport::StopSync() {
     Meter().stop();
     Meter().Recording(false, nullptr);
     controls_.Sleep(100);
-    armed->StopRecord();
+    try {
+      armed->StopRecord();
+    } catch (const std::exception& error) {
+      // Said once everything has stopped: the message box lets the window's events through.
+      failure = "The take in " + TakeName(*armed) + " could not be finished: " + error.what();
+    }
     timeline_.ShowTrackScale(armed);
     // The take is committed either way; metering that cannot start again is said, not fatal.
     try {
@@ -221,6 +250,7 @@ void Transport::StopSync() {
   stopwatch_.SetMMTime(timeline_.CursorSeconds());
   stopwatch_.SetEnable(true);
   controls_.enablectl(true);
+  if (!failure.empty()) controls_.Report(failure);
 }
 
 void Transport::StopPlay() {

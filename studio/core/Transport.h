@@ -117,8 +117,15 @@ private:
   void ApplySpeed(int hundredths);
   void RestartCapture();
   void SetPaused(bool paused);
+  // Whether the armed track may take a take at its capture rate; says why not.
+  bool TakeAllowed(ITrack& armed);
   // Whether the take's capture rate is one a take may ask for; says which one is refused.
   bool CaptureRateAllowed(ITrack& armed);
+  // Pads the armed file to the cursor and gives the meter its target; on failure the take is
+  // stopped and the user told why.
+  bool PrepareTake(ITrack& armed, double seconds);
+  // The armed track's file, or its caption while it has none.
+  static std::string TakeName(const ITrack& armed);
   ILevelMeter& Meter() { return studio_.Meter(); }
   IVideo* Video() { return studio_.Video(); }
 

@@ -91,7 +91,7 @@ public:
   virtual void SetFoc();
   virtual std::string Trackname() { return "TRACK_" + std::to_string(number_); }
   virtual void updatect();
-  virtual void StartRecord() {}
+  bool StartRecord() override { return true; }
   void StopRecord() override {}
   virtual void Start(bool paused, double seconds) override;
   virtual void Stop() override;

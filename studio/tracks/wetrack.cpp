@@ -306,8 +306,8 @@ void Twtrack::OnFillBuf() {
               wsc->getPan(column));
 }
 
-void Twtrack::StartRecord() {
-  if (isRecording) return;
+bool Twtrack::StartRecord() {
+  if (isRecording) return true;
   if (isPlaying) Stop();
   // Out of read mode the stream takes appended data, and its header is rewritten on commit. A
   // read-only or damaged file refuses: a take there would be lost.
@@ -316,10 +316,11 @@ void Twtrack::StartRecord() {
       Wave().SetReadMode(false);
     } catch (const std::exception& error) {
       Report("The track file " + APLayer->Filename + " cannot be recorded into: " + error.what());
-      return;
+      return false;
     }
   }
   isRecording = true;
+  return true;
 }
 
 void Twtrack::StopRecord() {

@@ -356,6 +356,29 @@ TEST(PeakMeter, AFailedWriteEndsTheRecordingWithTheStreamsReason) {
   EXPECT_EQ(record.reasons, (std::vector<std::string>{"Cannot write \"take.wav\": No space left on device"}));
 }
 
+// A file opened for reading only refuses to leave read mode: the switch stays off, so the
+// blocks that follow are measured and never written at it.
+TEST(PeakMeter, ATargetThatRefusesAppendsRaisesAndLeavesTheSwitchOff) {
+  TempDir dir;
+  const std::string name = dir.file("take.wav");
+  const std::string image = WavBuilder().Riff().Fmt(8000, 16, 2).Chunk("data", "").str();
+  WriteFileBytes(name, image);
+  CaptureFixture f;
+  TPeakMeter meter(nullptr, f.system());
+  FaultRecord record;
+  record.Watch(meter);
+  TWaveFileStream target(name, fmOpenRead);
+  target.Open(false);
+  EXPECT_THROW(meter.Recording(true, &target), std::exception);
+  meter.start(true);
+  f.Capture(Ramp(400));
+
+  EXPECT_EQ(record.progress, 0);
+  EXPECT_TRUE(record.reasons.empty()) << record.reasons.front();
+  EXPECT_GT(meter.LeftLevel(), 0) << "metering goes on";
+  EXPECT_EQ(ReadFileBytes(name), image);
+}
+
 TEST(PeakMeter, ATakeInProgressHasItsSizesInTheHeaderAtMostASecondLate) {
   TempDir dir;
   const std::string name = dir.file("take.wav");

@@ -4,7 +4,12 @@
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
+#include "platform/core/ScopeGuard.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/ApplicationEvents.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/Form.h"
@@ -66,6 +71,24 @@ TEST_F(HookedForm, NoKeyReachesTheHookWhileAModalWindowRuns) {
   QTest::keyClick(dialog.Widget()->windowHandle(), Qt::Key_R);
   QTest::keyClick(dialog.Widget()->windowHandle(), Qt::Key_Return);
   EXPECT_TRUE(seen.empty());
+}
+
+// The hook runs outside any control's event: an exception from its handler would leave the
+// event loop and end the program.
+TEST_F(HookedForm, AHandlerThatThrowsIsReportedAndTheKeyStaysTaken) {
+  ASSERT_NE(Application, nullptr);
+  std::vector<std::string> reported;
+  const ScopedValue<TExceptionEvent> report(
+      Application->OnException,
+      [&reported](TObject*, const std::exception& error) { reported.push_back(error.what()); });
+  events.SetOnKeyDown([](uint16_t, bool& handled) {
+    handled = true;
+    throw std::runtime_error("Cannot change \"take.wav\": the file is read-only");
+  });
+  bool handled = false;
+  EXPECT_NO_THROW(handled = events.KeyDown(VK_RETURN));
+  EXPECT_TRUE(handled);
+  EXPECT_EQ(reported, (std::vector<std::string>{"Cannot change \"take.wav\": the file is read-only"}));
 }
 
 TEST_F(HookedForm, OtherWindowsKeepTheirKeys) {

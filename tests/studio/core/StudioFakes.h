@@ -93,11 +93,22 @@ struct FakeTrack : ITrack {
   void Undo() override { Edit("Undo"); }
   bool undo = false;
   bool HasUndo() const override { return undo; }
+  bool refuseTake = false;    // StartRecord answers false
+  std::string padFailure;     // prepareRec raises it
+  std::string commitFailure;  // StopRecord raises it
+  bool StartRecord() override {
+    Say("StartRecord");
+    return !refuseTake;
+  }
   bool prepareRec(double seconds) override {
     Say("prepareRec " + Num(seconds));
+    if (!padFailure.empty()) throw std::runtime_error(padFailure);
     return hasFile;
   }
-  void StopRecord() override { Say("StopRecord"); }
+  void StopRecord() override {
+    Say("StopRecord");
+    if (!commitFailure.empty()) throw std::runtime_error(commitFailure);
+  }
   uint32_t getrec(int column) const override { return columns.count(column) ? columns.at(column) : 100; }
   void setrec(int column, uint32_t value) override { columns[column] = value; }
   void Say(const std::string& what) { Note(journal, "T" + std::to_string(number) + " " + what); }

@@ -69,6 +69,8 @@ TEST(Transport, RecordStartsEverythingHeldAtTheCursorThenCapturesRunsTheVideoAnd
   t.Record();
 
   const Journal expected = {
+      // the armed track asked first
+      "T1 StartRecord",
       // pause
       "T1 pause", "T2 pause", "meter Drain", "meter Run off", "meter stopcapture", "video pause",
       "video setPos 12500",
@@ -198,6 +200,65 @@ TEST(Transport, ATakeTheMeterCannotWriteStopsAndCommitsWhatWasRecordedAndSaysWhy
       t.controls.reports[0],
       "The recording into TRACK 1 stopped: Cannot write \"take.wav\": No space left on device. What was "
       "recorded until then is kept.");
+}
+
+// A take that cannot start stops as a whole, with one message naming the file, and leaves the
+// window stopped and metering: refused by the track before anything is held, or failing while
+// its file is padded; a take whose header cannot be committed still stops everything.
+TEST(Transport, ATakeThatFailsToStartOrToCommitLeavesEverythingStoppedAndSaysWhichFile) {
+  {
+    SCOPED_TRACE("refused by the track");
+    TransportRig t;
+    t.rig.Row(0).refuseTake = true;
+    t.journal.clear();
+    t.Record();
+    const Journal seen = t.Seen();
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front(), "T1 StartRecord");
+    for (const char* entry :
+         {"T1 pause", "enablectl off", "meter stop", "T1 prepareRec 12.5", "T2 Start paused 12.5"})
+      EXPECT_EQ(IndexOf(seen, entry), seen.size()) << entry;
+    EXPECT_EQ(seen.back(), "enablectl on");
+    EXPECT_TRUE(t.controls.reports.empty()) << "the track says why itself";
+    EXPECT_FALSE(t.rig.studio.Transport().playing);
+    EXPECT_FALSE(t.controls.play);
+  }
+  {
+    SCOPED_TRACE("the padding fails");
+    TransportRig t;
+    t.rig.Row(0).openFile = "/films/take.wav";
+    t.rig.Row(0).padFailure = "No space left on device";
+    t.journal.clear();
+    t.Record();
+    const Journal seen = t.Seen();
+    const size_t pad = IndexOf(seen, "T1 prepareRec 12.5");
+    ASSERT_LT(pad, seen.size());
+    EXPECT_LT(IndexOf(seen, "T1 StopRecord", pad), seen.size()) << "what the file holds is committed";
+    EXPECT_EQ(IndexOf(seen, "meter Recording on 1"), seen.size());
+    EXPECT_EQ(IndexOf(seen, "T2 Start paused 12.5"), seen.size());
+    EXPECT_EQ(seen.back(), "enablectl on");
+    EXPECT_EQ(t.controls.reports,
+              (std::vector<std::string>{
+                  "The recording into /films/take.wav cannot start: No space left on device"}));
+    EXPECT_FALSE(t.rig.studio.Transport().playing || t.rig.studio.Transport().recording);
+    EXPECT_FALSE(t.controls.play);
+  }
+  {
+    SCOPED_TRACE("the header cannot be committed");
+    TransportRig t;
+    t.rig.Row(0).openFile = "/films/take.wav";
+    t.rig.Row(0).commitFailure = "No space left on device";
+    t.Record();
+    t.controls.play = false;
+    t.transport.btPlayClick();
+    const Journal seen = t.Seen();
+    EXPECT_LT(IndexOf(seen, "T2 Stop", IndexOf(seen, "T1 StopRecord")), seen.size());
+    EXPECT_EQ(seen.back(), "enablectl on");
+    EXPECT_EQ(t.controls.reports,
+              (std::vector<std::string>{"The take in /films/take.wav could not be finished: "
+                                        "No space left on device"}));
+    EXPECT_FALSE(t.rig.studio.Transport().playing || t.rig.studio.Transport().recording);
+  }
 }
 
 TEST(Transport, StartrecWhileRunningChangesNothing) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <memory>
 #include <string>
@@ -7,9 +8,12 @@
 #include "audio/VWScale.h"
 #include "audio/player/waveplayer.h"
 #include "audio/recorder/wavrecorder.h"
+#include "library/Infilter.h"
 #include "library/MZDesign.h"
 #include "platform/core/Paths.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ApplicationEvents.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/MenuItem.h"
@@ -47,8 +51,9 @@ protected:
   }
 
   Twtrack& Track() { return *dynamic_cast<Twtrack*>(window->Studio().Track(0)); }
-  void OpenAndArm(uint16_t bits, uint16_t channels, char fill) {
+  void OpenAndArm(uint16_t bits, uint16_t channels, char fill, mode_t mode = 0644) {
     WriteFileBytes(file, WavOf(kRate, bits, channels, std::string(10 * kRate * bits / 8 * channels, fill)));
+    ASSERT_EQ(chmod(file.c_str(), mode), 0);
     Track().setTrack(file);
     ASSERT_TRUE(Track().prepared());
     Press(Track().btrec);
@@ -122,6 +127,25 @@ TEST_F(RecordTake, APunchInPadsToASecondPastTheCursorAndPutsTheRampAtTheCursorsB
       << "the take is exactly what was captured, its tail too";
   EXPECT_TRUE(messages.empty()) << messages.front();
   EXPECT_DOUBLE_EQ(Track().WaveAudio()->seconds, 13.5) << "the track took the committed file again";
+}
+
+// Enter reaches the transport through the key hook, outside any control's event: a take into
+// a file that may be read but not written must not end the program, nor leave it half started.
+TEST_F(RecordTake, EnterOnAFileThatCannotBeWrittenStartsNoTakeNamesTheFileAndLeavesTheWindowStopped) {
+  OpenAndArm(16, 2, '\x11', 0444);
+  const std::string before = ReadFileBytes(file);
+  window->wsc->SetPos(250);  // past the end: the take would pad the file first
+  EXPECT_TRUE(window->ApplicationEvents1->KeyDown(VK_RETURN));
+
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find(file), std::string::npos) << messages[0];
+  const TransportState state = window->Studio().Transport();
+  EXPECT_FALSE(state.playing || state.recording);
+  EXPECT_FALSE(window->btplay->getdown());
+  EXPECT_TRUE(window->pwedit->Enabled());
+  EXPECT_TRUE(window->pntop->Enabled());
+  EXPECT_TRUE(window->peak->HasCaptureStream()) << "metering goes on";
+  EXPECT_EQ(ReadFileBytes(file), before);
 }
 
 TEST_F(RecordTake, ATakeThatRunsPastTheEndGrowsTheFileAndAnEightBitFileIsPaddedWith128) {
