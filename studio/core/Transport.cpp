@@ -103,8 +103,11 @@ void Transport::StartSync(bool record) {
   restore();
 }
 
+// A selection that plays reads through the same stream the take appends to, moving where
+// the take lands: it stops first, and the track stops any play of its own.
 bool Transport::TakeAllowed(ITrack& armed) {
   if (!CaptureRateAllowed(armed)) return false;
+  if (studio_.Commands().playSel) studio_.Commands().playSel(false);
   return armed.StartRecord();
 }
 

@@ -148,6 +148,30 @@ TEST_F(RecordTake, EnterOnAFileThatCannotBeWrittenStartsNoTakeNamesTheFileAndLea
   EXPECT_EQ(ReadFileBytes(file), before);
 }
 
+// "Sel" loops the armed track's selection (2.0 to 2.5 s) through the file's one stream when a
+// take at 5.0 s starts: the loop stops, and the take lands at the cursor, not where it read.
+TEST_F(RecordTake, ATakeIntoTheTrackThatPlaysItsSelectionStopsThatPlayAndLandsAtTheCursor) {
+  OpenAndArm(16, 2, '\x11');
+  window->Studio().selectTrack(&Track());
+  window->wsc->SetSelStart(40);
+  window->wsc->SetSelStop(50);
+  window->wscChange(window.get(), 40, SelectionFinished);
+  window->btplaysel->setDown(true);
+  window->btplayselClick(window->btplaysel);
+  f.Run(4);
+  Record(100, 10);
+
+  EXPECT_FALSE(window->btplaysel->getdown());
+  const std::string data = Data();
+  constexpr size_t kSecond = kRate * 4;
+  EXPECT_EQ(data.substr(2 * kSecond, kSecond), std::string(kSecond, '\x11')) << "the selection is untouched";
+  constexpr size_t kBefore = 4 * PlayFixture::kPeriodFrames;  // the device ran on while the selection played
+  for (size_t frame : {size_t(0), size_t(1999)}) {
+    SCOPED_TRACE(frame);
+    EXPECT_EQ(SampleAt(data, 5 * kSecond + frame * 4), Ramp(kBefore + frame)[0]);
+  }
+}
+
 TEST_F(RecordTake, ATakeThatRunsPastTheEndGrowsTheFileAndAnEightBitFileIsPaddedWith128) {
   OpenAndArm(8, 1, '\x40');
   // Mono takes the mean of the two sides: the same ramp on both.
