@@ -87,7 +87,7 @@ TEST(Transport, RecordStartsEverythingHeldAtTheCursorThenCapturesRunsTheVideoAnd
       "video setPos 12500", "meter startcapture", "meter Run off", "video Play", "meter Run on", "together",
       "T1 restore", "T2 restore", "apart"};
   EXPECT_EQ(t.Seen(), expected);
-  EXPECT_EQ(t.rig.log, (std::vector<std::string>{"save"}));
+  EXPECT_EQ(t.rig.log, (std::vector<std::string>{"playSel off", "save"}));
   EXPECT_TRUE(t.rig.studio.Transport().recording);
   EXPECT_TRUE(t.rig.studio.Transport().playing);
   EXPECT_FALSE(t.rig.studio.Transport().paused);
