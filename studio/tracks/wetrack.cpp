@@ -319,6 +319,8 @@ bool Twtrack::StartRecord() {
       return false;
     }
   }
+  // The take (a mix too) writes over what the undo copy would put back.
+  DiscardUndo();
   isRecording = true;
   return true;
 }

@@ -77,6 +77,7 @@ public:
   // The fader and the controls panel work only while a file is open, whatever its length;
   // the activity lamp is red while armed, green while playing.
   void updatect() override;
+  // Also drops the undo copy: it belongs to the file as it was before the take.
   bool StartRecord() override;
   // Commits the recording's header and reopens the file where playback was.
   void StopRecord() override;

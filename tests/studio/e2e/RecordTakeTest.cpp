@@ -172,6 +172,25 @@ TEST_F(RecordTake, ATakeIntoTheTrackThatPlaysItsSelectionStopsThatPlayAndLandsAt
   }
 }
 
+// Silence over 5.0 to 5.5 s keeps an undo copy of the audio there; a take over the same place
+// drops it, so that Undo cannot write the old audio over the take.
+TEST_F(RecordTake, ATakeDropsTheUndoCopyOfAnEarlierEdit) {
+  OpenAndArm(16, 2, '\x11');
+  window->Studio().selectTrack(&Track());
+  window->wsc->SetSelStart(100);
+  window->wsc->SetSelStop(110);
+  window->btToolsClick(nullptr);
+  ASSERT_TRUE(Track().HasUndo());
+  Record(100, 10);
+
+  EXPECT_FALSE(Track().HasUndo());
+  window->btUndoClick(nullptr);
+  const std::string data = Data();
+  constexpr size_t kSecond = kRate * 4;
+  EXPECT_EQ(SampleAt(data, 5 * kSecond), Ramp(0)[0]);
+  EXPECT_EQ(SampleAt(data, 5 * kSecond + 1999 * 4), Ramp(1999)[0]);
+}
+
 TEST_F(RecordTake, ATakeThatRunsPastTheEndGrowsTheFileAndAnEightBitFileIsPaddedWith128) {
   OpenAndArm(8, 1, '\x40');
   // Mono takes the mean of the two sides: the same ramp on both.
