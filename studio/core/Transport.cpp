@@ -170,6 +170,10 @@ void Transport::restore() {
   SetPaused(false);
   IVideo* video = Video();
   if (video) video->setPos(CursorMs());
+  // The picture goes on from the cursor, which a key may have moved during the pause: so do the
+  // tracks and the take, or each resume would leave them further apart.
+  const double seconds = timeline_.CursorSeconds();
+  studio_.ForEach([seconds](ITrack& track) { track.setMMPos(seconds); });
   try {
     Meter().startcapture();
   } catch (const std::exception& error) {

@@ -51,6 +51,7 @@ struct FakeTrack : ITrack {
   double getMMPos() override { return position; }
   void setMMPos(double seconds) override {
     moves.push_back(seconds);
+    Say("setMMPos " + Num(seconds));
     Edit("setMMPos " + Num(seconds));
   }
   void SetRec(bool on) override {

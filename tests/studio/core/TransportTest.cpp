@@ -73,7 +73,7 @@ TEST(Transport, RecordStartsEverythingHeldAtTheCursorThenCapturesRunsTheVideoAnd
       "T1 StartRecord",
       // pause
       "T1 pause", "T2 pause", "meter Drain", "meter Run off", "meter stopcapture", "video pause",
-      "video setPos 12500",
+      "video setPos 12500", "T1 setMMPos 12.5",
       // lock, stopwatch off, meter freed, pre-roll
       "enablectl off", "stopwatch off", "meter stop", "video Play", "video pause", "video setPos 12500",
       // recording: the speed to the video, the armed file padded, the project saved, the target
@@ -83,9 +83,9 @@ TEST(Transport, RecordStartsEverythingHeldAtTheCursorThenCapturesRunsTheVideoAnd
       // cued at the cursor
       "stopwatch -1", "T1 Start paused 12.5", "T2 Start paused 12.5", "stopwatch on", "waitbox 3", "focus",
       "messages", "sleep 100",
-      // restore
-      "video setPos 12500", "meter startcapture", "meter Run off", "video Play", "meter Run on", "together",
-      "T1 restore", "T2 restore", "apart"};
+      // restore: everything at the cursor, then released
+      "video setPos 12500", "T1 setMMPos 12.5", "T2 setMMPos 12.5", "meter startcapture", "meter Run off",
+      "video Play", "meter Run on", "together", "T1 restore", "T2 restore", "apart"};
   EXPECT_EQ(t.Seen(), expected);
   EXPECT_EQ(t.rig.log, (std::vector<std::string>{"playSel off", "save"}));
   EXPECT_TRUE(t.rig.studio.Transport().recording);
@@ -128,10 +128,36 @@ TEST(Transport, AStartWithStartPausedDownWaitsPausedAndTheReleaseStartsCaptureAn
 
   t.journal.clear();
   t.transport.btpauseClick();
-  const Journal expected = {"video setPos 12500", "meter startcapture", "meter Run off",
-                            "video Play",         "meter Run on",       "together",
-                            "T1 restore",         "T2 restore",         "apart"};
+  const Journal expected = {"video setPos 12500",
+                            "T1 setMMPos 12.5",
+                            "T2 setMMPos 12.5",
+                            "meter startcapture",
+                            "meter Run off",
+                            "video Play",
+                            "meter Run on",
+                            "together",
+                            "T1 restore",
+                            "T2 restore",
+                            "apart"};
   EXPECT_EQ(t.Seen(), expected);
+  EXPECT_FALSE(t.rig.studio.Transport().paused);
+}
+
+// A key moves the cursor during a pause (Page Up: 100 columns back): the resume takes the
+// picture, every track and the take's write position there together.
+TEST(Transport, AResumeAfterTheCursorMovedTakesThePictureTheTracksAndTheTakeToTheCursor) {
+  TransportRig t;
+  t.Record();
+  t.transport.btpauseClick();
+  t.rig.timeline.cursor = 150;
+  t.journal.clear();
+  t.transport.btpauseClick();
+
+  const Journal seen = t.Seen();
+  const size_t release = IndexOf(seen, "together");
+  ASSERT_LT(release, seen.size());
+  for (const char* entry : {"video setPos 7500", "T1 setMMPos 7.5", "T2 setMMPos 7.5"})
+    EXPECT_LT(IndexOf(seen, entry), release) << entry;
   EXPECT_FALSE(t.rig.studio.Transport().paused);
 }
 
