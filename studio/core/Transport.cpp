@@ -260,11 +260,14 @@ void Transport::StopSync() {
   if (!failure.empty()) controls_.Report(failure);
 }
 
+// A take's speed stays with no track: a copy or a selection play afterwards runs at the file's
+// own rate.
 void Transport::StopPlay() {
   studio_.ForEach([](ITrack& track) {
     track.SetArmEnabled(true);
     track.SetStripEnabled(true);
     track.Stop();
+    track.setrate(1.0);
   });
 }
 

@@ -161,17 +161,20 @@ TEST(Transport, AResumeAfterTheCursorMovedTakesThePictureTheTracksAndTheTakeToTh
   EXPECT_FALSE(t.rig.studio.Transport().paused);
 }
 
-TEST(Transport, StopCommitsTheTakeAfterTheTailAndAPauseThenRestartsMetering) {
+// A take at speed 0.5 ran the other tracks at half their rate: the stop gives every track its
+// own rate back.
+TEST(Transport, StopCommitsTheTakeAfterTheTailAndAPauseThenRestartsMeteringAndEveryTracksRate) {
   TransportRig t;
+  t.SetSpeed(50);
   t.Record();
   t.journal.clear();
   t.controls.play = false;
   t.transport.btPlayClick();
 
   const Journal expected = {
-      "stopwatch off",  "video stop",    "meter Drain",     "meter stop", "meter Recording off none",
-      "sleep 100",      "T1 StopRecord", "meter start run", "T1 Stop",    "T2 Stop",
-      "stopwatch 12.5", "stopwatch on",  "enablectl on"};
+      "stopwatch off", "video stop",    "meter Drain",     "meter stop",   "meter Recording off none",
+      "sleep 100",     "T1 StopRecord", "meter start run", "T1 Stop",      "T1 rate 1",
+      "T2 Stop",       "T2 rate 1",     "stopwatch 12.5",  "stopwatch on", "enablectl on"};
   EXPECT_EQ(t.Seen(), expected);
   EXPECT_EQ(t.rig.timeline.shown, &t.rig.Row(0));
   const TransportState state = t.rig.studio.Transport();
