@@ -245,19 +245,26 @@ void Transport::StopSync() {
       failure = "The take in " + TakeName(*armed) + " could not be finished: " + error.what();
     }
     timeline_.ShowTrackScale(armed);
-    // The take is committed either way; metering that cannot start again is said, not fatal.
-    try {
-      Meter().start(true);
-    } catch (const std::exception& error) {
-      controls_.Report(error.what());
-    }
     armed->SetStripEnabled(true);
   }
   StopPlay();
   stopwatch_.SetMMTime(timeline_.CursorSeconds());
   stopwatch_.SetEnable(true);
   controls_.enablectl(true);
+  RestartMetering();
   if (!failure.empty()) controls_.Report(failure);
+}
+
+// Every start frees the meter's capture: after any stop it meters again as it did before the
+// start, that is while an input is chosen or a track armed. Metering that cannot start again is
+// said, not fatal.
+void Transport::RestartMetering() {
+  if (controls_.ChosenInput() < 0 && !studio_.ArmedTrack()) return;
+  try {
+    Meter().start(true);
+  } catch (const std::exception& error) {
+    controls_.Report(error.what());
+  }
 }
 
 // A take's speed stays with no track: a copy or a selection play afterwards runs at the file's

@@ -116,6 +116,7 @@ private:
   void StepSpeed(int step);
   void ApplySpeed(int hundredths);
   void RestartCapture();
+  void RestartMetering();
   void SetPaused(bool paused);
   // Whether the armed track may take a take at its capture rate; says why not.
   bool TakeAllowed(ITrack& armed);

@@ -172,14 +172,31 @@ TEST(Transport, StopCommitsTheTakeAfterTheTailAndAPauseThenRestartsMeteringAndEv
   t.transport.btPlayClick();
 
   const Journal expected = {
-      "stopwatch off", "video stop",    "meter Drain",     "meter stop",   "meter Recording off none",
-      "sleep 100",     "T1 StopRecord", "meter start run", "T1 Stop",      "T1 rate 1",
-      "T2 Stop",       "T2 rate 1",     "stopwatch 12.5",  "stopwatch on", "enablectl on"};
+      "stopwatch off", "video stop",     "meter Drain",  "meter stop",   "meter Recording off none",
+      "sleep 100",     "T1 StopRecord",  "T1 Stop",      "T1 rate 1",    "T2 Stop",
+      "T2 rate 1",     "stopwatch 12.5", "stopwatch on", "enablectl on", "meter start run"};
   EXPECT_EQ(t.Seen(), expected);
   EXPECT_EQ(t.rig.timeline.shown, &t.rig.Row(0));
   const TransportState state = t.rig.studio.Transport();
   EXPECT_FALSE(state.playing || state.recording);
   EXPECT_FALSE(t.controls.recLabel);
+}
+
+// The start frees the meter's capture; the stop of a plain play meters again while an input is
+// chosen, and a studio that metered nothing before stays so.
+TEST(Transport, AfterAPlainPlayTheStopMetersAgainWhileAnInputIsChosen) {
+  for (int chosen : {1, -1}) {
+    SCOPED_TRACE(chosen);
+    TransportRig t;
+    t.rig.Row(0).rec = false;
+    t.rig.studio.Disarm();
+    t.controls.chosen = chosen;
+    t.Record();
+    t.journal.clear();
+    t.transport.stop();
+    const Journal seen = t.Seen();
+    EXPECT_EQ(IndexOf(seen, "meter start run") < seen.size(), chosen >= 0);
+  }
 }
 
 // Enter flips the play button up and stops; Space presses pause. Either, during the countdown,
@@ -247,7 +264,7 @@ TEST(Transport, ATakeThatFailsToStartOrToCommitLeavesEverythingStoppedAndSaysWhi
     for (const char* entry :
          {"T1 pause", "enablectl off", "meter stop", "T1 prepareRec 12.5", "T2 Start paused 12.5"})
       EXPECT_EQ(IndexOf(seen, entry), seen.size()) << entry;
-    EXPECT_EQ(seen.back(), "enablectl on");
+    EXPECT_EQ(seen.back(), "meter start run") << "stopped, and metering";
     EXPECT_TRUE(t.controls.reports.empty()) << "the track says why itself";
     EXPECT_FALSE(t.rig.studio.Transport().playing);
     EXPECT_FALSE(t.controls.play);
@@ -265,7 +282,7 @@ TEST(Transport, ATakeThatFailsToStartOrToCommitLeavesEverythingStoppedAndSaysWhi
     EXPECT_LT(IndexOf(seen, "T1 StopRecord", pad), seen.size()) << "what the file holds is committed";
     EXPECT_EQ(IndexOf(seen, "meter Recording on 1"), seen.size());
     EXPECT_EQ(IndexOf(seen, "T2 Start paused 12.5"), seen.size());
-    EXPECT_EQ(seen.back(), "enablectl on");
+    EXPECT_EQ(seen.back(), "meter start run") << "stopped, and metering";
     EXPECT_EQ(t.controls.reports,
               (std::vector<std::string>{
                   "The recording into /films/take.wav cannot start: No space left on device"}));
@@ -282,7 +299,7 @@ TEST(Transport, ATakeThatFailsToStartOrToCommitLeavesEverythingStoppedAndSaysWhi
     t.transport.btPlayClick();
     const Journal seen = t.Seen();
     EXPECT_LT(IndexOf(seen, "T2 Stop", IndexOf(seen, "T1 StopRecord")), seen.size());
-    EXPECT_EQ(seen.back(), "enablectl on");
+    EXPECT_EQ(seen.back(), "meter start run") << "stopped, and metering";
     EXPECT_EQ(t.controls.reports,
               (std::vector<std::string>{"The take in /films/take.wav could not be finished: "
                                         "No space left on device"}));
