@@ -244,7 +244,8 @@ void Transport::StopSync() {
       // Said once everything has stopped: the message box lets the window's events through.
       failure = "The take in " + TakeName(*armed) + " could not be finished: " + error.what();
     }
-    timeline_.ShowTrackScale(armed);
+    // What the timeline shows after a take is what copy, paste and the recorder panel act on.
+    studio_.selectTrack(armed);
     armed->SetStripEnabled(true);
   }
   StopPlay();

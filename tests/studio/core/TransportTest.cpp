@@ -166,16 +166,20 @@ TEST(Transport, AResumeAfterTheCursorMovedTakesThePictureTheTracksAndTheTakeToTh
 TEST(Transport, StopCommitsTheTakeAfterTheTailAndAPauseThenRestartsMeteringAndEveryTracksRate) {
   TransportRig t;
   t.SetSpeed(50);
+  t.rig.studio.selectTrack(&t.rig.Row(1));
   t.Record();
   t.journal.clear();
   t.controls.play = false;
   t.transport.btPlayClick();
 
+  // The armed track is selected again where the take ended.
   const Journal expected = {
-      "stopwatch off", "video stop",     "meter Drain",  "meter stop",   "meter Recording off none",
-      "sleep 100",     "T1 StopRecord",  "T1 Stop",      "T1 rate 1",    "T2 Stop",
-      "T2 rate 1",     "stopwatch 12.5", "stopwatch on", "enablectl on", "meter start run"};
+      "stopwatch off",  "video stop",    "meter Drain",      "meter stop",   "meter Recording off none",
+      "sleep 100",      "T1 StopRecord", "T1 setMMPos 12.5", "T1 Stop",      "T1 rate 1",
+      "T2 Stop",        "T2 rate 1",     "stopwatch 12.5",   "stopwatch on", "enablectl on",
+      "meter start run"};
   EXPECT_EQ(t.Seen(), expected);
+  EXPECT_EQ(t.rig.studio.SelectedTrack(), &t.rig.Row(0));
   EXPECT_EQ(t.rig.timeline.shown, &t.rig.Row(0));
   const TransportState state = t.rig.studio.Transport();
   EXPECT_FALSE(state.playing || state.recording);
