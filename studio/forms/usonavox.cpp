@@ -1092,10 +1092,8 @@ void TSonavox::ApplicationEvents1Message(uint16_t key, bool& handled) {
     case KeyAction::End:
       wsc->SetPosition(CursorAfterKey(action, wsc->Position(), wsc->getLen()), true);
       return;
-    case KeyAction::SelectTrack:
-      // A new selection while recording would move the armed track's write position.
-      if (!state.recording) studio_->selectTrack(studio_->Track(key - '1'));
-      return;
+    // Also during a take: the selection leaves the armed track's write position where it is.
+    case KeyAction::SelectTrack: studio_->selectTrack(studio_->Track(key - '1')); return;
     default: editing_->MixKey(action); return;
   }
 }

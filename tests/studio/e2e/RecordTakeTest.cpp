@@ -191,6 +191,27 @@ TEST_F(RecordTake, ATakeDropsTheUndoCopyOfAnEarlierEdit) {
   EXPECT_EQ(SampleAt(data, 5 * kSecond + 1999 * 4), Ramp(1999)[0]);
 }
 
+// Key 3 selects track 3 in the middle of a take into track 1: the take runs on unbroken at its
+// place, and once it ends track 1 is selected again.
+TEST_F(RecordTake, AKeySelectsAnotherTrackDuringATakeAndTheArmedTrackIsSelectedAfterIt) {
+  OpenAndArm(16, 2, '\x11');
+  window->wsc->SetPos(100);
+  Press(window->btplay);
+  f.Run(5);
+  EXPECT_TRUE(window->ApplicationEvents1->KeyDown('3'));
+  EXPECT_EQ(window->Studio().SelectedTrack(), window->Studio().Track(2));
+  f.Run(5);
+  Press(window->btstop);
+
+  EXPECT_EQ(window->Studio().SelectedTrack(), &Track());
+  const std::string data = Data();
+  constexpr size_t kSecond = kRate * 4;
+  for (size_t frame : {size_t(0), size_t(1999), size_t(2000), size_t(3999)}) {
+    SCOPED_TRACE(frame);
+    EXPECT_EQ(SampleAt(data, 5 * kSecond + frame * 4), Ramp(frame)[0]);
+  }
+}
+
 TEST_F(RecordTake, ATakeThatRunsPastTheEndGrowsTheFileAndAnEightBitFileIsPaddedWith128) {
   OpenAndArm(8, 1, '\x40');
   // Mono takes the mean of the two sides: the same ramp on both.
