@@ -99,6 +99,9 @@ void Tmurvane::CopyWhole(const TWaveFormat& format, const TWaveFormat& scaled, T
   if (!SameFrames(scaled, bufferFormat_)) {
     const int64_t frames = Round(static_cast<double>(copiedBytes_ / scaled.FrameBytes()) *
                                  bufferFormat_.samplesPerSec / scaled.samplesPerSec);
+    // Room for the whole clip at once: growing as it fills would copy it again and again.
+    buffer_.SetSize(static_cast<int32_t>(frames * bufferFormat_.FrameBytes()));
+    buffer_.SetSize(0);
     ConvertWhole(source, scaled, copiedBytes_, bufferFormat_, frames * bufferFormat_.FrameBytes(), buffer_);
     return;
   }
