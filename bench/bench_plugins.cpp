@@ -1,9 +1,10 @@
-// The plug-ins through the studio's host on a ten-minute selection of a file named by
-// SV_BENCH_INPUT (bench/compare makes it and runs sox beside): fade-out and clear copied into
-// the edit buffer, run and pasted back with the undo copy, with the peak memory that adds; the
-// amplifier's pass over the same ten minutes; and reading the plug-in folder at start-up.
+// The plug-ins through the studio's host on a selection of SV_BENCH_SECONDS (one hour unless
+// said) from 30 s of a file named by SV_BENCH_INPUT (bench/compare makes it and runs sox beside): fade-out
+// and clear copied into the edit buffer, run and pasted back with the undo copy, with the peak memory that
+// adds; the amplifier's pass over ten minutes; and reading the plug-in folder at start-up.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -22,10 +23,13 @@
 namespace {
 
 constexpr int kResolution = 10;
-// Ten minutes from 30 s.
 constexpr int kFirstColumn = 30 * kResolution;
-constexpr int kLastColumn = 630 * kResolution - 1;
-constexpr int64_t kSelectionBytes = 600LL * 176400;
+constexpr int64_t kAmplifierBytes = 600LL * 176400;
+
+int SelectionSeconds() {
+  const char* seconds = std::getenv("SV_BENCH_SECONDS");
+  return seconds ? std::max(std::atoi(seconds), 1) : 3600;
+}
 
 const char* Input() { return std::getenv("SV_BENCH_INPUT"); }
 
@@ -57,35 +61,37 @@ void RunThroughHost(benchmark::State& state, const std::string& plugin) {
   timeline.setres(kResolution);
   timeline.SetLen(track->wsc->getLen());
 
+  const int lastColumn = kFirstColumn + SelectionSeconds() * kResolution - 1;
+  const int64_t selectionBytes = int64_t{SelectionSeconds()} * 176400;
   const long before = PeakKb();
   for (auto _ : state) {
     timeline.SetSelStart(kFirstColumn);
-    timeline.SetSelStop(kLastColumn);
+    timeline.SetSelStop(lastColumn);
     if (!host.Run(tag, track, timeline, nullptr)) return state.SkipWithError("the plug-in wrote nothing");
     state.PauseTiming();
     track->Undo();
     state.ResumeTiming();
   }
   state.counters["peak_MB"] = static_cast<double>(PeakKb() - before) / 1024;
-  state.counters["peak_per_selection"] = static_cast<double>(PeakKb() - before) * 1024 / kSelectionBytes;
+  state.counters["peak_per_selection"] = static_cast<double>(PeakKb() - before) * 1024 / selectionBytes;
 }
 
-void BM_FadeOutTenMinutesThroughTheHost(benchmark::State& state) { RunThroughHost(state, "svfadeOut.sv2"); }
-BENCHMARK(BM_FadeOutTenMinutesThroughTheHost)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+void BM_FadeOutOneHourThroughTheHost(benchmark::State& state) { RunThroughHost(state, "svfadeOut.sv2"); }
+BENCHMARK(BM_FadeOutOneHourThroughTheHost)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-void BM_ClearTenMinutesThroughTheHost(benchmark::State& state) { RunThroughHost(state, "svclear.sv2"); }
-BENCHMARK(BM_ClearTenMinutesThroughTheHost)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+void BM_ClearOneHourThroughTheHost(benchmark::State& state) { RunThroughHost(state, "svclear.sv2"); }
+BENCHMARK(BM_ClearOneHourThroughTheHost)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // The amplifier's pass with the shipped preset, its progress report letting nothing through.
 void BM_AmplifierPassTenMinutes(benchmark::State& state) {
-  std::vector<uint8_t> backup(static_cast<size_t>(kSelectionBytes));
+  std::vector<uint8_t> backup(static_cast<size_t>(kAmplifierBytes));
   for (size_t i = 0; i < backup.size(); ++i) backup[i] = static_cast<uint8_t>(i * 7);
   std::vector<uint8_t> buffer(backup.size());
   AmpProcessor amp;
   const AmpSettings shipped{-25, -111, -40, true, true};
   int64_t reports = 0;
   for (auto _ : state)
-    amp.Process(buffer.data(), kSelectionBytes, backup, shipped, [&](int64_t, int64_t) { ++reports; });
+    amp.Process(buffer.data(), kAmplifierBytes, backup, shipped, [&](int64_t, int64_t) { ++reports; });
   benchmark::DoNotOptimize(reports);
 }
 BENCHMARK(BM_AmplifierPassTenMinutes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

@@ -83,6 +83,7 @@ enum class TUnlinkedControl { Enabled, Untouched };
 bool StartSkinDesignMode(const std::string& firstParameter,
                          TUnlinkedControl unlinked = TUnlinkedControl::Enabled);
 // The same for the program's own first parameter. Every program with skinned controls calls
-// it once, after its application object exists and before it creates its windows; plug-in
-// libraries never do (only the host runs the dialog).
+// it once, after its application object exists and before it creates its windows; a plug-in
+// with skinned controls calls it before it creates its window, and so shares the dialog of the
+// program that loads it (calling it again does nothing).
 void InitSkinDesignMode(TUnlinkedControl unlinked = TUnlinkedControl::Enabled);

@@ -79,18 +79,55 @@ void Tmurvane::Copy(const TWaveFormat* format, TStream& source, int64_t start, i
 
   TWaveFormat scaled = *format;
   scaled.samplesPerSec = static_cast<uint32_t>(std::max<int64_t>(Round(format->samplesPerSec * speed), 0));
-  TMemoryStream range;
   source.SetPosition(start);
-  range.CopyFrom(source, count);
-  range.SetPosition(0);
   buffer_.Clear();
-  ConvertInto(range, scaled, count, bufferFormat_, buffer_);
+  if (whole)
+    CopyWhole(*format, scaled, source, count);
+  else
+    ConvertInto(source, scaled, count, bufferFormat_, buffer_);
   TakeBuffer();
   if (clipbrd && HoldsClip()) SaveClipbrd(&buffer_, RegisterClpFormat());
 }
 
+// The range straight into the buffer where its frames are the buffer's: one copy of the audio
+// in memory, not two.
+void Tmurvane::CopyWhole(const TWaveFormat& format, const TWaveFormat& scaled, TStream& source,
+                         int64_t count) {
+  copiedFrom_ = format;
+  copiedAs_ = scaled;
+  copiedBytes_ = count / format.FrameBytes() * format.FrameBytes();
+  if (!SameFrames(scaled, bufferFormat_)) {
+    const int64_t frames = Round(static_cast<double>(copiedBytes_ / scaled.FrameBytes()) *
+                                 bufferFormat_.samplesPerSec / scaled.samplesPerSec);
+    // Room for the whole clip at once: growing as it fills would copy it again and again.
+    buffer_.SetSize(static_cast<int32_t>(frames * bufferFormat_.FrameBytes()));
+    buffer_.SetSize(0);
+    ConvertWhole(source, scaled, copiedBytes_, bufferFormat_, frames * bufferFormat_.FrameBytes(), buffer_);
+    return;
+  }
+  buffer_.SetSize(static_cast<int32_t>(copiedBytes_));
+  const int32_t got = std::max(source.Read(buffer_.Memory(), static_cast<int32_t>(copiedBytes_)), 0);
+  buffer_.SetSize(got / bufferFormat_.FrameBytes() * bufferFormat_.FrameBytes());
+  buffer_.SetPosition(0);
+}
+
+int64_t Tmurvane::WholeShape(const TWaveFormat& target, TWaveFormat& shape) const {
+  shape = target;
+  // Back into the format it came from: over exactly the bytes it was copied from.
+  if (target.samplesPerSec == copiedFrom_.samplesPerSec && target.blockAlign == copiedFrom_.blockAlign &&
+      target.bitsPerSample == copiedFrom_.bitsPerSample) {
+    shape.samplesPerSec = copiedAs_.samplesPerSec;
+    return copiedBytes_;
+  }
+  return Round(static_cast<double>(clipLength_ / bufferFormat_.FrameBytes()) * target.samplesPerSec /
+               bufferFormat_.samplesPerSec) *
+         target.FrameBytes();
+}
+
 int64_t Tmurvane::destsize(const TWaveFormat* target) const {
   if (!target || !HoldsClip()) return 0;
+  TWaveFormat shape;
+  if (whole) return WholeShape(*target, shape);
   return Round(static_cast<double>(clipLength_) * target->avgBytesPerSec / bufferFormat_.avgBytesPerSec);
 }
 
@@ -103,6 +140,17 @@ void Tmurvane::Paste(const TWaveFormat* target, TStream& destination) {
     TakeBuffer();
   }
   if (!target || !HoldsClip()) return;
+  if (whole) {
+    TWaveFormat shape;
+    const int64_t bytes = WholeShape(*target, shape);
+    if (SameFrames(bufferFormat_, shape) && bytes == clipLength_) {
+      destination.WriteBuffer(buffer_.Memory(), static_cast<int32_t>(clipLength_));
+      return;
+    }
+    buffer_.SetPosition(0);
+    ConvertWhole(buffer_, bufferFormat_, clipLength_, shape, bytes, destination);
+    return;
+  }
   buffer_.SetPosition(0);
   ConvertInto(buffer_, bufferFormat_, clipLength_, *target, destination);
 }

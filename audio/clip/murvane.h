@@ -15,11 +15,15 @@ class TDXSound;
 // "SVWAV" and takes the clip from there when pasting; its empty then tells whether the
 // clipboard holds "SVWAV" data at all.
 //
-// Every conversion drops the last frame of what it converts (WaveConvert's lag).
+// Every conversion drops the last frame of what it converts (WaveConvert's lag), unless whole
+// is set: then a copy and a paste keep every frame, reading and writing the bytes as they are
+// where the formats have the same frames.
 class Tmurvane : public TComponent {
 public:
   explicit Tmurvane(TComponent* owner);
   ~Tmurvane() override;
+
+  bool whole = false;
 
   // The sound device the audition plays through; without one the clip is kept all the same
   // and the audition does nothing.
@@ -58,6 +62,10 @@ private:
   void DropClip();
   // The clip is what the buffer holds now; the audition plays it.
   void TakeBuffer();
+  void CopyWhole(const TWaveFormat& format, const TWaveFormat& scaled, TStream& source, int64_t count);
+  // With whole set: the bytes a paste into target writes, and the format to write them in (the
+  // target's frames at the rate the copy read its source, when it goes back where it came from).
+  int64_t WholeShape(const TWaveFormat& target, TWaveFormat& shape) const;
 
   TDXSound* dxSound_ = nullptr;
   TMemoryStream buffer_;
@@ -65,4 +73,8 @@ private:
   std::unique_ptr<ClipView> view_;
   std::unique_ptr<TAudioStream> audition_;
   int64_t clipLength_ = 0;
+  // The last copy's source format, that format at the copy's speed, and its bytes.
+  TWaveFormat copiedFrom_;
+  TWaveFormat copiedAs_;
+  int64_t copiedBytes_ = 0;
 };

@@ -79,13 +79,6 @@ private:
   std::vector<uint8_t> pending_;
 };
 
-// Whether WaveConvert would write every frame but the last unchanged: the same rate and the same
-// frame shape, so that each frame is decoded and encoded back to the bytes it came from.
-bool SameFrames(const TWaveFormat& a, const TWaveFormat& b) {
-  return a.samplesPerSec != 0 && a.samplesPerSec == b.samplesPerSec && a.Is8Bit() == b.Is8Bit() &&
-         a.IsMono() == b.IsMono();
-}
-
 // What WaveConvert writes for such formats, in large blocks: every frame the source delivers of
 // count bytes but the last (a partial frame at the end counts as the last).
 void CopyAllButLastFrame(TStream& source, int64_t count, int32_t frameBytes, TStream& destination) {
@@ -106,7 +99,91 @@ void CopyAllButLastFrame(TStream& source, int64_t count, int32_t frameBytes, TSt
   }
 }
 
+// Count bytes of a source from its position, then the last frame of them once more: fed to
+// WaveConvert, whose output lags one source frame, it brings out every frame.
+class LastFrameTwice : public TStream {
+public:
+  LastFrameTwice(TStream& source, int64_t count, int32_t frameBytes)
+      : source_(source), left_(count), frameBytes_(frameBytes) {}
+
+  using TStream::Seek;
+  int32_t Read(void* buffer, int32_t count) override {
+    auto* out = static_cast<uint8_t*>(buffer);
+    int32_t done = 0;
+    if (left_ > 0 && count > 0) {
+      const auto wanted = static_cast<int32_t>(std::min<int64_t>(count, left_));
+      done = std::max(source_.Read(out, wanted), 0);
+      Remember(out, done);
+      left_ = done < wanted ? 0 : left_ - done;
+    }
+    if (left_ == 0 && static_cast<int32_t>(last_.size()) == frameBytes_) {
+      const int32_t n = std::min(count - done, frameBytes_ - repeated_);
+      std::memcpy(out + done, last_.data() + repeated_, static_cast<size_t>(n));
+      repeated_ += n;
+      done += n;
+    }
+    return done;
+  }
+  int32_t Write(const void*, int32_t) override { return 0; }
+  int32_t Seek(int32_t, uint16_t) override { return 0; }
+
+private:
+  // Keeps the last frameBytes_ bytes read.
+  void Remember(const uint8_t* bytes, int32_t count) {
+    last_.insert(last_.end(), bytes + std::max(count - frameBytes_, 0), bytes + count);
+    if (static_cast<int32_t>(last_.size()) > frameBytes_)
+      last_.erase(last_.begin(), last_.end() - frameBytes_);
+  }
+
+  TStream& source_;
+  int64_t left_;
+  const int32_t frameBytes_;
+  std::vector<uint8_t> last_;
+  int32_t repeated_ = 0;
+};
+
+// Passes exactly length bytes on to a destination in large writes: what comes beyond is dropped,
+// and a shortfall is made up with the last frame written (the lengths of a conversion there and
+// back differ by rounding).
+class ExactLength : public TStream {
+public:
+  ExactLength(TStream& destination, int64_t length, int32_t frameBytes)
+      : collector_(destination), left_(length), frameBytes_(frameBytes) {}
+
+  using TStream::Seek;
+  int32_t Read(void*, int32_t) override { return 0; }
+  int32_t Write(const void* buffer, int32_t count) override {
+    const auto n = static_cast<int32_t>(std::clamp<int64_t>(count, 0, left_));
+    if (n >= frameBytes_)
+      last_.assign(static_cast<const uint8_t*>(buffer) + n / frameBytes_ * frameBytes_ - frameBytes_,
+                   static_cast<const uint8_t*>(buffer) + n / frameBytes_ * frameBytes_);
+    collector_.Write(buffer, n);
+    left_ -= n;
+    return count;
+  }
+  int32_t Seek(int32_t, uint16_t) override {
+    throw EStreamError("The converted audio can only be written in order");
+  }
+  void Finish() {
+    last_.resize(static_cast<size_t>(frameBytes_));
+    for (; left_ > 0; left_ -= frameBytes_)
+      collector_.Write(last_.data(), static_cast<int32_t>(std::min<int64_t>(left_, frameBytes_)));
+    collector_.Flush();
+  }
+
+private:
+  WriteCollector collector_;
+  int64_t left_;
+  const int32_t frameBytes_;
+  std::vector<uint8_t> last_;
+};
+
 }  // namespace
+
+bool SameFrames(const TWaveFormat& a, const TWaveFormat& b) {
+  return a.samplesPerSec != 0 && a.samplesPerSec == b.samplesPerSec && a.Is8Bit() == b.Is8Bit() &&
+         a.IsMono() == b.IsMono();
+}
 
 uint32_t RegisterClpFormat() {
   static const uint32_t format = RegisterClipboardFormat("SVWAV");
@@ -197,4 +274,26 @@ void ConvertInto(TStream& source, const TWaveFormat& sourceFormat, int64_t count
   WriteCollector collector(destination);
   WaveConvert(source, collector, sourceFormat, count, targetFormat);
   collector.Flush();
+}
+
+void ConvertWhole(TStream& source, const TWaveFormat& sourceFormat, int64_t count,
+                  const TWaveFormat& targetFormat, int64_t targetBytes, TStream& destination) {
+  const int32_t frameBytes = sourceFormat.FrameBytes();
+  if (count < frameBytes || targetBytes <= 0) return;
+  ExactLength exact(destination, targetBytes, targetFormat.FrameBytes());
+  if (SameFrames(sourceFormat, targetFormat)) {
+    std::vector<uint8_t> block(static_cast<size_t>(std::min<int64_t>(count, kFlushBytes)));
+    for (int64_t left = count; left > 0;) {
+      const auto wanted = static_cast<int32_t>(std::min<int64_t>(left, kFlushBytes));
+      const int32_t got = source.Read(block.data(), wanted);
+      if (got <= 0) break;
+      exact.Write(block.data(), got);
+      left -= got;
+      if (got < wanted) break;
+    }
+  } else {
+    LastFrameTwice whole(source, count, frameBytes);
+    WaveConvert(whole, exact, sourceFormat, count + frameBytes, targetFormat);
+  }
+  exact.Finish();
 }

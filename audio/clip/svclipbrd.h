@@ -50,3 +50,12 @@ int32_t LoadClipbrd(TMemoryStream* stream, uint32_t format);
 // cost a file a system call each); between equal rates and frame shapes it is a plain copy.
 void ConvertInto(TStream& source, const TWaveFormat& sourceFormat, int64_t count,
                  const TWaveFormat& targetFormat, TStream& destination);
+// As ConvertInto, but without the lag and to a given length: every frame of count bytes (whole
+// frames) comes out, equal frames as they are, others converted as if the last frame came
+// twice; exactly targetBytes are written, the last frame repeated where the conversion gives
+// fewer.
+void ConvertWhole(TStream& source, const TWaveFormat& sourceFormat, int64_t count,
+                  const TWaveFormat& targetFormat, int64_t targetBytes, TStream& destination);
+// Whether two formats have the same rate and frame shape, so that their frames are the same
+// bytes.
+bool SameFrames(const TWaveFormat& a, const TWaveFormat& b);

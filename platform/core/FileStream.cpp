@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -174,4 +175,16 @@ void TFileStream::ReleaseLock() {
   }
   held_ = Held::none;
   // The flock goes with the descriptor, which THandleStream closes.
+}
+
+TTempFileStream::TTempFileStream(const std::string& folder) : THandleStream(-1) {
+  const std::string where = folder.empty() ? "." : folder;
+  fileName_ = "a temporary file in \"" + where + "\"";
+  handle_ = ::open(where.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (handle_ < 0) {
+    std::string name = where + "/.svtmpXXXXXX";
+    handle_ = ::mkostemp(name.data(), O_CLOEXEC);
+    if (handle_ >= 0) ::unlink(name.c_str());
+  }
+  if (handle_ < 0) throw EFCreateError("Cannot create " + fileName_ + ": " + Reason());
 }

@@ -66,3 +66,11 @@ private:
   uint64_t device_ = 0;
   uint64_t inode_ = 0;
 };
+
+// A file without a name in a folder, gone when the stream is: room on the disk for data that
+// would take too much memory (an undo copy of a long selection). O_TMPFILE where the file
+// system has it, else a file made and unlinked at once.
+class TTempFileStream : public THandleStream {
+public:
+  explicit TTempFileStream(const std::string& folder);
+};

@@ -30,6 +30,7 @@ private:
 };
 
 // Whether a file and the folder holding it may be loaded as code: both owned by root or by the
-// user running the program, and neither writable by group or others (else anyone who can write
-// there could run code in the program). On false, why says what is wrong and with which path.
+// user running the program, and neither writable by others nor by a group that holds anyone
+// but the owner (else anyone who can write there could run code in the program). On false, why says what is
+// wrong and with which path.
 bool SafeToLoad(const std::string& path, std::string& why);

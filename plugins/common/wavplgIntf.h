@@ -25,11 +25,12 @@ typedef struct SvBitmap {
 } SvBitmap;
 
 /* A stream of bytes that stays its owner's: the host's edit buffer. Positions and counts are
- * bytes; read and write move the position and answer how many bytes they moved. */
+ * bytes; read and write move the position and answer how many bytes they moved. setPosition
+ * answers the new position, or -1 (the position unchanged) for one outside 0 to the size. */
 typedef struct SvStream SvStream;
 struct SvStream {
   int64_t (*getPosition)(SvStream* self);
-  void (*setPosition)(SvStream* self, int64_t position);
+  int64_t (*setPosition)(SvStream* self, int64_t position);
   int64_t (*getSize)(SvStream* self);
   int64_t (*read)(SvStream* self, void* buffer, int64_t count);
   int64_t (*write)(SvStream* self, const void* buffer, int64_t count);
@@ -57,7 +58,8 @@ typedef struct TPluginFuncs {
 enum {
   SV_CMD_PLAY = 257,            /* audition on, or off when it plays; 0 */
   SV_CMD_STOP = 258,            /* audition off; 0 */
-  SV_CMD_SET_POSITION = 513,    /* audition position := byte p1 (clamped, whole frames); 0 */
+  SV_CMD_SET_POSITION = 513,    /* audition position := byte p1 (clamped to the buffer, whole
+                                   frames); 0, or -1 (nothing moved) for p1 < 0 or >= 2^31 */
   SV_CMD_GET_FRAME = 514,       /* the frame at index p1; 0 outside the buffer */
   SV_CMD_GET_FRAME_COUNT = 515, /* frames in the buffer */
   SV_CMD_GET_DATA = 517,        /* address of the buffer's first byte */

@@ -12,6 +12,7 @@
 #include "library/DefaultSkin.h"
 #include "library/MZDesign.h"
 #include "library/cpot.h"
+#include "library/objDlg.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/Numbers.h"
 #include "platform/core/StringList.h"
@@ -339,6 +340,9 @@ Tampl* ampl = nullptr;
 bool ShowAmplifier(const TPluginFuncs& host, const std::string& presetsFile) {
   int32_t info[2] = {0, 0};
   if (host.GetInfo) host.GetInfo(info);
+  // The skin design mode of the program that loads the amplifier: its first parameter, and its
+  // one skin object dialog when it opened it already.
+  InitSkinDesignMode();
   // Freed here, after the modal loop and any pass inside it have returned.
   auto dialog = std::make_unique<Tampl>(nullptr, host, presetsFile);
   ampl = dialog.get();

@@ -1,6 +1,7 @@
 #include "studio/core/PluginHost.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -22,8 +23,13 @@ namespace {
 // The host whose run is in progress: the plug-ins' callbacks are plain C functions.
 PluginHost* activeHost = nullptr;
 
+// No exception may reach the plug-in's C code: a command that fails answers 0.
 intptr_t CommandCallback(int32_t cmd, intptr_t p1, intptr_t p2) {
-  return activeHost ? activeHost->Command(cmd, p1, p2) : 0;
+  try {
+    return activeHost ? activeHost->Command(cmd, p1, p2) : 0;
+  } catch (...) {
+    return 0;
+  }
 }
 
 bool IsPluginName(const std::string& name) {
@@ -63,7 +69,11 @@ unsigned char* FrameAt(intptr_t index) {
 
 }  // namespace
 
-PluginHost::PluginHost(Tmurvane& editclip, Tmurvane& murvane) : editclip_(editclip), murvane_(murvane) {}
+PluginHost::PluginHost(Tmurvane& editclip, Tmurvane& murvane) : editclip_(editclip), murvane_(murvane) {
+  // An effect reaches every frame of the selection: the round trip through the edit buffer
+  // loses none.
+  editclip_.whole = true;
+}
 
 PluginHost::~PluginHost() {
   if (activeHost == this) activeHost = nullptr;
@@ -71,21 +81,28 @@ PluginHost::~PluginHost() {
 
 std::vector<PluginEntry> PluginHost::ReadFolder(const std::string& folder, TImageList& images,
                                                 std::vector<std::string>& notes) {
-  files_ = ListPlugins(UpdatePath(folder, ""), notes);
+  std::vector<std::string> paths = ListPlugins(UpdatePath(folder, ""), notes);
+  files_.clear();
   std::vector<PluginEntry> entries;
-  if (files_.empty()) return entries;
+  if (paths.empty()) return entries;
   images.Clear();
-  for (size_t i = 0; i < files_.size(); ++i) {
+  for (const std::string& path : paths) {
     PluginEntry entry;
-    entry.path = files_[i];
+    entry.path = path;
     entry.kind = static_cast<char>(std::toupper(static_cast<unsigned char>(entry.path.back())));
-    entry.tag = static_cast<int>(i);
     PluginHandle handle = OpenPlugin(entry.path);
     entry.caption = GetPlgCaption(handle.get());
-    if (std::unique_ptr<TBitmap> icon = GetPlgBitmap(handle.get()))
-      entry.imageIndex = images.AddMasked(*icon, icon->TransparentColor());
+    std::string iconFault;
+    std::unique_ptr<TBitmap> icon = GetPlgBitmap(handle.get(), iconFault);
+    if (!iconFault.empty()) {
+      notes.push_back("Plug-in skipped: " + path + ": " + iconFault);
+      continue;
+    }
+    if (icon) entry.imageIndex = images.AddMasked(*icon, icon->TransparentColor());
     entry.hint = GetPlgHint(handle.get());
     ClosePlugin(handle);
+    entry.tag = static_cast<int>(files_.size());
+    files_.push_back(path);
     entries.push_back(std::move(entry));
   }
   return entries;
@@ -93,9 +110,17 @@ std::vector<PluginEntry> PluginHost::ReadFolder(const std::string& folder, TImag
 
 bool PluginHost::Run(int tag, ITrack* track, TWaveScale& timeline,
                      const std::function<void()>& stopSelection) {
-  if (!track || tag < 0 || tag >= static_cast<int>(files_.size())) return false;
+  if (running_ || !track || tag < 0 || tag >= static_cast<int>(files_.size())) return false;
+  // A nested run would free the buffer the running plug-in writes into and take the track's
+  // clip from it.
+  const ScopedValue<bool> running(running_, true);
+  if (OnRunning) OnRunning(true);
+  const ScopeGuard unblock([this] {
+    if (OnRunning) OnRunning(false);
+  });
   if (stopSelection) stopSelection();
-  const std::string& path = files_[static_cast<size_t>(tag)];
+  const std::string path = files_[static_cast<size_t>(tag)];
+  const int selectionStart = timeline.SelStart(), selectionStop = timeline.SelStop();
 
   // The plug-in never sees audio of an earlier run, even when the copy takes nothing.
   editclip_.Empty();
@@ -130,10 +155,12 @@ bool PluginHost::Run(int tag, ITrack* track, TWaveScale& timeline,
   }
   // A plug-in that failed may have left its audition running.
   if (!failure.empty()) editclip_.stop();
-  double selectionStart = static_cast<double>(timeline.SelStart()) / timeline.resolution();
-  track->setMMPos(selectionStart);
+  // Timers went on during the run; the paste goes where the copy came from.
+  timeline.SetSelStart(selectionStart);
+  timeline.SetSelStop(selectionStop);
+  track->setMMPos(static_cast<double>(selectionStart) / timeline.resolution());
   ClosePlugin(handle);
-  timeline.SetPos(timeline.SelStart());
+  timeline.SetPos(selectionStart);
   if (success) track->Paste(&timeline);
   if (!failure.empty() && OnFailure)
     OnFailure("Plug-in " + std::filesystem::path(path).filename().string() + " " + failure);
@@ -145,6 +172,8 @@ intptr_t PluginHost::Command(int32_t cmd, intptr_t p1, intptr_t p2) {
     case SV_CMD_PLAY: editclip_.Play(); return 0;
     case SV_CMD_STOP: editclip_.stop(); return 0;
     case SV_CMD_SET_POSITION:
+      // Positions within the buffer's reach are clamped to it; others are a plug-in's fault.
+      if (p1 < 0 || p1 > INT32_MAX) return -1;
       if (TAudioStream* audition = editclip_.Audition()) audition->SetPosition(p1);
       return 0;
     case SV_CMD_GET_FRAME: {

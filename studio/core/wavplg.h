@@ -24,7 +24,10 @@ void ClosePlugin(PluginHandle& handle);
 std::string GetPlgCaption(const PluginLibrary* handle);
 std::string GetPlgHint(const PluginLibrary* handle);
 // The menu icon of export 1, transparent in its bottom-left pixel's colour; null without one.
-std::unique_ptr<TBitmap> GetPlgBitmap(const PluginLibrary* handle);
+// An icon whose sizes do not fit the block that holds it, or exceed kMaxIconSide, is freed
+// unread: null, and why says what is wrong with it.
+std::unique_ptr<TBitmap> GetPlgBitmap(const PluginLibrary* handle, std::string& why);
+inline constexpr int32_t kMaxIconSide = 256;
 // InitPlugin (0, the record), then DoPlugin; false for a null handle or a missing export 6 or 7.
 bool ExecutePlugin(const PluginLibrary* handle);
 

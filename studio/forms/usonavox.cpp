@@ -303,6 +303,8 @@ TSonavox::TSonavox(TComponent* owner, SoundSystem& sound) : TForm(owner), sound_
   studio_->SetPeakDisplay(&ports_->meter);
   plugins_ = std::make_unique<PluginHost>(*editclip, *murvane);
   plugins_->OnFailure = [this](const std::string& message) { pnhint->SetPanelText(0, " " + message); };
+  // The window takes no input while a plug-in runs: its dialog lets events through.
+  plugins_->OnRunning = [this](bool running) { SetEnabled(!running); };
   editing_ = std::make_unique<EditCommands>(*studio_, ports_->timeline, static_cast<IEditView&>(*this));
   wsc->OnChange = [this](TObject* sender, int column, int kind) { wscChange(sender, column, kind); };
   studio_->Commands().playSel = [this](bool on) { PlaySel(on); };
@@ -1068,6 +1070,7 @@ void TSonavox::FormDestroy() {
 }
 
 void TSonavox::ApplicationEvents1Message(uint16_t key, bool& handled) {
+  if (plugins_ && plugins_->Running()) return;
   const KeyAction action = MapStudioKey(key);
   if (action == KeyAction::None) return;
   handled = true;

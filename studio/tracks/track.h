@@ -16,7 +16,7 @@ class TImageList;
 class TLabel;
 class TMButtonDesigner;
 class TMZPanel;
-class TMemoryStream;
+class TStream;
 class TMenuItem;
 class TPopupMenu;
 class TTimer;
@@ -212,7 +212,7 @@ public:
   bool isRecording = false;
   int64_t undoStart = -1;
   int64_t undoLen = -1;
-  std::unique_ptr<TMemoryStream> undoStream;
+  std::unique_ptr<TStream> undoStream;
   bool hasUndo = false;
   int lastCol = 0;
 

@@ -413,15 +413,23 @@ Twtrack::ByteRange Twtrack::SelectionBytes() {
   return range;
 }
 
+// The undo copy goes to an unnamed file beside the audio: in memory, a long selection would
+// double what an edit holds. In memory only where no file can be made there.
+std::unique_ptr<TStream> Twtrack::UndoStore(const std::string& audioFile) {
+  try {
+    return std::make_unique<TTempFileStream>(std::filesystem::path(audioFile).parent_path().string());
+  } catch (const EFCreateError&) {
+    return std::make_unique<TMemoryStream>();
+  }
+}
+
 void Twtrack::SaveUndo(int64_t start, int64_t length, int64_t size) {
   DiscardUndo();
   undoStart = start;
   undoLen = std::max<int64_t>(length, 0);
   undoSize = size;
   if (undoLen > 0) {
-    auto saved = std::make_unique<TMemoryStream>();
-    saved->SetSize(undoLen);
-    saved->SetPosition(0);
+    std::unique_ptr<TStream> saved = UndoStore(APLayer->Filename);
     Wave().SetPosition(start);
     saved->CopyFrom(Wave(), undoLen);
     undoStream = std::move(saved);

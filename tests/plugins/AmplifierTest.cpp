@@ -5,6 +5,9 @@
 
 #include "library/MZDesign.h"
 #include "library/cpot.h"
+#include "library/objDlg.h"
+#include "platform/system/PluginLibrary.h"
+#include "platform/ui/Application.h"
 #include "platform/core/IniFile.h"
 #include "plugins/svamplifier/amplform.h"
 #include "tests/plugins/TestHost.h"
@@ -95,6 +98,46 @@ TEST(Amplifier, OkWritesBackAndCancelDoesNotBothStopTheAuditionAndKeepTheSetting
     EXPECT_EQ(host.commands[host.commands.size() - 2].cmd, SV_CMD_STOP);
     EXPECT_TRUE(TIniFile(dir.file("svamplifier.ini")).SectionExists("DEFAULT"));
   }
+}
+
+// The amplifier loaded into a program in skin design mode: a click on its skinned button selects
+// it in the program's dialog rather than firing it; once the library is unloaded, the dialog
+// holds nothing of it.
+TEST(Amplifier, LoadedAndUnloadedInDesignMode) {
+  ASSERT_TRUE(StartSkinDesignMode("designing"));
+  TempDir dir;
+  TestHost host(Constant(100, 1000, -1000));
+  bool selected = false;
+  QTimer clicker;
+  QObject::connect(&clicker, &QTimer::timeout, [&] {
+    TMZPanel* panel = MZObjDlg->DesignedPanel();
+    auto* window = panel ? dynamic_cast<TForm*>(panel->Owner()) : nullptr;
+    if (!window || !window->Visible()) return;
+    clicker.stop();
+    for (int i = 0; i < panel->ControlCount() && !selected; ++i)
+      if (auto* button = dynamic_cast<TAlphaButton*>(panel->Controls(i))) {
+        button->DeliverMouseDown(mbLeft, ssLeft, 2, 2);
+        button->DeliverMouseUp(mbLeft, 0, 2, 2);
+        selected = MZObjDlg->SelectedControl() == button && window->Visible();
+      }
+    window->SetModalResult(mrCancel);
+  });
+  clicker.start(5);
+  {
+    PluginLibrary library(BuiltPlugin("svamplifier.sv1"));
+    ASSERT_TRUE(library.Loaded());
+    auto init = reinterpret_cast<SvInitPluginFn>(library.Export(6));
+    auto run = reinterpret_cast<SvDoPluginFn>(library.Export(7));
+    init(0, host.Funcs());
+    EXPECT_EQ(run(), 0);
+  }
+  EXPECT_TRUE(selected) << "no skinned button of the amplifier was selected";
+  EXPECT_FALSE(PluginLibrary::IsLoaded(BuiltPlugin("svamplifier.sv1")));
+  EXPECT_EQ(MZObjDlg->DesignedPanel(), nullptr);
+  EXPECT_EQ(MZObjDlg->SelectedControl(), nullptr);
+  EXPECT_EQ(MZObjDlg->ScB->Parent(), MZObjDlg->Panel1);
+  if (Application) Application->ProcessMessages();
+  delete MZObjDlg;
 }
 
 TEST(Amplifier, PresetsGoToTheUsersFolderWhereTheProgramsCannotBeWritten) {

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <filesystem>
+#include <grp.h>
+#include <pwd.h>
+#include <unistd.h>
+#include <optional>
 
 #include "audio/Wave.h"
 #include "audio/WaveScale.h"
@@ -39,6 +44,7 @@ struct PluginFolder {
 struct CopyingTrack : FakeTrack {
   std::vector<uint8_t> frames;
   std::vector<std::vector<uint8_t>> pasted;
+  std::vector<std::pair<int, int>> pastedOver;  // the selection each paste was given
   bool hasFile = true;
   void Copy(TWaveScale*) override {
     if (!hasFile) return;
@@ -48,9 +54,10 @@ struct CopyingTrack : FakeTrack {
     MakePCMWaveFormatEx(format, 44100, 16, 2);
     clip->Copy(&format, source, 0, source.GetSize(), 1.0);
   }
-  void Paste(TWaveScale*) override {
+  void Paste(TWaveScale* scale) override {
     auto* data = static_cast<uint8_t*>(clip->Buffer().Memory());
     pasted.emplace_back(data, data + clip->Buffer().GetSize());
+    pastedOver.emplace_back(scale->SelStart(), scale->SelStop());
   }
 };
 
@@ -105,18 +112,84 @@ TEST(PluginHost, FolderGivesOneEntryPerFileWithItsKindTextsAndIcon) {
   EXPECT_TRUE(notes.empty());
 }
 
-TEST(PluginHost, FilesOtherUsersCanWriteAreSkippedWithANote) {
-  PluginFolder plugins({{Fixture("fixture_ok"), "a.sv1"}, {Fixture("fixture_ok"), "b.sv1"}});
-  fs::permissions(plugins.folder + "/b.sv1", fs::perms::others_write, fs::perm_options::add);
-  HostRig rig;
-  std::vector<std::string> notes;
-  std::vector<PluginEntry> entries = rig.host.ReadFolder(plugins.folder, rig.images, notes);
-  ASSERT_EQ(entries.size(), 1u);
-  ASSERT_EQ(notes.size(), 1u);
-  EXPECT_NE(notes[0].find("b.sv1"), std::string::npos);
+// A group that holds some user other than this one; none on a machine without such a group.
+std::optional<gid_t> SharedGroup() {
+  const passwd* me = getpwuid(geteuid());
+  std::optional<gid_t> found;
+  setgrent();
+  while (const group* entry = getgrent())
+    for (char** member = entry->gr_mem; *member && !found; ++member)
+      if (!me || std::string(*member) != me->pw_name) found = entry->gr_gid;
+  endgrent();
+  return found;
+}
 
-  fs::permissions(plugins.folder, fs::perms::group_write, fs::perm_options::add);
-  EXPECT_TRUE(rig.host.ReadFolder(plugins.folder, rig.images, notes).empty());
+// Writable by others is refused; by the group only when the group is not the owner's private
+// one (umask 002 with user-private groups makes the build's own folder group-writable).
+TEST(PluginHost, FilesOtherUsersCanWriteAreSkippedWithANote) {
+  struct Row {
+    const char* what;
+    bool folder;
+    fs::perms added;
+    bool sharedGroup;
+    bool loaded;
+  };
+  const Row rows[] = {{"file writable by others", false, fs::perms::others_write, false, false},
+                      {"folder writable by others", true, fs::perms::others_write, false, false},
+                      {"file writable by the owner's group", false, fs::perms::group_write, false, true},
+                      {"folder writable by the owner's group", true, fs::perms::group_write, false, true},
+                      {"file writable by a shared group", false, fs::perms::group_write, true, false},
+                      {"folder writable by a shared group", true, fs::perms::group_write, true, false}};
+  const passwd* me = getpwuid(geteuid());
+  const group* own = me ? getgrgid(me->pw_gid) : nullptr;
+  const bool privateGroup = own && std::string(own->gr_name) == me->pw_name && !own->gr_mem[0];
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    PluginFolder plugins({{Fixture("fixture_ok"), "a.sv1"}, {Fixture("fixture_ok"), "b.sv1"}});
+    const std::string node = row.folder ? plugins.folder : plugins.folder + "/b.sv1";
+    if (row.sharedGroup) {
+      std::optional<gid_t> shared = SharedGroup();
+      if (!shared || chown(node.c_str(), static_cast<uid_t>(-1), *shared) != 0)
+        continue;  // no such group here
+    } else if (row.added == fs::perms::group_write && !privateGroup) {
+      continue;  // this user has no private group
+    }
+    fs::permissions(node, row.added, fs::perm_options::add);
+    HostRig rig;
+    std::vector<std::string> notes;
+    std::vector<PluginEntry> entries = rig.host.ReadFolder(plugins.folder, rig.images, notes);
+    const size_t expected = row.loaded ? 2 : row.folder ? 0 : 1;
+    EXPECT_EQ(entries.size(), expected);
+    EXPECT_EQ(notes.size(), row.loaded ? 0u : row.folder ? 2u : 1u);
+    if (!row.loaded && !notes.empty()) {
+      EXPECT_NE(notes[0].find(row.folder ? "plugins" : "b.sv1"), std::string::npos);
+    }
+  }
+}
+
+// An icon whose header claims more than its block holds, or more than an icon's size, is never
+// read: its plug-in is left out with a note and the next one keeps its place.
+TEST(PluginHost, APluginWhoseIconDoesNotFitItsBlockIsSkippedWithANote) {
+  const char* const claims[] = {"16 16 64",  // the stride in bytes rather than pixels
+                                "16 17 16",         "17 16 17",  "1073741824 1 1073741824",
+                                "16 1073741824 16", "16 16 -16", "16 16 15",
+                                "0 16 16",          "-16 16 16", "16 16 2147483647"};
+  for (const char* claim : claims) {
+    SCOPED_TRACE(claim);
+    PluginFolder plugins({{Fixture("fixture_ok"), "a.sv1"}, {Fixture("fixture_noicon"), "b.sv2"}});
+    HostRig rig;
+    std::vector<std::string> notes;
+    setenv("FIXTURE_ICON", claim, 1);
+    std::vector<PluginEntry> entries = rig.host.ReadFolder(plugins.folder, rig.images, notes);
+    unsetenv("FIXTURE_ICON");
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].caption, "NoIcon");
+    EXPECT_EQ(entries[0].tag, 0);
+    EXPECT_EQ(rig.host.Files(), std::vector<std::string>{entries[0].path});
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_NE(notes[0].find("a.sv1"), std::string::npos);
+    EXPECT_FALSE(PluginLibrary::IsLoaded(plugins.folder + "/a.sv1"));
+  }
 }
 
 struct RunCase {
@@ -148,7 +221,7 @@ TEST(PluginHost, RunWritesBackOnlyOnSuccessAndAlwaysRestoresTheTrack) {
     EXPECT_EQ(result, c.written);
     ASSERT_EQ(track.pasted.size(), c.written ? 1u : 0u);
     if (c.written) {
-      EXPECT_EQ(Samples(track.pasted[0]), (std::vector<std::pair<int, int>>{{-2, -3}, {-4, -5}}));
+      EXPECT_EQ(Samples(track.pasted[0]), (std::vector<std::pair<int, int>>{{-2, -3}, {-4, -5}, {-6, -7}}));
     }
     EXPECT_EQ(rig.failures.size(), c.failureReported ? 1u : 0u);
     EXPECT_EQ(track.clip, &rig.murvane);
@@ -156,6 +229,44 @@ TEST(PluginHost, RunWritesBackOnlyOnSuccessAndAlwaysRestoresTheTrack) {
     EXPECT_DOUBLE_EQ(track.moves.back(), 0.5);
     EXPECT_FALSE(PluginLibrary::IsLoaded(plugins.folder + "/x.sv2"));
   }
+}
+
+// A plug-in lets the host's events through before its dialog is modal. A click on a plug-in
+// then must not start a second run, which would free the buffer the first one writes into (the
+// address sanitizer's heap-use-after-free) and hand the track the clipboard's clip; the window
+// takes no input meanwhile, and the paste goes over the selection the run started with.
+TEST(PluginHost, NoRunStartsInsideAnotherAndThePasteGoesWhereTheCopyCameFrom) {
+  PluginFolder plugins({{Fixture("fixture_pump"), "p.sv2"}});
+  HostRig rig;
+  std::vector<std::string> notes;
+  rig.host.ReadFolder(plugins.folder, rig.images, notes);
+  std::vector<bool> running;
+  rig.host.OnRunning = [&](bool on) { running.push_back(on); };
+  rig.scale.SetSelStart(10);
+  rig.scale.SetSelStop(19);
+  CopyingTrack track, other;
+  track.frames = Frames({{1, 2}, {3, 4}, {5, 6}});
+  other.frames = Frames({{7, 7}});
+  std::optional<bool> nested;
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(),
+      [&] {
+        EXPECT_EQ(running, std::vector<bool>{true}) << "the window refuses input";
+        nested = rig.host.Run(0, &other, rig.scale, nullptr);
+        rig.scale.SetSelStart(30);
+        rig.scale.SetSelStop(40);
+      },
+      Qt::QueuedConnection);
+  EXPECT_TRUE(rig.host.Run(0, &track, rig.scale, nullptr));
+  ASSERT_TRUE(nested.has_value()) << "the plug-in let no event through";
+  EXPECT_FALSE(*nested);
+  EXPECT_TRUE(other.moves.empty());
+  EXPECT_EQ(other.clip, nullptr);
+  ASSERT_EQ(track.pasted.size(), 1u);
+  EXPECT_EQ(Samples(track.pasted[0]), (std::vector<std::pair<int, int>>{{-2, -3}, {-4, -5}, {-6, -7}}));
+  EXPECT_EQ(track.pastedOver[0], (std::pair{10, 19}));
+  EXPECT_EQ(track.clip, &rig.murvane);
+  EXPECT_EQ(running, (std::vector<bool>{true, false}));
 }
 
 TEST(PluginHost, WithoutACurrentTrackNothingRuns) {
@@ -179,7 +290,7 @@ TEST(PluginHost, AFailedCopyLeavesTheBufferEmpty) {
   track.frames = Frames({{1000, 1000}, {1000, 1000}, {1000, 1000}, {1000, 1000}, {1000, 1000}});
   EXPECT_TRUE(rig.host.Run(0, &track, rig.scale, nullptr));
   EXPECT_EQ(Samples(track.pasted[0]),
-            (std::vector<std::pair<int, int>>{{1000, 1000}, {562, 562}, {250, 250}, {62, 62}}));
+            (std::vector<std::pair<int, int>>{{1000, 1000}, {640, 640}, {360, 360}, {160, 160}, {40, 40}}));
   track.hasFile = false;
   EXPECT_FALSE(rig.host.Run(0, &track, rig.scale, nullptr)) << "fade-out refuses an empty buffer";
   EXPECT_EQ(rig.editclip.Buffer().GetSize(), 0);
@@ -210,6 +321,8 @@ TEST(PluginHost, CommandsActOnTheEditBufferWithinItsBounds) {
   }
   EXPECT_EQ(buffer.GetSize(), 12);
   EXPECT_EQ(rig.host.Command(SV_CMD_SET_POSITION, 6, 0), 0);
+  for (intptr_t refused : {intptr_t{-4}, intptr_t{INT32_MAX} + 1, intptr_t{1} << 40})
+    EXPECT_EQ(rig.host.Command(SV_CMD_SET_POSITION, refused, 0), -1);
   for (int32_t unknown : {0, 1, 256, 516, 1000}) EXPECT_EQ(rig.host.Command(unknown, 1, 2), 0);
 
   char name[32] = "unchanged";
@@ -217,6 +330,32 @@ TEST(PluginHost, CommandsActOnTheEditBufferWithinItsBounds) {
   EXPECT_STREQ(name, "unchanged");
   PluginHost::getstr(name, sizeof name, 1);
   EXPECT_STREQ(name, "Bramblet ver.1.0.0.1");
+  EditStream = nullptr;
+}
+
+// A position the stream cannot take is refused and leaves the position where it was, so
+// that the next write does not land on the selection's start; nothing is thrown at the plug-in.
+TEST(PluginHost, TheStreamRefusesPositionsOutsideTheBuffer) {
+  TMemoryStream buffer;
+  std::vector<uint8_t> frames = Frames({{1, 1}, {2, 2}, {3, 3}});
+  buffer.Write(frames.data(), static_cast<int32_t>(frames.size()));
+  EditStream = &buffer;
+  SvStream* stream = getstream(1);
+  ASSERT_EQ(stream->setPosition(stream, 8), 8);
+  for (int64_t refused :
+       {int64_t{-1}, int64_t{-4}, int64_t{13}, int64_t{1} << 31, int64_t{1} << 40, INT64_MIN}) {
+    SCOPED_TRACE(refused);
+    EXPECT_EQ(stream->setPosition(stream, refused), -1);
+    EXPECT_EQ(stream->getPosition(stream), 8);
+  }
+  const uint8_t nine[4] = {9, 0, 9, 0};
+  EXPECT_EQ(stream->write(stream, nine, int64_t{1} << 40), 4) << "a write stops at the buffer's end";
+  EXPECT_EQ(Samples(std::vector<uint8_t>(static_cast<uint8_t*>(buffer.Memory()),
+                                         static_cast<uint8_t*>(buffer.Memory()) + 12)),
+            (std::vector<std::pair<int, int>>{{1, 1}, {2, 2}, {9, 9}}));
+  EXPECT_EQ(stream->setPosition(stream, 12), 12) << "the end itself is a position";
+  EXPECT_EQ(stream->read(stream, nullptr, 4), 0);
+  EXPECT_EQ(stream->write(stream, nine, -1), 0);
   EditStream = nullptr;
 }
 

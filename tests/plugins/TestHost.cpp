@@ -10,7 +10,7 @@ namespace {
 TestHost* current = nullptr;
 
 int64_t GetPosition(SvStream*) { return current->position; }
-void SetPosition(SvStream*, int64_t position) { current->position = position; }
+int64_t SetPosition(SvStream*, int64_t position) { return current->position = position; }
 int64_t GetSize(SvStream*) { return static_cast<int64_t>(current->buffer.size()); }
 int64_t Read(SvStream*, void* to, int64_t count) {
   int64_t n = std::clamp<int64_t>(static_cast<int64_t>(current->buffer.size()) - current->position, 0, count);
