@@ -143,7 +143,7 @@ void TWinControl::InsertControl(TControl* control) {
     win->widget_->setGeometry(win->Left(), win->Top(), win->Width(), win->Height());
     win->ApplyWidgetVisibility();
   }
-  if (control->Align() != alNone) Realign();
+  if (control->ShapesParent()) Realign();
   control->Invalidate();
 }
 
@@ -159,7 +159,7 @@ void TWinControl::RemoveControl(TControl* control) {
     win->widget_->hide();
     win->widget_->setParent(nullptr);
   }
-  if (control->Align() != alNone) Realign();
+  if (control->Align() != alNone || autoSize_) Realign();
 }
 
 void TWinControl::SetZOrder(TControl* control, bool top) {
@@ -268,9 +268,36 @@ void TWinControl::Loaded() {
 
 void TWinControl::Realign() { AlignControls(); }
 
+void TWinControl::SetAutoSize(bool autoSize) {
+  if (autoSize == autoSize_) return;
+  autoSize_ = autoSize;
+  Realign();
+}
+
 void TWinControl::AlignControls() {
   // Placing a child asks for a new layout; the one under way covers it.
   if (IsLoading() || aligning_) return;
+  PlaceAlignedChildren();
+  // A new size lays the children out again, which ends where the size no longer changes.
+  if (autoSize_) FitToChildren();
+}
+
+void TWinControl::FitToChildren() {
+  int right = 0, bottom = 0;
+  bool any = false;
+  for (TControl* c : controls_) {
+    if (!c->Visible()) continue;
+    any = true;
+    right = std::max(right, c->Left() + c->Width());
+    bottom = std::max(bottom, c->Top() + c->Height());
+  }
+  if (!any) return;
+  const bool fitWidth = Align() == alNone || Align() == alCustom || Align() == alLeft || Align() == alRight;
+  const bool fitHeight = Align() == alNone || Align() == alCustom || Align() == alTop || Align() == alBottom;
+  SetBounds(Left(), Top(), fitWidth ? right : Width(), fitHeight ? bottom : Height());
+}
+
+void TWinControl::PlaceAlignedChildren() {
   const ScopedValue busy(aligning_, true);
   TRect rest = ClientRect();
   auto aligned = [&](TAlign align) {
@@ -307,6 +334,12 @@ void TWinControl::AlignControls() {
   }
   for (TControl* c : aligned(alClient))
     c->SetBounds(rest.Left, rest.Top, std::max(0, rest.Width()), std::max(0, rest.Height()));
+  if (!OnAlignPosition) return;
+  for (TControl* c : aligned(alCustom)) {
+    TRect bounds = c->BoundsRect();
+    OnAlignPosition(this, c, bounds);
+    c->SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
+  }
 }
 
 void TWinControl::Invalidate() { InvalidateRect(ClientRect()); }
