@@ -8,6 +8,7 @@
 
 #include "platform/core/ScopeGuard.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Cursors.h"
 #include "platform/ui/GraphicControl.h"
 #include "platform/ui/Keyboard.h"
 
@@ -89,29 +90,6 @@ TMouseButton ButtonFromQt(Qt::MouseButton button) {
   return mbLeft;
 }
 
-Qt::CursorShape CursorShape(TCursor cursor) {
-  switch (cursor) {
-    case crNone: return Qt::BlankCursor;
-    case crCross: return Qt::CrossCursor;
-    case crIBeam: return Qt::IBeamCursor;
-    case crSizeNESW: return Qt::SizeBDiagCursor;
-    case crSizeNS:
-    case crVSplit: return Qt::SizeVerCursor;
-    case crSizeNWSE: return Qt::SizeFDiagCursor;
-    case crSizeWE:
-    case crHSplit: return Qt::SizeHorCursor;
-    case crUpArrow: return Qt::UpArrowCursor;
-    case crHourGlass: return Qt::WaitCursor;
-    case crDrag: return Qt::DragMoveCursor;
-    case crNoDrop:
-    case crNo: return Qt::ForbiddenCursor;
-    case crAppStart: return Qt::BusyCursor;
-    case crHelp: return Qt::WhatsThisCursor;
-    case crHandPoint: return Qt::PointingHandCursor;
-    case crSizeAll: return Qt::SizeAllCursor;
-    default: return Qt::ArrowCursor;
-  }
-}
 }  // namespace
 
 TWinControl::TWinControl(TComponent* owner) : TControl(owner), widget_(new ControlWidget(this)) {
