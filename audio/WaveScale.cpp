@@ -222,6 +222,13 @@ std::string ScaleTimeText(double seconds) {
   return text;
 }
 
+std::string ScaleMinutesText(const std::string& timeText) { return timeText.substr(0, timeText.find(' ')); }
+
+std::string ScaleHundredthsText(const std::string& timeText) {
+  const size_t blank = timeText.find(' ');
+  return blank == std::string::npos ? std::string() : timeText.substr(blank + 1, 2);
+}
+
 // ---- The XOR helpers ----
 
 void DrawFrm(TCanvas& canvas, const TRect& rect, TColor color) {
@@ -335,8 +342,8 @@ void TWaveScale::ApplyPendingMove() {
 void TWaveScale::ShowTime() {
   if (!tdisplay_) return;
   std::string text = ltimestr();
-  if (mmdisplay_) mmdisplay_->SetCaption(text.substr(6, 2));
-  std::string minutes = text.substr(0, 5);
+  if (mmdisplay_) mmdisplay_->SetCaption(ScaleHundredthsText(text));
+  std::string minutes = ScaleMinutesText(text);
   if (minutes == lastTime_) return;
   lastTime_ = minutes;
   tdisplay_->SetCaption(minutes);
@@ -612,7 +619,7 @@ int TWaveScale::DrawItem(int a) {
   if (a % resolution_ == 0) {
     TColor line = clMark2();
     if (a % 50 == 0) {
-      std::string text = ScaleTimeText(static_cast<double>(a) / resolution_).substr(0, 5);
+      std::string text = ScaleMinutesText(ScaleTimeText(static_cast<double>(a) / resolution_));
       DrawStr(x - canvas.TextWidth(text), 4, text, 0);
       line = clMark3();
     }
@@ -670,7 +677,7 @@ void TWaveScale::RepaintColumns(int first, int last) {
 }
 
 // A label is narrower than the columns of a second.
-int TWaveScale::LabelReach() { return resolution_ + Canvas().TextWidth("00:00 ") / DrawStep() + 1; }
+int TWaveScale::LabelReach() { return resolution_ + Canvas().TextWidth("000:00 ") / DrawStep() + 1; }
 
 // The columns' backgrounds cut into the labels that reach over them from their neighbours,
 // and took the second marks: these are drawn again, as far as a whole paint draws them (from
@@ -683,7 +690,7 @@ void TWaveScale::RedrawCrossingLabels(int first, int last) {
   for (int a = from; a <= to && X(a) <= ClientWidth() + DrawStep(); ++a) {
     if (a % resolution_ != 0) continue;
     if (a % 50 == 0 && (a < first || a > last)) {
-      const std::string text = ScaleTimeText(static_cast<double>(a) / resolution_).substr(0, 5);
+      const std::string text = ScaleMinutesText(ScaleTimeText(static_cast<double>(a) / resolution_));
       DrawStr(X(a) - canvas.TextWidth(text), 4, text, 0);
     }
     // The lines are XOR: only those the repaint wiped are drawn again.

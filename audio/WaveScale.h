@@ -83,9 +83,13 @@ private:
   bool locked_ = false;
 };
 
-// "nn:ss zzz": minutes (wrapping after 59), seconds and milliseconds rounded from the seconds
-// given; a negative time shows as its absolute value.
+// "nn:ss zzz": total minutes (three digits from 100 on), seconds and milliseconds rounded from
+// the seconds given; a negative time shows as its absolute value.
 std::string ScaleTimeText(double seconds);
+// The parts of a ScaleTimeText that the displays and the ruler show: minutes and seconds, all
+// the minutes' digits, and the hundredths.
+std::string ScaleMinutesText(const std::string& timeText);
+std::string ScaleHundredthsText(const std::string& timeText);
 
 class TWaveScale;
 // md: 1 press, 2 drag or notified cursor move, 3 release and after each keyboard move,

@@ -85,8 +85,12 @@ void TMZPanel::Paint() {
   TCanvas& canvas = Canvas();
   if (!isBitmap()) {
     auto* parent = dynamic_cast<TPanel*>(Parent());
-    if (parent && !dynamic_cast<TMZPanel*>(parent))
+    if (parent && !dynamic_cast<TMZPanel*>(parent)) {
+      // A parent this panel covers gets no paint of its own: its picture is brought up to
+      // date here, or the copy would show a buffer nothing has drawn into.
+      parent->Update();
       canvas.CopyRect(ClientRect(), parent->Canvas(), BoundsRect());
+    }
     return;
   }
   const int w = bitmap_->Width();

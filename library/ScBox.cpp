@@ -5,6 +5,7 @@
 
 #include "library/Unit2l.h"
 #include "platform/core/Numbers.h"
+#include "platform/ui/Cursors.h"
 #include "platform/ui/WinControl.h"
 
 namespace {
@@ -144,11 +145,17 @@ void tScPoint::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
 }
 
 void tScPoint::MouseMove(TShiftState shift, int x, int y) {
-  if (!Visible() || drag_ <= 0 || !(shift & ssLeft)) return;
+  if (!Visible()) return;
+  // Whatever another part of the program showed over its windows gives way to the controls'
+  // own cursors while a point is under the mouse.
+  SetScreenCursor(crDefault);
+  if (drag_ <= 0 || !(shift & ssLeft)) return;
   Paint();
   TPoint centre = getPos();
   pos_ = {centre.X + x - ofs_.X, centre.Y + y - ofs_.Y};
-  // Without a mapping the point follows the mouse unsnapped.
+  // The grid is the mapping's (its spacing in world units and its zoom): without a mapping
+  // there is none, and the point follows the mouse unsnapped, as the world conversions of
+  // getRPos and SetRPos are skipped without one.
   if (TScr* scr = GetScr()) pos_ = {scr->SnaplX(pos_.X), scr->Snaply(pos_.Y)};
   TPoint mouse{pos_.X - centre.X + ofs_.X, pos_.Y - centre.Y + ofs_.Y};
   for (tScPoint* handle : {aux1_, aux2_})

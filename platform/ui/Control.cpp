@@ -27,8 +27,10 @@ void TControl::SetBounds(int left, int top, int width, int height) {
   left_ = left, top_ = top, width_ = width, height_ = height;
   BoundsChanged(old);
   if (resized && !IsLoading()) Resize();
-  if (align_ != alNone) RequestAlign();
+  if (ShapesParent()) RequestAlign();
 }
+
+bool TControl::ShapesParent() const { return align_ != alNone || (parent_ && parent_->AutoSize()); }
 
 void TControl::BoundsChanged(const TRect& old) {
   if (parent_ && visible_) {
@@ -63,7 +65,7 @@ void TControl::SetVisible(bool visible) {
   if (visible == visible_) return;
   visible_ = visible;
   VisibleChanged();
-  if (align_ != alNone) RequestAlign();
+  if (ShapesParent()) RequestAlign();
 }
 
 void TControl::VisibleChanged() {

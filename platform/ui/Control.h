@@ -14,7 +14,9 @@ class TWinControl;
 
 // alTop and alBottom take the full width of what is left of the parent, alLeft and alRight
 // the full height, in that order (tops, bottoms, lefts, rights); alClient takes the rest.
-enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+// alCustom is placed by the parent's OnAlignPosition, after the others; without one it stays
+// where it is.
+enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
 
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 
@@ -148,6 +150,9 @@ protected:
   virtual void CaptionChanged() { Invalidate(); }
   // Asks the parent to lay out its aligned children again.
   void RequestAlign();
+  // Whether this control's place or size lays out its parent: it is aligned, or the parent
+  // fits its size to its children.
+  bool ShapesParent() const;
 
 private:
   friend class TWinControl;

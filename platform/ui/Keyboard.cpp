@@ -84,8 +84,8 @@ constexpr KeyPair kKeypadKeys[] = {
     {Qt::Key_Period, VK_DECIMAL},    {Qt::Key_Comma, VK_DECIMAL}, {Qt::Key_Slash, VK_DIVIDE},
 };
 
-// X11 key codes (evdev + 8) of the main block, for keys whose character belongs to another
-// layout: the digit row, the letter rows and the punctuation beside them.
+// X11 key codes (evdev + 8) of the main block: the digit row, the letter rows and the
+// punctuation beside them, each with the code of its key on a US layout.
 constexpr std::pair<quint32, uint16_t> kPositions[] = {
     {10, '1'},      {11, '2'}, {12, '3'},          {13, '4'},           {14, '5'},          {15, '6'},
     {16, '7'},      {17, '8'}, {18, '9'},          {19, '0'},           {20, VK_OEM_MINUS}, {21, VK_OEM_PLUS},
@@ -104,6 +104,12 @@ uint16_t Find(const Table& table, int qtKey) {
   return 0;
 }
 
+uint16_t FindPosition(quint32 nativeScanCode) {
+  for (const auto& [code, vk] : kPositions)
+    if (code == nativeScanCode) return vk;
+  return 0;
+}
+
 }  // namespace
 
 uint16_t VirtualKeyFromQt(int qtKey, Qt::KeyboardModifiers modifiers, quint32 nativeScanCode) {
@@ -111,13 +117,13 @@ uint16_t VirtualKeyFromQt(int qtKey, Qt::KeyboardModifiers modifiers, quint32 na
   if (keypad && qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return VK_NUMPAD0 + (qtKey - Qt::Key_0);
   if (keypad)
     if (uint16_t vk = Find(kKeypadKeys, qtKey)) return vk;
+  // The key's place before its character: another layout types other characters there (a
+  // Czech one "+" on the US "1", "=" on the US "-"), and the programs' keys mean places.
+  if (uint16_t vk = FindPosition(nativeScanCode)) return vk;
   if ((qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) || (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z))
     return static_cast<uint16_t>(qtKey);  // Qt's codes for these are their ASCII characters
   if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) return VK_F1 + (qtKey - Qt::Key_F1);
-  if (uint16_t vk = Find(kSpecialKeys, qtKey)) return vk;
-  for (const auto& [code, vk] : kPositions)
-    if (code == nativeScanCode) return vk;
-  return 0;
+  return Find(kSpecialKeys, qtKey);
 }
 
 TShiftState ShiftFromQt(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons) {

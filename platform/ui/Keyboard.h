@@ -19,11 +19,12 @@ constexpr uint16_t VK_LBUTTON = 0x01, VK_RBUTTON = 0x02, VK_CANCEL = 0x03, VK_MB
 // Digits and letters are their upper-case characters: '0'..'9', 'A'..'Z'; keypad digits are
 // VK_NUMPAD0 + n, function keys VK_F1 + n - 1.
 
-// The one place where Qt's keys meet virtual-key codes. Letters and digits map by their
-// character as on a US layout (so Shift+1 is '1', whatever the layout prints); a key Qt names
-// by a character of another layout (the digit row of a Czech keyboard) maps by its position,
-// from the X11 key code, when there is one. Keys of the numeric keypad give the keypad codes.
-// 0 for a key with no code.
+// The one place where Qt's keys meet virtual-key codes. A key of the main block maps by its
+// position, from the X11 key code, to the code of the key in that place on a US layout, so
+// that Shift+1 is '1' and the key that types "=" on a Czech layout is VK_OEM_MINUS. Without a
+// key code (synthetic events) letters and digits map by their character and punctuation by
+// the US key that types it. Keys of the numeric keypad give the keypad codes. 0 for a key with
+// no code.
 uint16_t VirtualKeyFromQt(int qtKey, Qt::KeyboardModifiers modifiers, quint32 nativeScanCode = 0);
 
 TShiftState ShiftFromQt(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);

@@ -8,6 +8,7 @@
 
 #include "platform/core/ScopeGuard.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Cursors.h"
 #include "platform/ui/GraphicControl.h"
 #include "platform/ui/Keyboard.h"
 
@@ -89,29 +90,6 @@ TMouseButton ButtonFromQt(Qt::MouseButton button) {
   return mbLeft;
 }
 
-Qt::CursorShape CursorShape(TCursor cursor) {
-  switch (cursor) {
-    case crNone: return Qt::BlankCursor;
-    case crCross: return Qt::CrossCursor;
-    case crIBeam: return Qt::IBeamCursor;
-    case crSizeNESW: return Qt::SizeBDiagCursor;
-    case crSizeNS:
-    case crVSplit: return Qt::SizeVerCursor;
-    case crSizeNWSE: return Qt::SizeFDiagCursor;
-    case crSizeWE:
-    case crHSplit: return Qt::SizeHorCursor;
-    case crUpArrow: return Qt::UpArrowCursor;
-    case crHourGlass: return Qt::WaitCursor;
-    case crDrag: return Qt::DragMoveCursor;
-    case crNoDrop:
-    case crNo: return Qt::ForbiddenCursor;
-    case crAppStart: return Qt::BusyCursor;
-    case crHelp: return Qt::WhatsThisCursor;
-    case crHandPoint: return Qt::PointingHandCursor;
-    case crSizeAll: return Qt::SizeAllCursor;
-    default: return Qt::ArrowCursor;
-  }
-}
 }  // namespace
 
 TWinControl::TWinControl(TComponent* owner) : TControl(owner), widget_(new ControlWidget(this)) {
@@ -143,7 +121,7 @@ void TWinControl::InsertControl(TControl* control) {
     win->widget_->setGeometry(win->Left(), win->Top(), win->Width(), win->Height());
     win->ApplyWidgetVisibility();
   }
-  if (control->Align() != alNone) Realign();
+  if (control->ShapesParent()) Realign();
   control->Invalidate();
 }
 
@@ -159,7 +137,7 @@ void TWinControl::RemoveControl(TControl* control) {
     win->widget_->hide();
     win->widget_->setParent(nullptr);
   }
-  if (control->Align() != alNone) Realign();
+  if (control->Align() != alNone || autoSize_) Realign();
 }
 
 void TWinControl::SetZOrder(TControl* control, bool top) {
@@ -268,9 +246,36 @@ void TWinControl::Loaded() {
 
 void TWinControl::Realign() { AlignControls(); }
 
+void TWinControl::SetAutoSize(bool autoSize) {
+  if (autoSize == autoSize_) return;
+  autoSize_ = autoSize;
+  Realign();
+}
+
 void TWinControl::AlignControls() {
   // Placing a child asks for a new layout; the one under way covers it.
   if (IsLoading() || aligning_) return;
+  PlaceAlignedChildren();
+  // A new size lays the children out again, which ends where the size no longer changes.
+  if (autoSize_) FitToChildren();
+}
+
+void TWinControl::FitToChildren() {
+  int right = 0, bottom = 0;
+  bool any = false;
+  for (TControl* c : controls_) {
+    if (!c->Visible()) continue;
+    any = true;
+    right = std::max(right, c->Left() + c->Width());
+    bottom = std::max(bottom, c->Top() + c->Height());
+  }
+  if (!any) return;
+  const bool fitWidth = Align() == alNone || Align() == alCustom || Align() == alLeft || Align() == alRight;
+  const bool fitHeight = Align() == alNone || Align() == alCustom || Align() == alTop || Align() == alBottom;
+  SetBounds(Left(), Top(), fitWidth ? right : Width(), fitHeight ? bottom : Height());
+}
+
+void TWinControl::PlaceAlignedChildren() {
   const ScopedValue busy(aligning_, true);
   TRect rest = ClientRect();
   auto aligned = [&](TAlign align) {
@@ -307,6 +312,12 @@ void TWinControl::AlignControls() {
   }
   for (TControl* c : aligned(alClient))
     c->SetBounds(rest.Left, rest.Top, std::max(0, rest.Width()), std::max(0, rest.Height()));
+  if (!OnAlignPosition) return;
+  for (TControl* c : aligned(alCustom)) {
+    TRect bounds = c->BoundsRect();
+    OnAlignPosition(this, c, bounds);
+    c->SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
+  }
 }
 
 void TWinControl::Invalidate() { InvalidateRect(ClientRect()); }

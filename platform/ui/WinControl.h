@@ -38,8 +38,17 @@ public:
   void Update() override;
   // Client coordinates.
   void InvalidateRect(const TRect& rect);
-  // Lays the aligned children out again (not while loading).
+  // Lays the aligned children out again (not while loading), then fits an auto-sized
+  // control to them.
   void Realign();
+  // With AutoSize the control takes the size of its visible children's extent, measured from
+  // its top left: both sides when it is not aligned (or custom-aligned), the height when
+  // aligned to the top or bottom, the width when aligned to the left or right, neither with
+  // alClient.
+  bool AutoSize() const { return autoSize_; }
+  void SetAutoSize(bool autoSize);
+  // Places a custom-aligned child: bounds holds its place on entry and where it goes on return.
+  std::function<void(TWinControl* Sender, TControl* control, TRect& bounds)> OnAlignPosition;
 
   bool Focused() const;
   void SetFocus();
@@ -93,6 +102,8 @@ private:
   void SetZOrder(TControl* control, bool top);
   void CursorChanged(TControl* control);
   void AlignControls();
+  void PlaceAlignedChildren();
+  void FitToChildren();
   void ResizeBuffer();
   bool EnsureBuffer();
   void PaintBuffer();
@@ -118,6 +129,7 @@ private:
   TRect paintClip_;
   bool inWidgetPaint_ = false;
   bool aligning_ = false;
+  bool autoSize_ = false;
   bool followingWindow_ = false;
   bool tabStop_ = false;
   TControl* captured_ = nullptr;

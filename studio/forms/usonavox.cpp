@@ -1120,6 +1120,11 @@ void TSonavox::ShowToolStates(const ToolStates& states) {
   for (TAlphaButton* button : {btcopy, btTools, btBoxes}) button->SetEnabled(states.copy);
   btUndo->SetEnabled(states.undo);
   btpaste->SetEnabled(states.paste);
+  // The timeline's pop-up is where undo is reached (the button shows 2 pixels): its items
+  // follow their buttons.
+  mncopy->SetEnabled(states.copy);
+  mnundo->SetEnabled(states.undo);
+  mnpaste->SetEnabled(states.paste);
 }
 
 void TSonavox::ApplicationEvents1Hint(TObject*) { pnhint->SetPanelText(0, " " + Application->Hint()); }

@@ -33,10 +33,11 @@ constexpr int kSpeedCaptionHeight = 12;
 constexpr int kSpeedTextLeft = 398, kSpeedTextTop = 8, kSpeedTextWidth = 40, kSpeedTextHeight = 20;
 constexpr int kResetSpeedLeft = 444;
 // The bottom bar: the zoom keys, the time (minutes and seconds, the hundredths smaller, a
-// little apart), the stay-on-top key.
+// little apart, after room for three digits of minutes), the stay-on-top key.
 constexpr int kZoomInLeft = 6, kZoomOutLeft = 30;
-constexpr int kTimeLeft = 60, kTimeTop = 2, kTimeWidth = 100, kTimeHeight = kBottomBarHeight - 2 * kTimeTop;
-constexpr int kHundredthsLeft = 70, kHundredthsTop = 4, kHundredthsWidth = 30, kHundredthsHeight = 22;
+constexpr int kHundredthsLeft = 86, kHundredthsTop = 4, kHundredthsWidth = 22, kHundredthsHeight = 22;
+constexpr int kTimeLeft = 60, kTimeTop = 2, kTimeWidth = kHundredthsLeft + kHundredthsWidth;
+constexpr int kTimeHeight = kBottomBarHeight - 2 * kTimeTop;
 constexpr int kStayOnTopLeft = 170;
 
 // A key centred in the height of its bar.

@@ -57,9 +57,12 @@ Twtrack::Twtrack(TComponent* owner, SoundSystem& system) : Tbtrack(owner) {
   ApplyLayout();
 }
 
-// The background keeps the place the strip gave it: the window layer has no custom alignment.
 void Twtrack::ApplyLayout() {
   SetColor(DefaultSkin::TrackFace);
+  // The background is placed by the strip (which leaves it where it is) and takes the size
+  // of the caption and mixer on it.
+  bkg->SetAlign(alCustom);
+  bkg->SetAutoSize(true);
   Timer1->SetInterval(200);
   mzp->SetHint("Editovatelná zvuková stopa");
   mzp->SetBorderWidth(5);

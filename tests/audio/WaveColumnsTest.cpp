@@ -219,13 +219,14 @@ TEST_F(WaveColumnsStore, TwoHoursOfColumnsGoThroughTheFileAndBack) {
 }
 
 TEST(ScaleTimeText, RoundsMillisecondsAndCountsTotalMinutes) {
+  // At 0.0025 s half a millisecond rounds to the even neighbour.
   struct Case {
     double seconds;
     const char* text;
   } cases[] = {
-      {12.34, "00:12 340"},  {617.25, "10:17 250"}, {3600, "60:00 000"},   {11.0, "00:11 000"},
-      {0.3, "00:00 300"},    {61.5, "01:01 500"},   {3601.0, "60:01 000"}, {-0.1, "00:00 100"},
-      {5999.9, "99:59 900"}, {0.0025, "00:00 002"},  // half a millisecond rounds to the even neighbour
+      {12.34, "00:12 340"},  {617.25, "10:17 250"},  {3600, "60:00 000"},   {11.0, "00:11 000"},
+      {0.3, "00:00 300"},    {61.5, "01:01 500"},    {3601.0, "60:01 000"}, {-0.1, "00:00 100"},
+      {5999.9, "99:59 900"}, {6000.5, "100:00 500"}, {0.0025, "00:00 002"},
   };
   for (const Case& c : cases) EXPECT_EQ(ScaleTimeText(c.seconds), c.text) << c.seconds;
 }

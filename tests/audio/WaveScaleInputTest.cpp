@@ -219,14 +219,15 @@ TEST_F(WaveScaleInput, AnEmptyScaleKeepsItsCursorAtZero) {
 
 TEST_F(WaveScaleInput, TheTimeDisplaysShowMinutesSecondsAndHundredths) {
   TPanel time(nullptr), hundredths(nullptr);
-  scale->SetLen(40000);
+  scale->SetLen(70000);
   scale->SetTDisplay(&time);
   scale->SetmmDisplay(&hundredths);
   struct Case {
     int column;
     const char* time;
     const char* hundredths;
-  } cases[] = {{3, "00:00", "30"}, {110, "00:11", "00"}, {615, "01:01", "50"}, {36010, "60:01", "00"}};
+  } cases[] = {{3, "00:00", "30"},      {110, "00:11", "00"},    {615, "01:01", "50"},
+               {60005, "100:00", "50"}, {60051, "100:05", "10"}, {36010, "60:01", "00"}};
   for (const Case& c : cases) {
     scale->SetPos(c.column);
     EXPECT_EQ(time.Caption(), c.time) << c.column;

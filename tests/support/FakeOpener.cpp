@@ -8,15 +8,25 @@
 
 #include "platform/core/Paths.h"
 
-void FakeOpener::SetUp() {
-  std::string script = dir.file("xdg-open");
+namespace {
+
+void WriteOpener(const std::string& script, int exitCode) {
   // Each argument ended by a NUL byte, written whole or not at all.
-  WriteFileBytes(script, "#!/bin/sh\nprintf '%s\\0' \"$@\" > \"$0.tmp\" && mv \"$0.tmp\" \"$0.args\"\n");
+  WriteFileBytes(script, "#!/bin/sh\nprintf '%s\\0' \"$@\" > \"$0.tmp\" && mv \"$0.tmp\" \"$0.args\"\nexit " +
+                             std::to_string(exitCode) + "\n");
   ::chmod(script.c_str(), 0755);
+}
+
+}  // namespace
+
+void FakeOpener::SetUp() {
+  WriteOpener(dir.file("xdg-open"), 0);
   const char* path = std::getenv("PATH");
   oldPath_ = path ? path : "";
   ::setenv("PATH", (dir.path() + ":" + oldPath_).c_str(), 1);
 }
+
+void FakeOpener::FailWith(int exitCode) { WriteOpener(dir.file("xdg-open"), exitCode); }
 
 void FakeOpener::TearDown() { ::setenv("PATH", oldPath_.c_str(), 1); }
 

@@ -15,6 +15,8 @@ protected:
   // The arguments of the opener's first start, waiting up to 5 s for it; nothing when it did
   // not start in that time.
   std::vector<std::string> ArgumentsReceived();
+  // From now on the opener ends with exitCode, as xdg-open does when it cannot open its target.
+  void FailWith(int exitCode);
 
   TempDir dir;
 

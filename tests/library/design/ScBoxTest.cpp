@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QImage>
 #include <array>
 #include <vector>
 
 #include "library/ScBox.h"
+#include "platform/ui/Cursors.h"
 #include "platform/ui/Form.h"
 
 namespace {
@@ -207,6 +209,24 @@ TEST_F(PointFixture, InSmoothModeDraggingOneHandleSwingsTheOther) {
     // On the line from handle 1 through the point, at its old distance of 30.
     TPoint expected = mode == ptSmooth ? TPoint{79, 79} : TPoint{70, 100};
     EXPECT_EQ(h2->getPos(), expected) << mode;
+  }
+}
+
+// The studio makes no mapping: a point then follows the mouse to the pixel; with a mapping it
+// lands on the grid near it. Any move hands the cursor back to the controls.
+TEST_F(PointFixture, ADragSnapsOnlyToAMappingsGridAndEveryMoveClearsTheScreenCursor) {
+  TScr scr;
+  for (TScr* mapping : {static_cast<TScr*>(nullptr), &scr}) {
+    point->SetPos({100, 100});
+    point->SetScr(mapping);
+    SetScreenCursor(crHourGlass);
+    point->MouseMove(0, 4, 4);
+    EXPECT_EQ(ScreenCursor(), crDefault);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    point->MouseDown(mbLeft, ssLeft, 4, 4);
+    point->MouseMove(ssLeft, 2, 3);  // centre (98, 99): 2 and 3 pixels from the grid line at 96
+    point->MouseUp(mbLeft, 0, 2, 3);
+    EXPECT_EQ(point->getPos(), (mapping ? TPoint{96, 96} : TPoint{98, 99}));
   }
 }
 

@@ -221,7 +221,8 @@ struct AlignCase {
   TRect leftBar;
 };
 void PrintTo(const AlignCase& c, std::ostream* out) {
-  static const char* const names[] = {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient"};
+  static const char* const names[] = {"alNone",  "alTop",    "alBottom", "alLeft",
+                                      "alRight", "alClient", "alCustom"};
   *out << names[c.align];
 }
 
@@ -248,7 +249,40 @@ INSTANTIATE_TEST_SUITE_P(Control, AlignTest,
                                          AlignCase{alBottom, Rect(0, 17, 60, 20), Rect(0, 5, 8, 17)},
                                          AlignCase{alLeft, Rect(8, 5, 15, 20), Rect(0, 5, 8, 20)},
                                          AlignCase{alRight, Rect(53, 5, 60, 20), Rect(0, 5, 8, 20)},
-                                         AlignCase{alClient, Rect(8, 5, 60, 20), Rect(0, 5, 8, 20)}));
+                                         AlignCase{alClient, Rect(8, 5, 60, 20), Rect(0, 5, 8, 20)},
+                                         AlignCase{alCustom, Bounds(20, 6, 7, 3), Rect(0, 5, 8, 20)}));
+
+// The panel follows its children, and its own alignment decides which sides it may change;
+// the parent places a custom-aligned child where its handler says.
+TEST(ControlAutoSize, APanelTakesItsChildrensExtentOnTheSidesItsAlignmentLeavesFree) {
+  Window form(nullptr);
+  auto* panel = new TCustomControl(&form);
+  panel->SetParent(&form);
+  panel->SetBounds(2, 3, 40, 15);
+  panel->SetAlign(alCustom);
+  panel->SetAutoSize(true);
+  EXPECT_EQ(panel->BoundsRect(), Bounds(2, 3, 40, 15));  // nothing on it yet
+  auto* box = new TCustomControl(&form);
+  box->SetParent(panel);
+  box->SetBounds(30, 1, 20, 6);
+  EXPECT_EQ(panel->BoundsRect(), Bounds(2, 3, 50, 7));
+  auto* bar = new TCustomControl(&form);
+  bar->SetParent(panel), bar->SetHeight(4), bar->SetAlign(alTop);
+  EXPECT_EQ(bar->BoundsRect(), Rect(0, 0, 50, 4));
+  EXPECT_EQ(panel->BoundsRect(), Bounds(2, 3, 50, 7));
+  box->SetVisible(false);
+  EXPECT_EQ(panel->BoundsRect(), Bounds(2, 3, 50, 4));
+
+  form.OnAlignPosition = [](TWinControl*, TControl*, TRect& bounds) {
+    bounds = Bounds(1, 2, bounds.Width(), bounds.Height());
+  };
+  form.Realign();
+  EXPECT_EQ(panel->BoundsRect(), Bounds(1, 2, 50, 4));
+
+  panel->SetAlign(alTop);  // now only its height follows the children
+  box->SetVisible(true);
+  EXPECT_EQ(panel->BoundsRect(), Rect(0, 0, 60, 7));
+}
 
 TEST(ControlLoading, ALayoutBuiltWhileLoadingIsAlignedOnceAtTheEnd) {
   Window form(nullptr);

@@ -43,9 +43,35 @@ TEST(Keyboard, QtKeysMapToVirtualKeysAsOnAUsLayout) {
       {Qt::Key_Space, Qt::NoModifier, 0, VK_SPACE},
       {Qt::Key_Backtab, Qt::ShiftModifier, 0, VK_TAB},
       {Qt::Key_Control, Qt::ControlModifier, 0, VK_CONTROL},
-      {0x011A /* Ě */, Qt::NoModifier, 11, '2'},  // the digit row of a Czech layout
+      {0x011A, Qt::NoModifier, 0, 0},  // Ě with no position known: no code
+  };
+  for (const KeyCase& c : cases)
+    EXPECT_EQ(VirtualKeyFromQt(c.qtKey, c.modifiers, c.scanCode), c.vk)
+        << "Qt key " << std::hex << c.qtKey << " modifiers " << c.modifiers.toInt();
+}
+
+// What an X server with a Czech layout sends: the key's X11 code and the character of the
+// Czech layout. The key's place wins, also where the character is a key of its own elsewhere.
+TEST(Keyboard, MainBlockKeysOfACzechLayoutMapByTheirPlace) {
+  const KeyCase cases[] = {
+      {Qt::Key_Plus, Qt::NoModifier, 10, '1'},  // "+" on the US "1"
+      {Qt::Key_1, Qt::ShiftModifier, 10, '1'},  // Shift there types "1"
+      {0x011A /* Ě */, Qt::NoModifier, 11, '2'},
+      {Qt::Key_Aacute, Qt::NoModifier, 18, '9'},
+      {Qt::Key_Equal, Qt::NoModifier, 20, VK_OEM_MINUS},  // "=" on the US "-"
+      {Qt::Key_Percent, Qt::ShiftModifier, 20, VK_OEM_MINUS},
+      {Qt::Key_Dead_Acute, Qt::NoModifier, 21, VK_OEM_PLUS},  // a dead key on the US "="
+      {Qt::Key_Minus, Qt::NoModifier, 61, VK_OEM_2},          // "-" on the US "/"
+      {Qt::Key_Comma, Qt::NoModifier, 59, VK_OEM_COMMA},
+      {Qt::Key_Period, Qt::NoModifier, 60, VK_OEM_PERIOD},
       {Qt::Key_Uacute, Qt::NoModifier, 34, VK_OEM_4},
-      {0x011A, Qt::NoModifier, 0, 0},  // no position known: no code
+      {Qt::Key_Z, Qt::NoModifier, 29, 'Y'},  // QWERTZ: Z on the US "Y"
+      {Qt::Key_C, Qt::NoModifier, 54, 'C'},
+      {Qt::Key_Plus, Qt::KeypadModifier, 86, VK_ADD},  // the keypad keeps its codes
+      {Qt::Key_Minus, Qt::KeypadModifier, 82, VK_SUBTRACT},
+      {Qt::Key_5, Qt::KeypadModifier, 84, VK_NUMPAD0 + 5},
+      {Qt::Key_Return, Qt::NoModifier, 36, VK_RETURN},  // keys outside the table by name
+      {Qt::Key_Space, Qt::NoModifier, 65, VK_SPACE},
   };
   for (const KeyCase& c : cases)
     EXPECT_EQ(VirtualKeyFromQt(c.qtKey, c.modifiers, c.scanCode), c.vk)

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include "library/MZDesign.h"
+#include "platform/core/ScopeGuard.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Timer.h"
@@ -78,6 +82,22 @@ TEST_F(AboutBoxLink, OpensTheAddressAsOneArgument) {
   box.WebAddress = "https://a.example/my page?a=1;b=$(x)";
   box.SpeedButton1->Click();
   EXPECT_EQ(ArgumentsReceived(), std::vector<std::string>{"https://a.example/my page?a=1;b=$(x)"});
+}
+
+TEST_F(AboutBoxLink, AnAddressWithNoProgramToOpenItIsTold) {
+  std::vector<std::string> shown;
+  const ScopedValue<TMessageBoxHook> hook{Application->MessageBoxHook,
+                                          [&](const std::string& text, const std::string&, uint32_t) {
+                                            shown.push_back(text);
+                                            return IDOK;
+                                          }};
+  FailWith(3);  // xdg-open: no program for the target
+  Taboutsv box(nullptr);
+  box.WebAddress = "https://a.example/";
+  box.SpeedButton1->Click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.empty(); }, 5000));
+  EXPECT_EQ(shown,
+            std::vector<std::string>{"Cannot open \"https://a.example/\": no program to open it was found."});
 }
 
 }  // namespace
