@@ -217,11 +217,11 @@ void copyWave(const TWaveFormat* format, TStream& source, int64_t start, int64_t
       std::clamp<int64_t>(Round(format->samplesPerSec * speed), 0, std::numeric_limits<uint32_t>::max()));
   MakePCMWaveFormatEx(record, rate, format->bitsPerSample, format->channels);
   // The block is filled in place: a selection can be a tenth of a gigabyte.
-  std::vector<uint8_t> block(static_cast<size_t>(TWaveFormat::kBytes + count));
-  record.WriteTo(block.data());
+  auto block = std::make_shared<TClipboardBuffer>(static_cast<size_t>(TWaveFormat::kBytes + count));
+  record.WriteTo(block->Bytes());
   source.SetPosition(start);
-  source.ReadBuffer(block.data() + TWaveFormat::kBytes, static_cast<int32_t>(count));
-  Clipboard().SetData(RegisterClpFormat(), std::move(block));
+  source.ReadBuffer(block->Bytes() + TWaveFormat::kBytes, static_cast<int32_t>(count));
+  Clipboard().SetBlock(RegisterClpFormat(), std::move(block));
 }
 
 int64_t getdestsize(const TWaveFormat* target) {
@@ -241,7 +241,15 @@ int64_t getdestsize(const TWaveFormat* target) {
 void PasteWave(const TWaveFormat* target, TStream& destination) {
   const std::unique_ptr<PastePayload> payload = std::move(HeldPaste());
   if (!payload || !target) return;
-  BlockReader pcm(payload->block->Data() + TWaveFormat::kBytes, payload->pcmBytes);
+  const uint8_t* bytes = payload->block->Data() + TWaveFormat::kBytes;
+  if (SameFrames(payload->record, *target)) {
+    // The frames go out as they are, straight from the clipboard's block, in one write.
+    const int64_t frameBytes = payload->record.FrameBytes();
+    const int64_t frames = (payload->pcmBytes + frameBytes - 1) / frameBytes;
+    if (frames > 1) destination.WriteBuffer(bytes, static_cast<int32_t>((frames - 1) * frameBytes));
+    return;
+  }
+  BlockReader pcm(bytes, payload->pcmBytes);
   ConvertInto(pcm, payload->record, payload->pcmBytes, *target, destination);
 }
 
@@ -249,8 +257,9 @@ void ReleasePasteWave() { HeldPaste().reset(); }
 
 void SaveClipbrd(TMemoryStream* stream, uint32_t format) {
   if (!stream) return;
-  const auto* bytes = static_cast<const uint8_t*>(stream->Memory());
-  Clipboard().SetData(format, std::vector<uint8_t>(bytes, bytes + stream->GetSize()));
+  auto block = std::make_shared<TClipboardBuffer>(static_cast<size_t>(stream->GetSize()));
+  if (block->Size() > 0) std::memcpy(block->Bytes(), stream->Memory(), block->Size());
+  Clipboard().SetBlock(format, std::move(block));
 }
 
 int32_t LoadClipbrd(TMemoryStream* stream, uint32_t format) {

@@ -35,6 +35,21 @@ bool Mixer::Sounding() const {
   return SoundingLocked();
 }
 
+void Mixer::PassSilence(size_t frames) {
+  std::lock_guard lock(mutex_);
+  framesRendered_ += frames;
+}
+
+void Mixer::SetStartListener(std::function<void()> listener) {
+  std::lock_guard lock(mutex_);
+  startListener_ = std::move(listener);
+}
+
+void Mixer::StartSounding(PlayVoice& voice) {
+  voice.sounding = true;
+  if (startListener_) startListener_();
+}
+
 bool Mixer::SoundingLocked() const {
   return std::any_of(voices_.begin(), voices_.end(), [](const auto& voice) { return voice->sounding; });
 }
@@ -58,6 +73,7 @@ void Mixer::EndBatch() {
   std::lock_guard lock(mutex_);
   if (batchDepth_ == 0 || --batchDepth_ > 0) return;
   for (const auto& voice : voices_) voice->sounding = voice->playing;
+  if (startListener_ && SoundingLocked()) startListener_();
 }
 
 void Mixer::Add(std::shared_ptr<PlayVoice> voice) {

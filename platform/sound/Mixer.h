@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -20,6 +21,14 @@ public:
   void Render(int16_t* stereo, size_t frames);
   // Whether any play buffer sounds.
   bool Sounding() const;
+  // Frames that went by on the device with nothing sounding: the clock moves on, nothing is
+  // rendered.
+  void PassSilence(size_t frames);
+  // Called, under Mutex(), whenever a play buffer begins to sound: a device that sleeps while
+  // nothing plays wakes on it. It must not take the mixer's lock. Null: nobody listens.
+  void SetStartListener(std::function<void()> listener);
+  // For the play buffers, under Mutex(): the voice sounds from the next period on.
+  void StartSounding(PlayVoice& voice);
 
   // The output's own volume as a pair of 16-bit channel volumes (left in the low word, 0xFFFF
   // full): the wave output's device volume. It scales the mix only, never the system's sink.
@@ -46,6 +55,7 @@ private:
   uint64_t framesRendered_ = 0;
   uint32_t outputVolume_ = 0xFFFFFFFF;
   int batchDepth_ = 0;
+  std::function<void()> startListener_;
 };
 
 // Holds the mixer's starts and stops for its lifetime, so that buffers released in one loop

@@ -42,7 +42,7 @@ void PlayBuffer::Play(bool looping) {
   std::lock_guard lock(mixer_->Mutex());
   voice_->looping = looping;
   voice_->playing = true;
-  if (!mixer_->BatchOpen()) voice_->sounding = true;
+  if (!mixer_->BatchOpen()) mixer_->StartSounding(*voice_);
 }
 
 void PlayBuffer::Stop() {

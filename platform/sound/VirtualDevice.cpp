@@ -21,31 +21,78 @@ void VirtualDevice::Attach(std::shared_ptr<Mixer> mixer, std::shared_ptr<Capture
     mixer_ = std::move(mixer);
     hub_ = std::move(hub);
   }
-  if (clock_ == Clock::RealTime) clockThread_ = std::thread(&VirtualDevice::RunClock, this);
+  if (clock_ != Clock::RealTime) return;
+  mixer_->SetStartListener([this] { Wake(); });
+  clockThread_ = std::thread(&VirtualDevice::RunClock, this);
 }
 
 void VirtualDevice::Detach() {
   stopClock_ = true;
+  Wake();
   if (clockThread_.joinable()) clockThread_.join();
   std::lock_guard lock(mutex_);
+  if (mixer_) mixer_->SetStartListener(nullptr);
   mixer_.reset();
   hub_.reset();
+}
+
+void VirtualDevice::SetCaptureDemand(uint32_t rate) {
+  captureDemand_ = rate;
+  if (rate > 0) Wake();
 }
 
 void VirtualDevice::RunClock() {
   using namespace std::chrono;
   const auto start = steady_clock::now();
+  auto due = [&] {
+    return uint64_t(duration_cast<microseconds>(steady_clock::now() - start).count()) * rate_ / 1000000;
+  };
   uint64_t stepped = 0;
   while (!stopClock_) {
-    // With nothing to play or capture the clock runs on in coarser steps: an idle program
-    // should not wake a hundred times a second.
-    std::this_thread::sleep_for(milliseconds(Busy() ? 10 : 40));
-    const auto elapsed = duration_cast<microseconds>(steady_clock::now() - start).count();
-    const uint64_t due = uint64_t(elapsed) * rate_ / 1000000;
+    ArmWake();
+    if (!Busy()) {
+      // An idle program should not wake at all: the clock sleeps until a buffer starts or a
+      // capture begins, and the time slept passes as silence.
+      WaitForWork();
+      const uint64_t now = due();
+      PassIdle(size_t(now - stepped));
+      stepped = now;
+      continue;
+    }
+    std::this_thread::sleep_for(milliseconds(10));
+    const uint64_t now = due();
     // After a stall (a suspended machine) the time lost is dropped, not mixed in one huge step.
-    Step(size_t(std::min<uint64_t>(due - stepped, rate_ / 10)));
-    stepped = due;
+    Step(size_t(std::min<uint64_t>(now - stepped, rate_ / 10)));
+    stepped = now;
   }
+}
+
+// Cleared before the clock looks whether it has work, so that a start in between still wakes it.
+void VirtualDevice::ArmWake() {
+  std::lock_guard lock(wakeMutex_);
+  woken_ = false;
+}
+
+void VirtualDevice::WaitForWork() {
+  std::unique_lock lock(wakeMutex_);
+  wakeUp_.wait(lock, [this] { return woken_ || stopClock_; });
+}
+
+void VirtualDevice::Wake() {
+  {
+    std::lock_guard lock(wakeMutex_);
+    woken_ = true;
+  }
+  wakeUp_.notify_one();
+}
+
+// Frames that went by with nothing to play or capture: the inputs run on, as they would have.
+void VirtualDevice::PassIdle(size_t frames) {
+  std::lock_guard lock(mutex_);
+  if (!mixer_ || frames == 0) return;
+  mixer_->PassSilence(frames);
+  AdvanceInputs(frames);
+  frame_ += frames;
 }
 
 bool VirtualDevice::Busy() const {

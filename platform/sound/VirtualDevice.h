@@ -3,13 +3,15 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <thread>
 
 // A sound device inside the process. On the manual clock nothing moves until a test calls
 // Step, and everything played is kept for TakeOutput; on the real-time clock a thread steps it
-// as time goes by and the output is dropped.
+// as time goes by and the output is dropped; while nothing plays or captures, that thread sleeps
+// until something starts.
 class VirtualDevice : public AudioBackend {
 public:
   enum class Clock { Manual, RealTime };
@@ -37,7 +39,7 @@ public:
   void Attach(std::shared_ptr<Mixer> mixer, std::shared_ptr<CaptureHub> hub) override;
   void Detach() override;
   // While no buffer captures, the inputs run on without being measured and handed over.
-  void SetCaptureDemand(uint32_t rate) override { captureDemand_ = rate; }
+  void SetCaptureDemand(uint32_t rate) override;
   std::vector<RecordingInput> Inputs() override;
   int SelectedInput() const override;
   void SelectInput(int index) override;
@@ -49,6 +51,10 @@ private:
   void AdvanceInputs(size_t frames);
   bool Busy() const;
   void RunClock();
+  void ArmWake();
+  void WaitForWork();
+  void Wake();
+  void PassIdle(size_t frames);
   static void CheckInput(int index);
 
   const uint32_t rate_;
@@ -69,4 +75,8 @@ private:
   std::atomic<bool> stopClock_ = false;
   std::atomic<uint32_t> captureDemand_ = 0;
   std::thread clockThread_;
+  // The sleeping clock's alarm; never held while the mixer's lock is taken.
+  std::mutex wakeMutex_;
+  std::condition_variable wakeUp_;
+  bool woken_ = false;
 };

@@ -203,10 +203,24 @@ public:
   }
   // Copies source pixels 1:1 into a target rectangle (image coordinates, inside the clip).
   void CopyPixels(const TRect& target, const QImage& source, int sx, int sy) {
-    QPainter qt(canvas_.image_);
-    qt.setCompositionMode(QPainter::CompositionMode_Source);
-    qt.drawImage(QPoint(target.Left, target.Top), source, QRect(sx, sy, target.Width(), target.Height()));
+    if (source.format() == QImage::Format_BGR888 && canvas_.image_->format() == QImage::Format_RGB32) {
+      CopyBgrRows(target, source, sx, sy);
+    } else {
+      QPainter qt(canvas_.image_);
+      qt.setCompositionMode(QPainter::CompositionMode_Source);
+      qt.drawImage(QPoint(target.Left, target.Top), source, QRect(sx, sy, target.Width(), target.Height()));
+    }
     Touch(target);
+  }
+  // A bitmap onto a window's picture, the most common paint of all. Qt would convert the
+  // bitmap's whole format first, a large one on a pool of threads that the first paint starts.
+  void CopyBgrRows(const TRect& target, const QImage& source, int sx, int sy) {
+    for (int row = 0; row < target.Height(); ++row) {
+      const uchar* from = source.constScanLine(sy + row) + sx * 3;
+      auto* to = reinterpret_cast<uint32_t*>(canvas_.image_->scanLine(target.Top + row)) + target.Left;
+      for (int x = 0; x < target.Width(); ++x, from += 3)
+        to[x] = 0xFF000000u | uint32_t(from[2]) << 16 | uint32_t(from[1]) << 8 | from[0];
+    }
   }
   void Touch(const TRect& r) {
     if (dirty_.IsEmpty())

@@ -38,6 +38,31 @@ private:
   QByteArray bytes_;
 };
 
+}  // namespace
+
+struct TClipboardBuffer::Storage {
+  QByteArray bytes;
+};
+
+TClipboardBuffer::TClipboardBuffer(size_t size)
+    : storage_(new Storage{QByteArray(static_cast<qsizetype>(size), Qt::Uninitialized)}) {}
+
+TClipboardBuffer::~TClipboardBuffer() = default;
+
+uint8_t* TClipboardBuffer::Bytes() { return reinterpret_cast<uint8_t*>(storage_->bytes.data()); }
+
+const uint8_t* TClipboardBuffer::Data() const {
+  return reinterpret_cast<const uint8_t*>(storage_->bytes.constData());
+}
+
+size_t TClipboardBuffer::Size() const { return static_cast<size_t>(storage_->bytes.size()); }
+
+void TClipboard::SetData(uint32_t format, std::vector<uint8_t> bytes) {
+  SetBlock(format, std::make_shared<const VectorBlock>(std::move(bytes)));
+}
+
+namespace {
+
 // Every program of the suite offers a registered format under the same media type, so that
 // they find each other's data; other programs can offer it too, so readers check what they get.
 QString MediaType(uint32_t format) {
@@ -51,7 +76,8 @@ QString MediaType(uint32_t format) {
 }
 
 // The block the program itself put on the clipboard, kept without a copy. Another program that
-// asks for it gets a copy of its own, since the block may be replaced while that program reads.
+// asks for it is served bytes that outlive a replacement while it reads: a filled buffer's own
+// (shared, not copied), any other block's copy.
 class BlockMimeData : public QMimeData {
 public:
   BlockMimeData(QString type, std::shared_ptr<const TClipboardBlock> block)
@@ -64,6 +90,8 @@ public:
 protected:
   QVariant retrieveData(const QString& type, QMetaType) const override {
     if (type != type_) return {};
+    if (const auto* buffer = dynamic_cast<const TClipboardBuffer*>(block_.get()))
+      return buffer->Stored().bytes;
     return QByteArray(reinterpret_cast<const char*>(block_->Data()), static_cast<qsizetype>(block_->Size()));
   }
 
@@ -82,9 +110,9 @@ public:
     return data && data->hasFormat(MediaType(format));
   }
 
-  void SetData(uint32_t format, std::vector<uint8_t> bytes) override {
+  void SetBlock(uint32_t format, std::shared_ptr<const TClipboardBlock> block) override {
     const QString type = MediaType(format);
-    auto block = std::make_shared<const VectorBlock>(std::move(bytes));
+    if (!block) block = std::make_shared<const VectorBlock>(std::vector<uint8_t>{});
     if (format == CF_TEXT) {
       auto* data = new QMimeData;
       data->setData(type, QByteArray(reinterpret_cast<const char*>(block->Data()), qsizetype(block->Size())));
@@ -139,9 +167,9 @@ TClipboard* SetClipboard(TClipboard* clipboard) {
 
 bool TMemoryClipboard::HasFormat(uint32_t format) { return blocks_.count(format) != 0; }
 
-void TMemoryClipboard::SetData(uint32_t format, std::vector<uint8_t> bytes) {
+void TMemoryClipboard::SetBlock(uint32_t format, std::shared_ptr<const TClipboardBlock> block) {
   blocks_.clear();
-  if (!bytes.empty()) blocks_[format] = std::make_shared<const VectorBlock>(std::move(bytes));
+  if (block && block->Size() > 0) blocks_[format] = std::move(block);
 }
 
 std::shared_ptr<const TClipboardBlock> TMemoryClipboard::GetData(uint32_t format) {

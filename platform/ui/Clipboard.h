@@ -22,12 +22,37 @@ public:
   virtual size_t Size() const = 0;
 };
 
+// A block filled in place before it is set. Its bytes start undefined: a selection can be a tenth
+// of a gigabyte, and zeroing it first would cost as much as filling it. The system clipboard
+// serves it to other programs as it is, without a copy of its own.
+class TClipboardBuffer : public TClipboardBlock {
+public:
+  explicit TClipboardBuffer(size_t size);
+  ~TClipboardBuffer() override;
+  TClipboardBuffer(const TClipboardBuffer&) = delete;
+  TClipboardBuffer& operator=(const TClipboardBuffer&) = delete;
+
+  // For filling before the block is set.
+  uint8_t* Bytes();
+  const uint8_t* Data() const override;
+  size_t Size() const override;
+
+  // The platform's own hold on the bytes.
+  struct Storage;
+  const Storage& Stored() const { return *storage_; }
+
+private:
+  std::unique_ptr<Storage> storage_;
+};
+
 class TClipboard {
 public:
   virtual ~TClipboard() = default;
   virtual bool HasFormat(uint32_t format) = 0;
-  // Replaces everything the clipboard held with this one block.
-  virtual void SetData(uint32_t format, std::vector<uint8_t> bytes) = 0;
+  // Replaces everything the clipboard held with this one block; an empty one leaves nothing.
+  virtual void SetBlock(uint32_t format, std::shared_ptr<const TClipboardBlock> block) = 0;
+  // The same with bytes at hand.
+  void SetData(uint32_t format, std::vector<uint8_t> bytes);
   // The block of that format; null when the clipboard holds none (or an empty one).
   virtual std::shared_ptr<const TClipboardBlock> GetData(uint32_t format) = 0;
 };
@@ -47,7 +72,7 @@ TClipboard* SetClipboard(TClipboard* clipboard);
 class TMemoryClipboard : public TClipboard {
 public:
   bool HasFormat(uint32_t format) override;
-  void SetData(uint32_t format, std::vector<uint8_t> bytes) override;
+  void SetBlock(uint32_t format, std::shared_ptr<const TClipboardBlock> block) override;
   std::shared_ptr<const TClipboardBlock> GetData(uint32_t format) override;
 
 private:

@@ -111,6 +111,7 @@ MediaGraph::~MediaGraph() { Clear(); }
 
 void MediaGraph::Clear() {
   ForgetStartedSeeks();
+  Moving(false);
   if (pipeline_) {
     gst_element_set_state(pipeline_, GST_STATE_NULL);
     gst_object_unref(pipeline_);
@@ -177,6 +178,7 @@ bool MediaGraph::Render(const std::string& path, std::string& error) {
   gchar* uri = gst_filename_to_uri(path.c_str(), nullptr);
   g_object_set(pipeline_, "uri", uri, nullptr);
   g_free(uri);
+  Moving(false);
   gst_element_set_state(pipeline_, GST_STATE_PAUSED);
   bool cued = WaitCued();
   std::string reason;
@@ -241,11 +243,13 @@ void MediaGraph::Run() {
     targetKept_ = false;
     seekInFlight_ = IssueSeek(seekTarget_, false);
   }
+  Moving(true);
   gst_element_set_state(pipeline_, GST_STATE_PLAYING);
 }
 
 void MediaGraph::Pause() {
   if (!pipeline_) return;
+  Moving(false);
   gst_element_set_state(pipeline_, GST_STATE_PAUSED);
   gst_element_get_state(pipeline_, nullptr, nullptr, kCueTimeout);
 }
@@ -255,9 +259,12 @@ int64_t MediaGraph::Duration() const { return duration_; }
 int64_t MediaGraph::Position() const {
   // Asked while a seek is on its way, the pipeline answers where it was or some point between.
   if (targetKept_ || (seekInFlight_ && Cueing())) return seekTarget_;
+  // An idle studio asks fifty times a second; a paused pipeline that has settled is asked once.
+  if (heldPosition_ >= 0) return heldPosition_;
   gint64 position = 0;
   if (!pipeline_ || !gst_element_query_position(pipeline_, GST_FORMAT_TIME, &position) || position < 0)
     return 0;
+  if (!running_ && !seekInFlight_ && !Cueing()) heldPosition_ = position;
   return position;
 }
 
@@ -282,6 +289,7 @@ bool MediaGraph::Cueing() const {
 
 // A flushing seek: the pipeline starts cueing before this returns.
 bool MediaGraph::IssueSeek(int64_t ns, bool keyFrame) {
+  Moving(running_);
   auto flags = static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH |
                                          (keyFrame ? GST_SEEK_FLAG_KEY_UNIT : GST_SEEK_FLAG_ACCURATE));
   return gst_element_seek(pipeline_, rate_, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET,
@@ -300,12 +308,19 @@ void MediaGraph::SeekLanded() {
 
 void MediaGraph::ForgetStartedSeeks() { seekInFlight_ = targetKept_ = false; }
 
+// Every change of state or place goes through here: the held position no longer holds.
+void MediaGraph::Moving(bool running) {
+  running_ = running;
+  heldPosition_ = -1;
+}
+
 // A new rate is a seek to where the picture is, at that rate; the segment then says what the
 // pipeline took.
 double MediaGraph::SetRate(double rate) {
   if (!pipeline_ || !(rate > 0)) return pipeline_ ? rate_ : rate;
   const int64_t position = Position();
   ForgetStartedSeeks();
+  Moving(running_);
   auto flags = static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
   if (gst_element_seek(pipeline_, rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, position,
                        GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE)) {

@@ -76,6 +76,7 @@ private:
   bool IssueSeek(int64_t ns, bool keyFrame);
   void SeekLanded();
   void ForgetStartedSeeks();
+  void Moving(bool running);
 
   SoundSystem& sound_;
   const Kind kind_;
@@ -87,6 +88,10 @@ private:
   bool seekInFlight_ = false;
   int64_t seekTarget_ = 0;  // of the seek on its way, or of the one kept behind it
   bool targetKept_ = false;
+  bool running_ = false;
+  // Where the paused picture stands, once asked; -1 when not known. Only this graph moves a
+  // paused pipeline, and each of its moves forgets it.
+  mutable int64_t heldPosition_ = -1;
   double rate_ = 1.0;
   int volume_ = 0;
   int pan_ = 0;

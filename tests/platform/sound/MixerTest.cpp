@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <thread>
+
 namespace {
 
 // A looping 16-bit stereo buffer holding one value on each side.
@@ -214,6 +218,48 @@ TEST(Mixer, BuffersReleasedInOneBatchStartOnTheSameFrame) {
   run(1);
   for (size_t i = 0; i < 8; ++i) EXPECT_EQ(out[i].first, 8000) << i;
   EXPECT_EQ(out[8].first, 0);
+}
+
+// Polls until the condition holds, for five seconds at the most.
+bool Eventually(const std::function<bool()>& condition) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+TEST(VirtualDevice, TheRealTimeClockSleepsWhileIdleAndWakesForAStartABatchOrACapture) {
+  auto* device = new VirtualDevice(8000, VirtualDevice::Clock::RealTime);
+  SoundSystem system{std::unique_ptr<AudioBackend>(device)};
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const uint64_t asleep = device->Frame();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(device->Frame(), asleep) << "the idle clock stepped";
+
+  auto buffer = Constant(system, 1000, 1000, 8000);
+  buffer->Play(false);
+  ASSERT_TRUE(Eventually([&] { return buffer->PlayCursor() > 0; })) << "a started buffer was not played";
+  // The time slept went by as well: the device's frames follow the clock.
+  EXPECT_GE(device->Frame(), asleep + 8000 / 5);
+  buffer->Stop();
+
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const uint32_t stoppedAt = buffer->PlayCursor();
+  {
+    SoundBatch batch(system.GetMixer());
+    buffer->Play(false);
+  }
+  EXPECT_TRUE(Eventually([&] { return buffer->PlayCursor() > stoppedAt; })) << "a batch start was not played";
+  buffer->Stop();
+
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const uint64_t beforeCapture = device->Frame();
+  device->SetCaptureDemand(8000);
+  EXPECT_TRUE(Eventually([&] { return device->Frame() > beforeCapture; }))
+      << "a capture did not wake the clock";
+  device->SetCaptureDemand(0);
 }
 
 }  // namespace

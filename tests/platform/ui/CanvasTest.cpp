@@ -198,6 +198,32 @@ TEST(CanvasCopy, StretchDrawTakesTheNearestPixelAndDrawSkipsTheTransparentColour
   EXPECT_EQ(canvas.Pixels(2, 2), clBlack);
 }
 
+// The unscaled draw of a bitmap onto a window's picture, with an origin and a clip that cut it on
+// every side: each pixel as Qt's conversion gives it, nothing outside the clip touched.
+TEST(CanvasCopy, AnUnscaledBitmapLandsOnAWindowsPictureAsQtConvertsIt) {
+  const QImage bgr = Noise(9, 7, QImage::Format_BGR888);
+  TBitmap bitmap(9, 7);
+  for (int y = 0; y < 7; ++y)
+    for (int x = 0; x < 9; ++x) {
+      const QRgb p = bgr.pixel(x, y);
+      bitmap.Canvas().SetPixels(x, y, RGB(qRed(p), qGreen(p), qBlue(p)));
+    }
+  QImage image(12, 10, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  TCanvas canvas;
+  canvas.SetImage(&image);
+  canvas.SetOrigin({2, 1});
+  canvas.SetDeviceClip(Rect(3, 2, 10, 7));
+  canvas.Draw(-1, 0, bitmap);
+  const QImage expected = bitmap.Image().convertToFormat(QImage::Format_RGB32);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 12; ++x) {
+      const bool inside = x >= 3 && x < 10 && y >= 2 && y < 7;
+      ASSERT_EQ(image.pixel(x, y), inside ? expected.pixel(x - 1, y - 1) : qRgb(255, 255, 255))
+          << x << "," << y;
+    }
+}
+
 TEST(CanvasText, OpaqueTextFillsItsCellTransparentTextLeavesTheBackground) {
   QImage image(60, 30, QImage::Format_RGB32);
   image.fill(Qt::white);

@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <cstring>
 
 #include "platform/core/Exception.h"
 
@@ -33,6 +34,25 @@ TEST(SystemClipboard, ABlockComesBackWithItsExactSizeAndReplacesEverything) {
   EXPECT_EQ(Bytes(kept), std::string("\0\1\2\0\0", 5));
 }
 
+// What another program reads is served from the filled buffer itself, and stays whole when the
+// clipboard is replaced while it reads.
+TEST(SystemClipboard, AFilledBufferIsServedAsItIsAndOutlivesItsReplacement) {
+  const uint32_t format = RegisterClipboardFormat("SVTEST");
+  auto buffer = std::make_shared<TClipboardBuffer>(4);
+  std::memcpy(buffer->Bytes(), "\x01\x00\x02\x03", 4);
+  const uint8_t* filled = buffer->Data();
+  Clipboard().SetBlock(format, buffer);
+  EXPECT_EQ(Clipboard().GetData(format).get(), buffer.get());
+  const QByteArray served = QGuiApplication::clipboard()->mimeData()->data("application/x-svtest");
+  EXPECT_EQ(reinterpret_cast<const uint8_t*>(served.constData()), filled) << "the buffer was copied";
+  buffer.reset();
+  Clipboard().SetData(CF_TEXT, {'x'});
+  EXPECT_EQ(served, QByteArray("\x01\x00\x02\x03", 4));
+
+  Clipboard().SetBlock(format, std::make_shared<TClipboardBuffer>(0));
+  EXPECT_EQ(Bytes(Clipboard().GetData(format)), "<none>");
+}
+
 TEST(SystemClipboard, DataAnotherWriterPutUnderTheFormatsMediaTypeIsRead) {
   const uint32_t format = RegisterClipboardFormat("SVWAV");
   auto* data = new QMimeData;
@@ -52,6 +72,8 @@ TEST(MemoryClipboard, StandsInForTheSystemsUntilTakenAway) {
   EXPECT_TRUE(memory.HasFormat(format));
   Clipboard().SetData(CF_TEXT, {'a'});
   EXPECT_FALSE(memory.HasFormat(format));
+  Clipboard().SetBlock(format, std::make_shared<TClipboardBuffer>(0));
+  EXPECT_FALSE(memory.HasFormat(format)) << "an empty block was kept";
   EXPECT_EQ(SetClipboard(before), &memory);
   EXPECT_NE(&Clipboard(), &memory);
 }
