@@ -594,9 +594,10 @@ void TWaveStream::MoveChunksBeforeData(int64_t chunksAt, int64_t end) {
   const int64_t moved = static_cast<int64_t>(chunks.size());
   const int64_t dataEnd = dataStart_ + dataSize_;
   TShiftPlan plan = PlanFor(dataHeaderPos_, dataEnd - dataHeaderPos_, moved, dataEnd + moved);
+  TMemoryStream payload;
+  payload.WriteBuffer(chunks.data(), static_cast<int32_t>(moved));
   plan.fillAt = dataHeaderPos_;
-  plan.fillCount = moved;
-  plan.payload = std::move(chunks);
+  plan.payload = &payload;
   plan.dataHeaderAt = dataHeaderPos_ + moved;
   RunPlan(plan);
   dataHeaderPos_ += moved;
@@ -654,6 +655,19 @@ void TWaveStream::DeleteData(int64_t at, int64_t count) {
   RunPlan(PlanFor(dataStart_ + at + count, tail, -count, dataStart_ + at + tail));
 }
 
+void TWaveStream::ReplaceData(int64_t at, int64_t count, TStream& with) {
+  SetReadMode(false);
+  const int64_t size = GetSize();
+  at = std::clamp<int64_t>(at, 0, size);
+  count = std::clamp<int64_t>(count, 0, size - at);
+  const int64_t shift = with.GetSize() - count;
+  CheckEditable(std::max<int64_t>(shift, 0));
+  TShiftPlan plan = PlanFor(dataStart_ + at + count, size - at - count, shift, dataStart_ + size + shift);
+  plan.fillAt = dataStart_ + at;
+  plan.payload = &with;
+  RunPlan(plan);
+}
+
 void TWaveStream::FillData(int64_t at, int64_t count, uint8_t fillByte) {
   SetReadMode(false);
   const int64_t size = GetSize();
@@ -703,9 +717,12 @@ void TWaveStream::AppendDataHeader() {
   const int64_t end = stream_->GetSize();
   const int64_t header = end + end % 2;
   TShiftPlan plan = PlanFor(end, 0, 0, header + kChunkHeaderBytes);
-  plan.payload = std::string(static_cast<size_t>(header - end), '\0') + "data" + std::string(4, '\0');
+  const std::string bytes =
+      std::string(static_cast<size_t>(header - end), '\0') + "data" + std::string(4, '\0');
+  TMemoryStream payload;
+  payload.WriteBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
   plan.fillAt = end;
-  plan.fillCount = static_cast<int64_t>(plan.payload.size());
+  plan.payload = &payload;
   plan.dataHeaderAt = header;
   RunPlan(plan);
   dataHeaderPos_ = header;
@@ -721,7 +738,7 @@ TWaveFileStream::TWaveFileStream(const std::string& fileName, uint16_t mode) : T
   if (IsMemoryName(fileName)) {
     owned_ = std::make_unique<TMemoryStream>();
   } else {
-    auto journal = std::make_unique<TFileEditJournal>(TFileEditJournal::NameFor(fileName));
+    auto journal = std::make_unique<TFileEditJournal>(fileName);
     if (mode == fmCreate) {
       owned_ = std::make_unique<TFileStream>(fileName, mode);
       journal->Remove();  // an old file's unfinished edit has nothing left to finish
@@ -739,7 +756,7 @@ void TWaveFileStream::FinishEdit(const std::string& fileName, TEditJournal& jour
   if (!journal.Existing()) return;
   try {
     TFileStream file(fileName, fmOpenReadWrite | fmShareExclusive);
-    RecoverShift(file, journal);
+    setAsideJournal_ = RecoverShift(file, journal).setAsideAs;
   } catch (const std::exception& error) {
     throw EFOpenError("Cannot open \"" + fileName + "\": an edit that was cut short cannot be finished (" +
                       error.what() + ")");

@@ -216,6 +216,9 @@ public:
   void InsertData(int64_t at, int64_t count, uint8_t fillByte);
   // Takes count bytes out at data offset at; a span past the data cuts it at at.
   void DeleteData(int64_t at, int64_t count);
+  // Puts the bytes of with (from its position 0 to its size) in place of count bytes at data
+  // offset at (clamped to the data), in one journalled step: an undo.
+  void ReplaceData(int64_t at, int64_t count, TStream& with);
   // Writes fillByte over count bytes at data offset at, up to the data's end.
   void FillData(int64_t at, int64_t count, uint8_t fillByte);
   // Writes over the data from data offset at with what write writes through this stream, which
@@ -232,6 +235,9 @@ public:
   bool Truncated() const { return truncated_; }
   // A chunk before the data runs past the end of the file: it can be played, not edited.
   bool Damaged() const { return damaged_; }
+  // The name a journal found beside the file was set aside under, because it was not this file's
+  // in this state (the file was left as it was); empty when none was.
+  const std::string& SetAsideJournal() const { return setAsideJournal_; }
   // Editing and appending are refused (the file was opened for reading only).
   void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
   // Where edits keep their journal: in memory unless set.
@@ -244,6 +250,7 @@ protected:
   void ChangeReadMode(bool readMode) override;
   // What error messages call the file.
   std::string name_;
+  std::string setAsideJournal_;
 
 private:
   void ReadChunks();
@@ -290,7 +297,7 @@ public:
   static bool IsMemoryName(const std::string& fileName);
 
 private:
-  static void FinishEdit(const std::string& fileName, TEditJournal& journal);
+  void FinishEdit(const std::string& fileName, TEditJournal& journal);
 
   std::unique_ptr<TStream> owned_;
 };

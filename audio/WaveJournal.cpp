@@ -10,23 +10,29 @@
 #include <functional>
 #include <vector>
 
+#include <sys/stat.h>
+#include <zlib.h>
+
+#include "platform/core/DiskSync.h"
 #include "platform/core/Exception.h"
 #include "platform/core/FileStream.h"
 #include "platform/core/MemoryStream.h"
 
 namespace {
 
-constexpr char kMagic[8] = {'S', 'V', 'W', 'J', 1, 0, 0, 0};
-constexpr int64_t kMaxBlock = 4 << 20;
-// Shorter shifts move blocks of this size and save their overlap first.
-constexpr int64_t kSmallShiftBlock = 1 << 20;
-constexpr int64_t kMaxPayload = 64 << 20;
+constexpr char kMagic[8] = {'S', 'V', 'W', 'J', 2, 0, 0, 0};
+// Blocks are large, so that the syncs that order them cost little next to the bytes they move.
+constexpr int64_t kBlock = 16 << 20;
+// The header recorded to recognise the file: its start, up to the first byte an edit writes.
+constexpr int64_t kMaxHeader = 4096;
 
-// Byte offsets in the journal.
-constexpr int64_t kMarkerAt = 8;  // phase, moved, savedAt, savedLen
-constexpr int64_t kPlanAt = 40;   // the fields below, eight bytes each
-constexpr int kPlanFields = 12;
-constexpr int64_t kPayloadAt = kPlanAt + 8 * kPlanFields;
+// Byte offsets in the journal. The marker and the checksum lie in its first sector, so that the
+// marker, rewritten in place, is never found torn after a power cut.
+constexpr int64_t kMarkerAt = 8;  // phase, moved, savedAt, savedLen, end
+constexpr int64_t kChecksumAt = 48;
+constexpr int64_t kPlanAt = 56;  // the fields below, eight bytes each
+constexpr int kPlanFields = 15;
+constexpr int64_t kHeaderAt = kPlanAt + 8 * kPlanFields;
 
 // 0: the plan is being written, the file untouched. 1: the file is being extended. 2: moving (and
 // finishing). 3: overwriting, the bytes it replaces saved behind the plan.
@@ -37,14 +43,21 @@ struct Marker {
   int64_t moved = 0;
   int64_t savedAt = 0;
   int64_t savedLen = 0;
+  // Where an overwrite found the file's end, once it has written: -1 before.
+  int64_t end = -1;
 };
 
 struct Journal {
   TShiftPlan plan;
+  int64_t payloadSize = 0;
   int64_t oldSize = 0;
   int64_t block = 0;
+  TFileIdentity identity;
+  std::string header;
   Marker marker;
-  int64_t SavedAreaAt() const { return kPayloadAt + static_cast<int64_t>(plan.payload.size()); }
+  int64_t PayloadAt() const { return kHeaderAt + static_cast<int64_t>(header.size()); }
+  int64_t SavedAreaAt() const { return PayloadAt() + payloadSize; }
+  int64_t FinalSize() const { return marker.end >= 0 ? marker.end : plan.finalSize; }
 };
 
 void PutI64(uint8_t* bytes, int64_t value) {
@@ -72,31 +85,98 @@ void PutMarker(uint8_t* bytes, const Marker& marker) {
   PutI64(bytes + 8, marker.moved);
   PutI64(bytes + 16, marker.savedAt);
   PutI64(bytes + 24, marker.savedLen);
+  PutI64(bytes + 32, marker.end);
 }
 
 void WriteMarker(TStream& journal, const Marker& marker) {
-  uint8_t bytes[32];
+  uint8_t bytes[40];
   PutMarker(bytes, marker);
   WriteAt(journal, kMarkerAt, bytes, sizeof bytes);
 }
 
-int64_t BlockFor(int64_t shift) {
-  const int64_t distance = shift < 0 ? -shift : shift;
-  return distance >= (64 << 10) ? std::min(distance, kMaxBlock) : kSmallShiftBlock;
+// The first byte of the file the edit may write: what lies before it (the RIFF size aside) is
+// the same before and after the edit and all through it.
+int64_t HeaderEnd(const TShiftPlan& p, int64_t oldSize) {
+  int64_t end = std::min({p.riffAt + kMaxHeader, p.dataHeaderAt, oldSize});
+  if (p.fillCount > 0) end = std::min(end, p.fillAt);
+  if (p.length > 0) end = std::min(end, p.from + std::min<int64_t>(p.shift, 0));
+  return std::max(end, p.riffAt);
 }
 
-void WriteJournal(TStream& stream, const Journal& j) {
-  std::vector<uint8_t> bytes(static_cast<size_t>(kPayloadAt));
-  std::memcpy(bytes.data(), kMagic, sizeof kMagic);
+void CopyBlocks(TStream& from, int64_t fromAt, TStream& to, int64_t toAt, int64_t count) {
+  std::vector<uint8_t> block(static_cast<size_t>(std::clamp<int64_t>(count, 1, 1 << 20)));
+  for (int64_t done = 0; done < count;) {
+    const int64_t n = std::min<int64_t>(count - done, static_cast<int64_t>(block.size()));
+    ReadAt(from, fromAt + done, block.data(), n);
+    WriteAt(to, toAt + done, block.data(), n);
+    done += n;
+  }
+}
+
+// The plan's fields, its header and its payload: what the checksum covers.
+std::vector<uint8_t> PlanBytes(const Journal& j) {
   const TShiftPlan& p = j.plan;
-  const int64_t fields[kPlanFields] = {
-      j.oldSize,  p.from,      p.length, p.shift,        p.fillAt, p.fillCount,
-      p.fillByte, p.finalSize, p.riffAt, p.dataHeaderAt, j.block,  static_cast<int64_t>(p.payload.size())};
-  for (int i = 0; i < kPlanFields; ++i) PutI64(bytes.data() + kPlanAt + 8 * i, fields[i]);
-  PutMarker(bytes.data() + kMarkerAt, j.marker);
-  bytes.insert(bytes.end(), p.payload.begin(), p.payload.end());
-  // One write, so that a plan written again over itself is never seen half old, half new.
-  WriteAt(stream, 0, bytes.data(), static_cast<int64_t>(bytes.size()));
+  const int64_t fields[kPlanFields] = {j.oldSize,
+                                       p.from,
+                                       p.length,
+                                       p.shift,
+                                       p.fillAt,
+                                       p.fillCount,
+                                       p.fillByte,
+                                       p.finalSize,
+                                       p.riffAt,
+                                       p.dataHeaderAt,
+                                       j.block,
+                                       j.payloadSize,
+                                       static_cast<int64_t>(j.identity.device),
+                                       static_cast<int64_t>(j.identity.inode),
+                                       static_cast<int64_t>(j.header.size())};
+  std::vector<uint8_t> bytes(static_cast<size_t>(8 * kPlanFields));
+  for (int i = 0; i < kPlanFields; ++i) PutI64(bytes.data() + 8 * i, fields[i]);
+  bytes.insert(bytes.end(), j.header.begin(), j.header.end());
+  return bytes;
+}
+
+// Adds count bytes of the stream from at to a checksum.
+uLong Checksum(uLong sum, TStream& stream, int64_t at, int64_t count) {
+  std::vector<uint8_t> block(static_cast<size_t>(std::clamp<int64_t>(count, 1, 1 << 20)));
+  for (int64_t done = 0; done < count;) {
+    const int64_t n = std::min<int64_t>(count - done, static_cast<int64_t>(block.size()));
+    ReadAt(stream, at + done, block.data(), n);
+    sum = crc32(sum, block.data(), static_cast<uInt>(n));
+    done += n;
+  }
+  return sum;
+}
+
+uLong PlanChecksum(const Journal& j, TStream* payload, int64_t payloadAt) {
+  const std::vector<uint8_t> plan = PlanBytes(j);
+  const uLong sum = crc32(crc32(0, nullptr, 0), plan.data(), static_cast<uInt>(plan.size()));
+  return payload ? Checksum(sum, *payload, payloadAt, j.payloadSize) : sum;
+}
+
+// Writes the whole journal but its saved area: the head (marker, checksum, plan) first, in one
+// write, so that a plan cut short is always seen as one still being written.
+void WriteJournal(TStream& stream, Journal& j) {
+  const std::vector<uint8_t> plan = PlanBytes(j);
+  std::vector<uint8_t> head(static_cast<size_t>(kPlanAt));
+  std::memcpy(head.data(), kMagic, sizeof kMagic);
+  PutMarker(head.data() + kMarkerAt, j.marker);
+  PutI64(head.data() + kChecksumAt, static_cast<int64_t>(PlanChecksum(j, j.plan.payload, 0)));
+  head.insert(head.end(), plan.begin(), plan.end());
+  WriteAt(stream, 0, head.data(), static_cast<int64_t>(head.size()));
+  if (j.plan.payload) CopyBlocks(*j.plan.payload, 0, stream, j.PayloadAt(), j.payloadSize);
+}
+
+// A journal whose plan was still being written when the edit stopped: the file was not touched.
+// An empty one was cut short before its first write.
+bool WritingOnly(TStream& stream) {
+  const int64_t size = stream.GetSize();
+  if (size == 0) return true;
+  if (size < kMarkerAt + 8) return false;
+  uint8_t bytes[kMarkerAt + 8];
+  ReadAt(stream, 0, bytes, sizeof bytes);
+  return std::memcmp(bytes, kMagic, sizeof kMagic) == 0 && GetI64(bytes + kMarkerAt) == kWriting;
 }
 
 // Whether the journal describes an edit this code could have planned for a file of that size.
@@ -112,30 +192,36 @@ bool Plausible(const Journal& j, int64_t journalSize, int64_t fileSize) {
   if (!within(p.dataHeaderAt) || p.dataHeaderAt + 8 > p.finalSize) return false;
   if (p.from + p.length > j.oldSize || p.from + p.length + p.shift > std::max(j.oldSize, p.finalSize))
     return false;
-  if (j.block != BlockFor(p.shift)) return false;
+  if (j.payloadSize > 0 && j.payloadSize != p.fillCount) return false;
+  if (j.block != kBlock) return false;
   if (m.phase < kWriting || m.phase > kOverwriting || m.moved < 0 || m.moved > p.length) return false;
   if (m.savedLen < 0 || m.savedLen > j.block || !within(m.savedAt)) return false;
   if (journalSize < j.SavedAreaAt() + m.savedLen) return false;
   // Saved bytes go back where they were read: inside the file.
   if (m.savedLen > 0 && m.savedAt + m.savedLen > fileSize) return false;
+  if (m.end != -1 && (m.end < j.oldSize || m.end > std::max(j.oldSize, p.finalSize) || p.shift != 0))
+    return false;
   // An overwrite only ever grows the file, up to the room it claimed; putting it back rewrites the
   // header of the old size.
   if (m.phase == kOverwriting)
     return p.shift == 0 && journalSize >= j.SavedAreaAt() + p.length && fileSize >= j.oldSize &&
            fileSize <= std::max(j.oldSize, p.finalSize) && p.riffAt + 12 <= j.oldSize &&
            p.dataHeaderAt + 8 <= j.oldSize;
+  if (m.phase == kExtending) return fileSize >= j.oldSize;
   // A file that is neither its old size nor extended towards the new one is not the file planned.
-  return m.phase != kMoving || fileSize == std::max(j.oldSize, p.finalSize) || fileSize == p.finalSize;
+  return m.phase != kMoving || fileSize == std::max(j.oldSize, j.FinalSize()) || fileSize == j.FinalSize();
 }
 
+// Reads the journal's marker and plan; false when it is not one of ours or not whole.
 bool ReadJournal(TStream& stream, Journal& j) {
   const int64_t size = stream.GetSize();
-  if (size < kPayloadAt) return false;
-  std::vector<uint8_t> bytes(static_cast<size_t>(kPayloadAt));
-  ReadAt(stream, 0, bytes.data(), kPayloadAt);
+  if (size < kHeaderAt) return false;
+  std::vector<uint8_t> bytes(static_cast<size_t>(kHeaderAt));
+  ReadAt(stream, 0, bytes.data(), kHeaderAt);
   if (std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) return false;
   j.marker = {GetI64(&bytes[kMarkerAt]), GetI64(&bytes[kMarkerAt + 8]), GetI64(&bytes[kMarkerAt + 16]),
-              GetI64(&bytes[kMarkerAt + 24])};
+              GetI64(&bytes[kMarkerAt + 24]), GetI64(&bytes[kMarkerAt + 32])};
+  const uint64_t checksum = static_cast<uint64_t>(GetI64(&bytes[kChecksumAt]));
   int64_t f[kPlanFields];
   for (int i = 0; i < kPlanFields; ++i) f[i] = GetI64(&bytes[kPlanAt + 8 * i]);
   TShiftPlan& p = j.plan;
@@ -150,15 +236,35 @@ bool ReadJournal(TStream& stream, Journal& j) {
   p.riffAt = f[8];
   p.dataHeaderAt = f[9];
   j.block = f[10];
-  const int64_t payload = f[11];
-  if (payload < 0 || payload > kMaxPayload || kPayloadAt + payload > size) return false;
-  p.payload.resize(static_cast<size_t>(payload));
-  if (payload > 0) ReadAt(stream, kPayloadAt, p.payload.data(), payload);
-  return true;
+  j.payloadSize = f[11];
+  j.identity = {static_cast<uint64_t>(f[12]), static_cast<uint64_t>(f[13])};
+  const int64_t header = f[14];
+  if (header < 0 || header > kMaxHeader || j.payloadSize < 0 || kHeaderAt + header > size ||
+      j.payloadSize > size - kHeaderAt - header)
+    return false;
+  j.header.resize(static_cast<size_t>(header));
+  if (header > 0) ReadAt(stream, kHeaderAt, j.header.data(), header);
+  return PlanChecksum(j, &stream, j.PayloadAt()) == checksum;
+}
+
+// The file's header as the plan expects it, the RIFF size aside (which finishing rewrites).
+std::string HeaderOf(TStream& file, int64_t riffAt, int64_t count) {
+  std::string header(static_cast<size_t>(count), '\0');
+  if (count > 0) ReadAt(file, riffAt, header.data(), count);
+  for (size_t i = 4; i < 8 && i < header.size(); ++i) header[i] = 0;
+  return header;
+}
+
+// Whether the journal was written for this file as it is found.
+bool BelongsTo(const Journal& j, TStream& file, TEditJournal& journal, int64_t journalSize) {
+  const int64_t fileSize = file.GetSize();
+  if (!Plausible(j, journalSize, fileSize) || !(j.identity == journal.Identity())) return false;
+  const int64_t header = static_cast<int64_t>(j.header.size());
+  return j.plan.riffAt + header <= fileSize && HeaderOf(file, j.plan.riffAt, header) == j.header;
 }
 
 void Fill(TStream& file, int64_t at, int64_t count, uint8_t value) {
-  const std::vector<uint8_t> block(static_cast<size_t>(std::min<int64_t>(count, kSmallShiftBlock)), value);
+  const std::vector<uint8_t> block(static_cast<size_t>(std::min<int64_t>(count, 1 << 20)), value);
   for (int64_t done = 0; done < count;) {
     const int64_t n = std::min<int64_t>(count - done, static_cast<int64_t>(block.size()));
     WriteAt(file, at + done, block.data(), n);
@@ -166,18 +272,16 @@ void Fill(TStream& file, int64_t at, int64_t count, uint8_t value) {
   }
 }
 
-void CopyBlocks(TStream& from, int64_t fromAt, TStream& to, int64_t toAt, int64_t count) {
-  std::vector<uint8_t> block(static_cast<size_t>(std::min<int64_t>(count, kSmallShiftBlock)));
-  for (int64_t done = 0; done < count;) {
-    const int64_t n = std::min<int64_t>(count - done, static_cast<int64_t>(block.size()));
-    ReadAt(from, fromAt + done, block.data(), n);
-    WriteAt(to, toAt + done, block.data(), n);
-    done += n;
-  }
+// Makes the marker durable: whatever the file holds is synced before it is written.
+void Mark(TStream& journal, TEditJournal& owner, const Marker& marker) {
+  WriteMarker(journal, marker);
+  owner.Sync();
 }
 
-// Moves what is left of the region, recording each block's progress in the journal.
-void Move(TStream& file, TStream& journal, Journal& j) {
+// Moves what is left of the region block by block. Before a block is written, the part of its
+// source its own write covers is saved and the marker, naming the blocks moved so far and that
+// saved part, synced; the block is synced before the next marker says it moved.
+void Move(TStream& file, TStream& journal, TEditJournal& owner, Journal& j) {
   const TShiftPlan& p = j.plan;
   if (p.shift == 0) return;
   const int64_t distance = p.shift < 0 ? -p.shift : p.shift;
@@ -188,17 +292,17 @@ void Move(TStream& file, TStream& journal, Journal& j) {
     // by an earlier block.
     const int64_t source = p.shift > 0 ? p.from + p.length - j.marker.moved - n : p.from + j.marker.moved;
     ReadAt(file, source, buffer.data(), n);
-    if (n > distance) {
-      // The block's own write covers part of its source: keep that part, so it can be moved again.
-      j.marker.savedAt = p.shift > 0 ? source + distance : source;
-      j.marker.savedLen = n - distance;
+    j.marker.savedLen = std::max<int64_t>(n - distance, 0);
+    j.marker.savedAt = j.marker.savedLen == 0 ? 0 : p.shift > 0 ? source + distance : source;
+    if (j.marker.savedLen > 0)
       WriteAt(journal, j.SavedAreaAt(), buffer.data() + (j.marker.savedAt - source), j.marker.savedLen);
-      WriteMarker(journal, j.marker);
-    }
+    Mark(journal, owner, j.marker);
     WriteAt(file, source + p.shift, buffer.data(), n);
-    j.marker = {kMoving, j.marker.moved + n, 0, 0};
-    WriteMarker(journal, j.marker);
+    file.Sync();
+    j.marker = {kMoving, j.marker.moved + n, 0, 0, -1};
   }
+  // Finishing writes over the sources of the last blocks.
+  Mark(journal, owner, j.marker);
 }
 
 void WriteU32At(TStream& file, int64_t at, uint32_t value) {
@@ -207,35 +311,35 @@ void WriteU32At(TStream& file, int64_t at, uint32_t value) {
   WriteAt(file, at, bytes, 4);
 }
 
-// Everything after the move: the fill, the new size, the header.
-void Finish(TStream& file, const TShiftPlan& p) {
-  if (!p.payload.empty())
-    WriteAt(file, p.fillAt, p.payload.data(), static_cast<int64_t>(p.payload.size()));
+// Everything after the move: the fill (the payload read back from the journal), the new size,
+// the header; all synced.
+void Finish(TStream& file, TStream* journal, const Journal& j) {
+  const TShiftPlan& p = j.plan;
+  const int64_t finalSize = j.FinalSize();
+  if (j.payloadSize > 0)
+    CopyBlocks(*journal, j.PayloadAt(), file, p.fillAt, j.payloadSize);
   else
     Fill(file, p.fillAt, p.fillCount, p.fillByte);
-  if (file.GetSize() != p.finalSize) file.SetSize(p.finalSize);
+  if (file.GetSize() != finalSize) file.SetSize(finalSize);
   WriteAt(file, p.riffAt, "RIFF", 4);
   WriteU32At(file, p.riffAt + 4,
-             static_cast<uint32_t>(std::min<int64_t>(p.finalSize - p.riffAt - 8, UINT32_MAX)));
+             static_cast<uint32_t>(std::min<int64_t>(finalSize - p.riffAt - 8, UINT32_MAX)));
   WriteAt(file, p.dataHeaderAt, "data", 4);
-  const int64_t data = p.finalSize - p.dataHeaderAt - 8;
+  const int64_t data = finalSize - p.dataHeaderAt - 8;
   WriteU32At(file, p.dataHeaderAt + 4, static_cast<uint32_t>(std::min<int64_t>(data, UINT32_MAX)));
-  // Only the header is waited for: waiting for a gigabyte of moved audio to reach the disk would
-  // cost several times the move. A kill loses nothing written; the moved audio follows the
-  // system's own writeback.
-  file.SyncRange(p.riffAt, 8);
-  file.SyncRange(p.dataHeaderAt, 8);
+  file.Sync();
 }
 
 // Puts back the bytes an overwrite replaced and cuts off what it added: the file as it was, its
 // header (true before the edit) written again as it stood.
 void Restore(TStream& file, TStream& journal, const Journal& j) {
   CopyBlocks(journal, j.SavedAreaAt(), file, j.plan.from, j.plan.length);
-  TShiftPlan before = j.plan;
-  before.fillCount = 0;
-  before.payload.clear();
-  before.finalSize = j.oldSize;
-  Finish(file, before);
+  Journal before = j;
+  before.plan.fillCount = 0;
+  before.payloadSize = 0;
+  before.plan.finalSize = j.oldSize;
+  before.marker.end = -1;
+  Finish(file, nullptr, before);
 }
 
 // Writes the plan, and what save adds behind it, and syncs it; then marks the phase the edit
@@ -248,8 +352,7 @@ TStream& StartJournal(TEditJournal& journal, Journal& j, Phase phase,
     if (save) save(stream);
     journal.Sync();
     j.marker.phase = phase;
-    WriteMarker(stream, j.marker);
-    journal.Sync();
+    Mark(stream, journal, j.marker);
     return stream;
   } catch (...) {
     try {
@@ -261,12 +364,25 @@ TStream& StartJournal(TEditJournal& journal, Journal& j, Phase phase,
   }
 }
 
+// The journal of a plan for the file as it stands.
+Journal JournalFor(TStream& file, TEditJournal& journal, const TShiftPlan& plan) {
+  Journal j;
+  j.plan = plan;
+  j.oldSize = file.GetSize();
+  j.block = kBlock;
+  j.payloadSize = plan.payload ? plan.payload->GetSize() : 0;
+  if (plan.payload) j.plan.fillCount = j.payloadSize;
+  j.identity = journal.Identity();
+  j.header = HeaderOf(file, plan.riffAt, std::max<int64_t>(HeaderEnd(j.plan, j.oldSize) - plan.riffAt, 0));
+  return j;
+}
+
 void SyncFolderOf(const std::string& fileName) {
   std::string folder = std::filesystem::path(fileName).parent_path().string();
   if (folder.empty()) folder = ".";
   const int handle = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (handle < 0) return;
-  ::fsync(handle);
+  SyncAll(handle);
   ::close(handle);
 }
 
@@ -284,7 +400,13 @@ TStream* TMemoryEditJournal::Existing() { return stream_.get(); }
 
 void TMemoryEditJournal::Remove() { stream_.reset(); }
 
-TFileEditJournal::TFileEditJournal(std::string fileName) : fileName_(std::move(fileName)) {}
+std::string TMemoryEditJournal::SetAside() {
+  setAside_ = std::move(stream_);
+  return "the journal in memory";
+}
+
+TFileEditJournal::TFileEditJournal(std::string editedFile)
+    : editedFile_(std::move(editedFile)), fileName_(NameFor(editedFile_)) {}
 TFileEditJournal::~TFileEditJournal() = default;
 
 std::string TFileEditJournal::NameFor(const std::string& editedFile) { return editedFile + ".journal"; }
@@ -292,6 +414,7 @@ std::string TFileEditJournal::NameFor(const std::string& editedFile) { return ed
 TStream& TFileEditJournal::Create() {
   stream_.reset();
   stream_ = std::make_unique<TFileStream>(fileName_, fmCreate);
+  created_ = true;
   return *stream_;
 }
 
@@ -304,10 +427,12 @@ TStream* TFileEditJournal::Existing() {
   return stream_.get();
 }
 
+// The folder is synced once, for the journal's existence; after that only its content changes.
 void TFileEditJournal::Sync() {
   if (!stream_) return;
   stream_->Sync();
-  SyncFolderOf(fileName_);
+  if (created_) SyncFolderOf(fileName_);
+  created_ = false;
 }
 
 void TFileEditJournal::Remove() {
@@ -317,36 +442,53 @@ void TFileEditJournal::Remove() {
   if (error) throw EWriteError("Cannot remove the journal \"" + fileName_ + "\": " + error.message());
 }
 
+std::string TFileEditJournal::SetAside() {
+  stream_.reset();
+  std::string name = fileName_ + ".set-aside";
+  for (int n = 2; std::filesystem::exists(name); ++n) name = fileName_ + ".set-aside-" + std::to_string(n);
+  std::error_code error;
+  std::filesystem::rename(fileName_, name, error);
+  if (error)
+    throw EWriteError("Cannot set the journal \"" + fileName_ + "\" aside as \"" + name +
+                      "\": " + error.message());
+  SyncFolderOf(fileName_);
+  return name;
+}
+
+TFileIdentity TFileEditJournal::Identity() {
+  struct stat status {};
+  if (::stat(editedFile_.c_str(), &status) != 0) return {};
+  return {static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)};
+}
+
 void RunShift(TStream& file, TEditJournal& journal, const TShiftPlan& plan) {
-  Journal j;
-  j.plan = plan;
-  j.oldSize = file.GetSize();
-  j.block = BlockFor(plan.shift);
+  Journal j = JournalFor(file, journal, plan);
   const int64_t extended = std::max(plan.from + plan.length + plan.shift, plan.finalSize);
   TStream& stream = StartJournal(journal, j, extended > j.oldSize ? kExtending : kMoving);
   if (j.marker.phase == kExtending) {
     // The room is claimed before anything moves, so a full disk stops the edit here.
     try {
       Fill(file, j.oldSize, extended - j.oldSize, plan.fillByte);
+      file.Sync();
       j.marker.phase = kMoving;
-      WriteMarker(stream, j.marker);
+      Mark(stream, journal, j.marker);
     } catch (...) {
       file.SetSize(j.oldSize);
       journal.Remove();
       throw;
     }
   }
-  Move(file, stream, j);
-  Finish(file, plan);
+  Move(file, stream, journal, j);
+  Finish(file, &stream, j);
   journal.Remove();
 }
 
 void RunOverwrite(TStream& file, TEditJournal& journal, const TShiftPlan& plan,
                   const std::function<int64_t()>& write) {
-  Journal j;
-  j.plan = plan;
-  j.oldSize = file.GetSize();
-  j.block = BlockFor(0);
+  TShiftPlan overwrite = plan;
+  overwrite.payload = nullptr;
+  overwrite.fillCount = 0;
+  Journal j = JournalFor(file, journal, overwrite);
   TStream& stream = StartJournal(journal, j, kOverwriting, [&](TStream& saved) {
     CopyBlocks(file, plan.from, saved, j.SavedAreaAt(), plan.length);
   });
@@ -357,6 +499,7 @@ void RunOverwrite(TStream& file, TEditJournal& journal, const TShiftPlan& plan,
     end = std::clamp(write(), j.oldSize, std::max(j.oldSize, plan.finalSize));
     // Room the write left unused goes while a kill still undoes the edit.
     if (file.GetSize() != end) file.SetSize(end);
+    file.Sync();
   } catch (...) {
     const std::exception_ptr failure = std::current_exception();
     try {
@@ -368,27 +511,28 @@ void RunOverwrite(TStream& file, TEditJournal& journal, const TShiftPlan& plan,
     std::rethrow_exception(failure);
   }
   // The edit is done but for its header, which a kill from here on leaves to the next open.
-  j.plan.finalSize = end;
-  WriteJournal(stream, j);
-  j.marker.phase = kMoving;
-  WriteMarker(stream, j.marker);
-  Finish(file, j.plan);
+  j.marker = {kMoving, 0, 0, 0, end};
+  Mark(stream, journal, j.marker);
+  Finish(file, &stream, j);
   journal.Remove();
 }
 
-bool RecoverShift(TStream& file, TEditJournal& journal) {
+TRecovery RecoverShift(TStream& file, TEditJournal& journal) {
   TStream* stream = journal.Existing();
-  if (!stream) return false;
+  if (!stream) return {};
   Journal j;
-  const int64_t fileSize = file.GetSize();
-  if (!ReadJournal(*stream, j) || !Plausible(j, stream->GetSize(), fileSize)) {
-    journal.Remove();
-    return true;
+  const bool read = ReadJournal(*stream, j);
+  if (!read || !BelongsTo(j, file, journal, stream->GetSize())) {
+    if (WritingOnly(*stream)) {
+      journal.Remove();
+      return {TRecovery::Outcome::applied, ""};
+    }
+    return {TRecovery::Outcome::setAside, journal.SetAside()};
   }
   if (j.marker.phase == kWriting) {
     // The file was never touched.
   } else if (j.marker.phase == kExtending) {
-    if (fileSize > j.oldSize) file.SetSize(j.oldSize);
+    if (file.GetSize() > j.oldSize) file.SetSize(j.oldSize);
     file.Sync();
   } else if (j.marker.phase == kOverwriting) {
     Restore(file, *stream, j);
@@ -397,11 +541,11 @@ bool RecoverShift(TStream& file, TEditJournal& journal) {
       std::vector<uint8_t> saved(static_cast<size_t>(j.marker.savedLen));
       ReadAt(*stream, j.SavedAreaAt(), saved.data(), j.marker.savedLen);
       WriteAt(file, j.marker.savedAt, saved.data(), j.marker.savedLen);
+      file.Sync();
     }
-    j.marker.savedLen = 0;
-    Move(file, *stream, j);
-    Finish(file, j.plan);
+    Move(file, *stream, journal, j);
+    Finish(file, stream, j);
   }
   journal.Remove();
-  return true;
+  return {TRecovery::Outcome::applied, ""};
 }

@@ -10,15 +10,26 @@
 //
 // An edit moves a region of the file up or down, fills a span, cuts the file to its new size and
 // rewrites the RIFF and data sizes. Before the file is touched the plan goes into a journal beside
-// it (written and synced); the move then records its progress there block by block. A kill at any
-// moment leaves a journal from which the next open finishes the edit; a kill before the plan was
-// complete, or while the file was only being extended, leaves the file as it was (the extension is
-// cut off again). Blocks are no longer than the shift, so a block that was cut short can simply be
-// moved again; where the shift is shorter than a sensible block, the part of the block's source
-// that its own write covers is saved in the journal first.
+// it (written and synced); the move then records its progress there block by block. A kill or a
+// power cut at any moment leaves a journal from which the next open finishes the edit; one before
+// the plan was complete, or while the file was only being extended, leaves the file as it was (the
+// extension is cut off again). Each block's moved bytes are synced before the journal says they
+// moved, and the part of a block's source that its own write covers is saved (and synced) in the
+// journal first, so a block cut short by either can simply be moved again.
 //
 // An overwrite in place (new bytes over old ones, the file perhaps growing) keeps the bytes it
 // replaces in the journal instead, so that a kill while it writes is undone on the next open.
+//
+// A journal names the file it belongs to (its device and inode), the file's size and header as
+// they were when it was written, and a checksum over its plan. One that does not match the file
+// as found is not applied: it is set aside under another name and the file left alone.
+
+// The file an edit journal belongs to.
+struct TFileIdentity {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  bool operator==(const TFileIdentity&) const = default;
+};
 
 // Where an edit keeps its journal.
 class TEditJournal {
@@ -31,6 +42,11 @@ public:
   // Makes the journal's content (and its existence) durable.
   virtual void Sync() = 0;
   virtual void Remove() = 0;
+  // Moves a journal that is not to be applied out of the way, keeping its bytes; answers what it
+  // is called now.
+  virtual std::string SetAside() = 0;
+  // The edited file's identity, the same for as long as it is that file.
+  virtual TFileIdentity Identity() { return {}; }
 };
 
 // A journal in memory: for wave streams that are not files (and for tests, which look inside).
@@ -42,33 +58,44 @@ public:
   TStream* Existing() override;
   void Sync() override {}
   void Remove() override;
+  std::string SetAside() override;
+  // What was set aside last, or null.
+  TStream* SetAsideStream() { return setAside_.get(); }
 
 private:
   std::unique_ptr<TStream> stream_;
+  std::unique_ptr<TStream> setAside_;
 };
 
 // A journal in a file of its own beside the edited file.
 class TFileEditJournal : public TEditJournal {
 public:
-  explicit TFileEditJournal(std::string fileName);
+  explicit TFileEditJournal(std::string editedFile);
   ~TFileEditJournal() override;
   TStream& Create() override;
   TStream* Existing() override;
   void Sync() override;
   void Remove() override;
+  // Renamed to "<journal>.set-aside" (or "-2", "-3" ... behind it, not to lose an earlier one).
+  std::string SetAside() override;
+  TFileIdentity Identity() override;
 
   // The journal's name for a file edited in place.
   static std::string NameFor(const std::string& editedFile);
   const std::string& FileName() const { return fileName_; }
 
 private:
+  std::string editedFile_;
   std::string fileName_;
   std::unique_ptr<TStream> stream_;
+  bool created_ = false;
 };
 
 // One edit: move [from, from + length) by shift (negative moves down), then fill fillCount bytes
-// at fillAt (with payload when it has bytes, else with fillByte), cut the file to finalSize, and
-// write the RIFF size at riffAt + 4 and the data size (to the end of the file) at dataHeaderAt.
+// at fillAt (with payload's bytes when there is a payload, else with fillByte), cut the file to
+// finalSize, and write the RIFF size at riffAt + 4 and the data size (to the end of the file) at
+// dataHeaderAt. The payload, read from its position 0 to its size, is copied into the journal, so
+// an edit that brings its own bytes (an undo) is as atomic as a move, whatever their size.
 struct TShiftPlan {
   int64_t from = 0;
   int64_t length = 0;
@@ -76,7 +103,7 @@ struct TShiftPlan {
   int64_t fillAt = 0;
   int64_t fillCount = 0;
   uint8_t fillByte = 0;
-  std::string payload;
+  TStream* payload = nullptr;
   int64_t finalSize = 0;
   int64_t riffAt = 0;
   int64_t dataHeaderAt = 0;
@@ -98,7 +125,16 @@ void RunShift(TStream& file, TEditJournal& journal, const TShiftPlan& plan);
 void RunOverwrite(TStream& file, TEditJournal& journal, const TShiftPlan& plan,
                   const std::function<int64_t()>& write);
 
-// Finishes or undoes the edit a journal describes and removes the journal. Returns false when
-// there was no journal. A journal that cannot be an edit's (damaged, or not ours) is removed and
-// the file left alone.
-bool RecoverShift(TStream& file, TEditJournal& journal);
+struct TRecovery {
+  enum class Outcome {
+    none,      // there was no journal
+    applied,   // the edit was finished or undone (or had not touched the file); the journal removed
+    setAside,  // the journal was not this file's in this state: set aside, the file left alone
+  };
+  Outcome outcome = Outcome::none;
+  // What the journal set aside is called now.
+  std::string setAsideAs;
+};
+
+// Finishes or undoes the edit a journal describes and removes the journal.
+TRecovery RecoverShift(TStream& file, TEditJournal& journal);

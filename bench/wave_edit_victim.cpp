@@ -1,9 +1,11 @@
 // The program bench/kill-loop kills: opens a WAV file as the suite does (finishing an edit a
 // kill cut short), says "ready", then inserts silence, deletes a span, pastes over a span (the
 // same bytes every time, in the large writes a paste makes; past the end it extends the data)
-// or clears one, in place.
+// or clears one, in place; or undoes an edit, putting the bytes of SAVED (held in memory, as the
+// studio holds its undo copy) in place of COUNT bytes at AT.
 //   wave_edit_victim open FILE
 //   wave_edit_victim insert|delete|paste|clear FILE AT COUNT
+//   wave_edit_victim undo FILE AT COUNT SAVED
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +15,7 @@
 
 #include "audio/Wave.h"
 #include "platform/core/FileStream.h"
+#include "platform/core/MemoryStream.h"
 
 namespace {
 
@@ -33,13 +36,15 @@ void Paste(TWaveStream& wave, int64_t at, int64_t count) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s open|insert|delete|paste|clear FILE [AT COUNT]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s open|insert|delete|paste|clear|undo FILE [AT COUNT [SAVED]]\n", argv[0]);
     return 2;
   }
   const std::string command = argv[1];
   try {
     TWaveFileStream wave(argv[2], fmOpenReadWrite | fmShareDenyWrite);
     wave.Open(false);
+    TMemoryStream saved;
+    if (command == "undo" && argc > 5) saved.LoadFromFile(argv[5]);
     std::printf("ready\n");
     std::fflush(stdout);
     if (command == "open") return 0;
@@ -54,6 +59,8 @@ int main(int argc, char** argv) {
       Paste(wave, at, count);
     else if (command == "clear")
       wave.FillData(at, count, 0);
+    else if (command == "undo")
+      wave.ReplaceData(at, count, saved);
     else
       return 2;
     wave.Close();

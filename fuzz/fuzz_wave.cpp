@@ -105,12 +105,15 @@ void FuzzJournal(const uint8_t* data, size_t size) {
   file.WriteBuffer(kKnownFile.data(), static_cast<int32_t>(kKnownFile.size()));
   TMemoryEditJournal journal;
   journal.Create().WriteBuffer(data, static_cast<int32_t>(size));
+  TRecovery recovery;
   try {
-    RecoverShift(file, journal);
+    recovery = RecoverShift(file, journal);
   } catch (const Exception&) {
     return;
   }
   FUZZ_CHECK(journal.Existing() == nullptr);
+  // A journal that is not this file's leaves it alone.
+  FUZZ_CHECK(recovery.outcome != TRecovery::Outcome::setAside || Bytes(file) == kKnownFile);
 }
 
 }  // namespace

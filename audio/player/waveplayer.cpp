@@ -125,6 +125,11 @@ bool tAudioPlayer::Truncated() const {
   return wave && wave->Truncated();
 }
 
+std::string tAudioPlayer::SetAsideJournal() const {
+  auto* wave = prepared() ? dynamic_cast<TWaveStream*>(&Wave()) : nullptr;
+  return wave ? wave->SetAsideJournal() : std::string();
+}
+
 void tAudioPlayer::init() {
   const std::string name = Filename;
   std::optional<Settings> kept;
@@ -343,6 +348,11 @@ void tAudioPlayer::clearBytes(int64_t at, int64_t count) {
 void tAudioPlayer::overwriteBytes(int64_t at, int64_t count, const std::function<void(TStream&)>& write) {
   if (!prepared()) return;
   EditableWave().OverwriteData(at, count, SilenceByte(), write);
+}
+
+void tAudioPlayer::replaceBytes(int64_t at, int64_t count, TStream& with) {
+  if (!prepared()) return;
+  EditableWave().ReplaceData(at, count, with);
 }
 
 uint8_t tAudioPlayer::SilenceByte() const { return Wave().FormatRecord().Is8Bit() ? 128 : 0; }

@@ -51,6 +51,9 @@ public:
   // The file's data chunk claims more bytes than the file holds; lengths, peaks and edits
   // follow the audio that is there.
   bool Truncated() const;
+  // The name an edit journal found at the open was set aside under (it was not the file's in
+  // its state, so the file was left as it was), or empty.
+  std::string SetAsideJournal() const;
 
   // The stream the player plays through, for looping and the play range; null when closed.
   TAudioFileStream* AudioStream() const { return prepared() ? stream_.get() : nullptr; }
@@ -117,6 +120,9 @@ public:
   // as far as the write reaches. A kill or a failure leaves the file as it was. The peaks are
   // left to the caller.
   void overwriteBytes(int64_t at, int64_t count, const std::function<void(TStream&)>& write);
+  // The bytes of with in place of count bytes at at, in one step a kill or a failure leaves
+  // before or after (TWaveStream::ReplaceData): an undo. The peaks are left to the caller.
+  void replaceBytes(int64_t at, int64_t count, TStream& with);
 
   // The largest levels of the 24 frames that follow the frame at that time.
   TWavePeaks getVolume(double seconds);

@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/DiskSync.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Stream.h"
@@ -117,7 +118,7 @@ void WriteStartingWriteback(int fd, std::span<const std::string_view> pieces, co
     if (batchBytes < kWritebackStep && i + 1 < pieces.size()) continue;
     WriteAllVectors(fd, batch, fileName);
     // Only a hint: a file system without it is flushed by the sync all the same.
-    if (batchBytes > 0) ::sync_file_range(fd, offset, static_cast<off_t>(batchBytes), SYNC_FILE_RANGE_WRITE);
+    if (batchBytes > 0) SyncRangeOf(fd, offset, static_cast<off_t>(batchBytes), SYNC_FILE_RANGE_WRITE);
     offset += static_cast<off_t>(batchBytes);
     batch.clear();
     batchBytes = 0;
@@ -183,7 +184,7 @@ FileStamp WriteFileAtomically(const std::string& fileName, std::span<const std::
     WriteStartingWriteback(temporary.fd, pieces, fileName);
     // The data and what it takes to read it back; the times alone need not wait for the disk.
     struct stat written {};
-    if (::fdatasync(temporary.fd) != 0 || ::fstat(temporary.fd, &written) != 0)
+    if (SyncData(temporary.fd) != 0 || ::fstat(temporary.fd, &written) != 0)
       throw EWriteError("Cannot write " + fileName + ": " + Reason(errno));
     int fd = temporary.fd;
     temporary.fd = -1;

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/core/DiskSync.h"
 #include "platform/core/Exception.h"
 
 namespace {
@@ -85,13 +86,13 @@ void THandleStream::SetSize(int64_t newSize) {
 }
 
 void THandleStream::Sync() {
-  if (::fdatasync(handle_) != 0 && errno != EINVAL)  // EINVAL: a pipe or device cannot be synced
+  if (SyncData(handle_) != 0 && errno != EINVAL)  // EINVAL: a pipe or device cannot be synced
     throw EWriteError("Cannot sync \"" + fileName_ + "\": " + Reason());
 }
 
 void THandleStream::SyncRange(int64_t at, int64_t count) {
   const unsigned flags = SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
-  if (::sync_file_range(handle_, at, count, flags) != 0 && errno != ESPIPE && errno != EINVAL)
+  if (SyncRangeOf(handle_, at, count, flags) != 0 && errno != ESPIPE && errno != EINVAL)
     throw EWriteError("Cannot sync \"" + fileName_ + "\": " + Reason());
 }
 

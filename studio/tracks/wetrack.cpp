@@ -216,6 +216,12 @@ void Twtrack::OpenPlayer(const std::string& fileName) {
   if (APLayer->Truncated() && Application)
     Application->SetHint("The track file " + fileName +
                          " is truncated: it holds less audio than its header says");
+  const std::string setAside = APLayer->SetAsideJournal();
+  if (!setAside.empty())
+    Report("An edit journal found beside " + fileName +
+           " was not written for this file as it is now, so it was not applied and the file was left as it "
+           "is; the journal was kept as " +
+           setAside + ".");
 }
 
 void Twtrack::DiscardUndo() {
@@ -546,19 +552,22 @@ void Twtrack::Delete(TWaveScale* source) {
   undoEditedSize = Wave().GetSize();
 }
 
+// The saved bytes go back in place of what the edit left, in one journalled step: a kill or a
+// failure (a full disk) leaves the file before or after the undo, and a failed undo stays offered.
 void Twtrack::Undo() {
   if (!prepared() || !hasUndo) return;
-  if (undoReinserts) APLayer->insertBytes(undoStart, undoLen);
-  if (undoStream)
-    APLayer->overwriteBytes(undoStart, undoLen, [this](TStream& wave) {
-      undoStream->SetPosition(0);
-      wave.CopyFrom(*undoStream, undoLen);
-    });
-  // A file whose length something else changed since keeps what was added to it.
   const double editedSeconds = Wave().getMsSize();
   const int64_t size = Wave().GetSize();
+  // A file whose length something else changed since keeps what was added to it: only the saved
+  // bytes go back, over what the edit left or (after a delete) in again.
   const bool cutBack = size == undoEditedSize && undoSize < undoEditedSize;
-  if (cutBack) APLayer->deleteBytes(undoSize, size - undoSize);
+  int64_t start = undoStart, replaced = undoReinserts ? 0 : undoLen;
+  if (size == undoEditedSize) {
+    start = std::min(undoStart, undoSize);
+    replaced = undoLen + undoEditedSize - undoSize;
+  }
+  TMemoryStream nothing;
+  APLayer->replaceBytes(start, replaced, undoStream ? *undoStream : nothing);
   DiscardUndo();
   APLayer->UpdateScale();
   // The envelope covers the file only: the columns of the part cut off would go on showing it.

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
 #include "audio/Wave.h"
 #include "audio/WaveJournal.h"
 #include "platform/core/MemoryStream.h"
+#include "platform/core/FileStream.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/WavBuilder.h"
 
 namespace {
@@ -37,9 +42,16 @@ public:
     --budget_;
     TMemoryStream::SetSize(newSize);
   }
+  // What a power cut would leave: the bytes as they stood at the latest sync.
+  void Sync() override { durable_ = Content(); }
+  const std::string& Durable() const { return durable_; }
+  std::string Content() {
+    return std::string(static_cast<const char*>(Memory()), static_cast<size_t>(GetSize()));
+  }
 
 private:
   int64_t& budget_;
+  std::string durable_;
 };
 
 // A journal whose writes draw on the same budget; what it held survives the kill.
@@ -51,12 +63,21 @@ public:
     return *stream_;
   }
   TStream* Existing() override { return stream_.get(); }
-  void Sync() override {}
+  void Sync() override {
+    if (stream_) durable_ = stream_->Content();
+  }
   void Remove() override {
     if (budget_ == 0) throw Killed{};
     --budget_;
     stream_.reset();
+    durable_.reset();
   }
+  std::string SetAside() override {
+    stream_.reset();
+    return "aside";
+  }
+  // What a power cut would leave: the journal as it stood at its latest sync, if it was synced.
+  const std::optional<std::string>& Durable() const { return durable_; }
   std::string Bytes() const {
     return stream_ ? std::string(static_cast<const char*>(stream_->Memory()),
                                  static_cast<size_t>(stream_->GetSize()))
@@ -66,6 +87,7 @@ public:
 private:
   int64_t& budget_;
   std::unique_ptr<KillableStream> stream_;
+  std::optional<std::string> durable_;
 };
 
 // Refuses writes that would make it longer than its disk.
@@ -125,8 +147,10 @@ void RunEdit(TWaveStream& wave, const EditCase& c) {
   if (c.edit == Edit::clear) wave.FillData(c.at, c.count, 0x80);
 }
 
+using EditRun = std::function<void(TWaveStream&)>;
+
 // The file an edit should leave, made by running it with no kill, and the bytes it writes.
-std::string After(const std::string& before, const EditCase& c, int64_t& written) {
+std::string After(const std::string& before, const EditRun& edit, int64_t& written) {
   int64_t budget = INT64_MAX;
   KillableStream file(budget);
   file.WriteBuffer(before.data(), static_cast<int32_t>(before.size()));
@@ -135,14 +159,84 @@ std::string After(const std::string& before, const EditCase& c, int64_t& written
   TWaveStream wave(&file);
   wave.SetJournal(std::make_unique<KillableJournal>(budget));
   wave.Open(false);
-  RunEdit(wave, c);
+  edit(wave);
   written = INT64_MAX - budget;
   return Bytes(file);
 }
 
-// A kill at many points of each edit (between any two bytes it writes, and in the middle of a
-// write; the last few dozen bytes, the header's, one by one) leaves a file and a journal from which the next
-// open makes the file as it was before the edit or as it is after it, byte for byte.
+// The file as the next open makes it from what an edit left: the file's bytes and the journal's.
+std::string Reopened(const std::string& bytes, const std::string& journalBytes) {
+  TMemoryStream reopened;
+  reopened.WriteBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
+  TMemoryEditJournal found;
+  if (!journalBytes.empty())
+    found.Create().WriteBuffer(journalBytes.data(), static_cast<int32_t>(journalBytes.size()));
+  EXPECT_NE(RecoverShift(reopened, found).outcome, TRecovery::Outcome::setAside);
+  return Bytes(reopened);
+}
+
+// Kills the edit at many points (between any two bytes it writes, and in the middle of a write;
+// the last few dozen bytes, the header's, one by one) and expects the file and journal the kill
+// left to be made, by the next open, the file as it was before the edit or as it is after it. A
+// power cut at the same points must do the same with what had been synced by then: the file and
+// the journal as they stood at their latest syncs, a journal never synced absent.
+void ExpectEveryKillLeavesBeforeOrAfter(const std::string& before, const EditRun& edit) {
+  int64_t written = 0;
+  const std::string after = After(before, edit, written);
+  ASSERT_NE(after, before);
+  std::set<int64_t> killPoints;
+  for (int64_t killAt = 0; killAt < written; killAt += 1 + killAt / 4 + (killAt < 200 ? 0 : 997))
+    killPoints.insert(killAt);
+  for (int64_t killAt = std::max<int64_t>(written - 64, 0); killAt < written; ++killAt)
+    killPoints.insert(killAt);
+  int kills = 0, restoredBefore = 0, restoredAfter = 0;
+  for (const int64_t killAt : killPoints) {
+    int64_t budget = INT64_MAX;
+    KillableStream file(budget);
+    file.WriteBuffer(before.data(), static_cast<int32_t>(before.size()));
+    file.Sync();
+    budget = killAt;  // the file existed before the edit
+    file.SetPosition(0);
+    auto journal = std::make_unique<KillableJournal>(budget);
+    KillableJournal& left = *journal;
+    bool killed = false;
+    {
+      TWaveStream wave(&file);
+      wave.SetJournal(std::move(journal));
+      wave.Open(false);
+      try {
+        edit(wave);
+      } catch (const Killed&) {
+        killed = true;
+      }
+      if (killed) {
+        // What the kill left, and what a power cut at that moment would have left (only what was
+        // synced), each opened afresh.
+        ++kills;
+        for (const bool powerCut : {false, true}) {
+          const std::string bytes = powerCut ? file.Durable() : file.Content();
+          const std::optional<std::string> journalBytes =
+              powerCut ? left.Durable() : std::optional<std::string>(left.Bytes());
+          const std::string restored = Reopened(bytes, journalBytes.value_or(""));
+          if (restored == before)
+            ++restoredBefore;
+          else if (restored == after)
+            ++restoredAfter;
+          else
+            ADD_FAILURE() << (powerCut ? "a power cut" : "a kill") << " after " << killAt
+                          << " bytes leaves a file that is neither";
+        }
+      }
+      // The stream's own close must not touch the killed file's state: nothing more is tested.
+      wave.SetReadMode(true);
+    }
+    EXPECT_TRUE(killed) << "the edit wrote less than " << killAt << " bytes";
+  }
+  EXPECT_GT(kills, 20);
+  EXPECT_GT(restoredBefore, 0);
+  EXPECT_GT(restoredAfter, 0);
+}
+
 TEST(WaveEdit, AKillAtAnyPointLeavesAFileTheNextOpenRestoresToBeforeOrAfter) {
   const EditCase cases[] = {
       {"insert, shift longer than a block's overlap", Edit::insert, 300000, 1000, 70000},
@@ -159,61 +253,42 @@ TEST(WaveEdit, AKillAtAnyPointLeavesAFileTheNextOpenRestoresToBeforeOrAfter) {
     SCOPED_TRACE(c.name);
     const std::string trailing =
         c.edit == Edit::appendAfterChunk ? WavBuilder().Chunk("LIST", "INFOabc").str() : "";
-    const std::string before = Wav(Pattern(c.dataBytes), trailing);
+    ExpectEveryKillLeavesBeforeOrAfter(Wav(Pattern(c.dataBytes), trailing),
+                                       [&c](TWaveStream& wave) { RunEdit(wave, c); });
+  }
+}
+
+// An undo puts the bytes an edit took back in place of what the edit left, in one step: a kill at
+// any point of it leaves, after the next open, the edited file or the file as it was before the
+// edit. Each row gives the audio as it was and as the edit left it; the undo replaces the span
+// the edit changed with the saved bytes.
+TEST(WaveEdit, AKillAtAnyPointOfAnUndoLeavesTheFileBeforeOrAfterIt) {
+  const std::string audio = Pattern(300000);
+  const std::string pasted = Pattern(70013).substr(13);
+  struct UndoCase {
+    const char* name;
+    std::string edited;
+    int64_t at, count;  // the span of the edited audio the undo replaces
+    std::string saved;
+  };
+  const UndoCase cases[] = {
+      {"undo of a delete", audio.substr(0, 5000) + audio.substr(85000), 5000, 0, audio.substr(5000, 80000)},
+      {"undo of a clear", audio.substr(0, 5000) + std::string(80000, '\x80') + audio.substr(85000), 5000,
+       80000, audio.substr(5000, 80000)},
+      {"undo of a paste inside", audio.substr(0, 1000) + pasted + audio.substr(71000), 1000, 70000,
+       audio.substr(1000, 70000)},
+      {"undo of a paste past the end", audio + std::string(10000, '\x80') + pasted, 300000, 80000, ""},
+  };
+  for (const UndoCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const EditRun undo = [&c](TWaveStream& wave) {
+      TMemoryStream saved;
+      if (!c.saved.empty()) saved.WriteBuffer(c.saved.data(), static_cast<int32_t>(c.saved.size()));
+      wave.ReplaceData(c.at, c.count, saved);
+    };
     int64_t written = 0;
-    const std::string after = After(before, c, written);
-    ASSERT_NE(after, before);
-    std::set<int64_t> killPoints;
-    for (int64_t killAt = 0; killAt < written; killAt += 1 + killAt / 4 + (killAt < 200 ? 0 : 997))
-      killPoints.insert(killAt);
-    for (int64_t killAt = std::max<int64_t>(written - 64, 0); killAt < written; ++killAt)
-      killPoints.insert(killAt);
-    int kills = 0, restoredBefore = 0, restoredAfter = 0;
-    for (const int64_t killAt : killPoints) {
-      int64_t budget = INT64_MAX;
-      KillableStream file(budget);
-      file.WriteBuffer(before.data(), static_cast<int32_t>(before.size()));
-      budget = killAt;  // the file existed before the edit
-      file.SetPosition(0);
-      auto journal = std::make_unique<KillableJournal>(budget);
-      KillableJournal& left = *journal;
-      bool killed = false;
-      {
-        TWaveStream wave(&file);
-        wave.SetJournal(std::move(journal));
-        wave.Open(false);
-        try {
-          RunEdit(wave, c);
-        } catch (const Killed&) {
-          killed = true;
-        }
-        if (killed) {
-          // What the kill left, opened afresh.
-          TMemoryStream reopened;
-          const std::string bytes = Bytes(file);
-          reopened.WriteBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
-          TMemoryEditJournal found;
-          const std::string journalBytes = left.Bytes();
-          if (!journalBytes.empty())
-            found.Create().WriteBuffer(journalBytes.data(), static_cast<int32_t>(journalBytes.size()));
-          RecoverShift(reopened, found);
-          const std::string restored = Bytes(reopened);
-          ++kills;
-          if (restored == before)
-            ++restoredBefore;
-          else if (restored == after)
-            ++restoredAfter;
-          else
-            ADD_FAILURE() << "a kill after " << killAt << " bytes leaves a file that is neither";
-        }
-        // The stream's own close must not touch the killed file's state: nothing more is tested.
-        wave.SetReadMode(true);
-      }
-      EXPECT_TRUE(killed) << "the edit wrote less than " << killAt << " bytes";
-    }
-    EXPECT_GT(kills, 20);
-    EXPECT_GT(restoredBefore, 0);
-    EXPECT_GT(restoredAfter, 0);
+    EXPECT_EQ(After(Wav(c.edited), undo, written), Wav(audio));
+    ExpectEveryKillLeavesBeforeOrAfter(Wav(c.edited), undo);
   }
 }
 
@@ -262,7 +337,26 @@ TEST(WaveEdit, AnOverwriteThatWritesOutsideItsRoomFailsAndIsUndone) {
   }
 }
 
-// A journal that is no edit's is dropped, and the file left alone.
+// A journal an edit left when it was killed in the middle of its move: the file and the journal.
+struct LeftByKill {
+  std::string file, journal;
+};
+LeftByKill KilledInsert(const std::string& before, int64_t killAt) {
+  int64_t budget = INT64_MAX;
+  KillableStream file(budget);
+  file.WriteBuffer(before.data(), static_cast<int32_t>(before.size()));
+  file.SetPosition(0);
+  auto journal = std::make_unique<KillableJournal>(budget);
+  KillableJournal& left = *journal;
+  TWaveStream wave(&file);
+  wave.SetJournal(std::move(journal));
+  wave.Open(false);
+  budget = killAt;
+  EXPECT_THROW(wave.InsertData(10, 70000, 0x80), Killed);
+  wave.SetReadMode(true);
+  return {Bytes(file), left.Bytes()};
+}
+
 // An overwrite's journal that puts the header 2 GB into a file of 144 bytes: putting the file
 // back would write there.
 std::string OverwriteJournalWithTheHeaderFarOff(const std::string& file) {
@@ -275,24 +369,108 @@ std::string OverwriteJournalWithTheHeaderFarOff(const std::string& file) {
   plan.length = 10;
   plan.riffAt = (int64_t{1} << 31) - 2;
   plan.finalSize = plan.riffAt + 12;
-  budget = 136 + plan.length + 32;  // the journal is in place, then the kill
+  budget = 176 + plan.length + 40;  // the journal is in place, then the kill
   EXPECT_THROW(RunOverwrite(stream, journal, plan, [] { return int64_t{0}; }), Killed);
   return journal.Bytes();
 }
 
-TEST(WaveEdit, AJournalThatIsNoEditsIsDroppedLeavingTheFile) {
-  const std::string before = Wav(Pattern(100));
-  for (const std::string& junk :
-       {std::string("SVWJ"), std::string(200, '\xFF'), std::string("SVWJ\1\0\0\0") + std::string(200, '\x7F'),
-        OverwriteJournalWithTheHeaderFarOff(before)}) {
+// A memory journal that claims to belong to another file.
+class ForeignJournal : public TMemoryEditJournal {
+public:
+  TFileIdentity Identity() override { return {1, 2}; }
+};
+
+// A journal is applied only to the file it was written for, in the state it was written in: one
+// that was damaged, belongs to another file, or finds the file's size or header changed is set
+// aside and the file left byte for byte.
+TEST(WaveEdit, AJournalThatIsNotThisFilesInThisStateIsSetAsideLeavingTheFile) {
+  const std::string before = Wav(Pattern(300000));
+  const LeftByKill left = KilledInsert(before, 200000);
+  ASSERT_GT(left.journal.size(), 200u);
+  auto flip = [](std::string bytes, size_t at) {
+    bytes[at] = static_cast<char>(bytes[at] ^ 0x01);
+    return bytes;
+  };
+  std::string otherRate = left.file;
+  otherRate[24] = static_cast<char>(otherRate[24] ^ 0x40);  // the format's sample rate
+  struct Case {
+    const char* name;
+    std::string file, journal;
+    bool foreign;
+  };
+  const Case cases[] = {
+      {"a byte of the plan changed", left.file, flip(left.journal, 56 + 8), false},
+      {"a byte of the recorded header changed", left.file, flip(left.journal, 56 + 15 * 8 + 2), false},
+      {"another file's journal", left.file, left.journal, true},
+      {"the file grew since", left.file + std::string(4, '\0'), left.journal, false},
+      {"the file's header changed since", otherRate, left.journal, false},
+      {"an older version's journal", left.file, std::string("SVWJ\1\0\0\0") + left.journal.substr(8), false},
+      {"bytes that are no journal", left.file, std::string(300, '\x7F'), false},
+      {"an overwrite's header 2 GB into the file", left.file, OverwriteJournalWithTheHeaderFarOff(left.file),
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     TMemoryStream file;
-    file.WriteBuffer(before.data(), static_cast<int32_t>(before.size()));
-    TMemoryEditJournal journal;
-    journal.Create().WriteBuffer(junk.data(), static_cast<int32_t>(junk.size()));
-    EXPECT_TRUE(RecoverShift(file, journal));
-    EXPECT_EQ(Bytes(file), before);
-    EXPECT_EQ(journal.Existing(), nullptr);
+    file.WriteBuffer(c.file.data(), static_cast<int32_t>(c.file.size()));
+    std::unique_ptr<TMemoryEditJournal> journal =
+        c.foreign ? std::make_unique<ForeignJournal>() : std::make_unique<TMemoryEditJournal>();
+    journal->Create().WriteBuffer(c.journal.data(), static_cast<int32_t>(c.journal.size()));
+    EXPECT_EQ(RecoverShift(file, *journal).outcome, TRecovery::Outcome::setAside);
+    EXPECT_EQ(Bytes(file), c.file);
+    EXPECT_EQ(journal->Existing(), nullptr);
+    ASSERT_NE(journal->SetAsideStream(), nullptr);
+    EXPECT_EQ(journal->SetAsideStream()->GetSize(), static_cast<int64_t>(c.journal.size()));
   }
+  // The same journal, untouched, finishes the edit.
+  TMemoryStream file;
+  file.WriteBuffer(left.file.data(), static_cast<int32_t>(left.file.size()));
+  TMemoryEditJournal journal;
+  journal.Create().WriteBuffer(left.journal.data(), static_cast<int32_t>(left.journal.size()));
+  EXPECT_EQ(RecoverShift(file, journal).outcome, TRecovery::Outcome::applied);
+  EXPECT_NE(Bytes(file), left.file);
+}
+
+// A file's journal copied beside another file with the same bytes (another inode) is not applied
+// there: the open sets it aside under another name, says so once, and the next open is quiet. At
+// its own file it finishes the edit.
+TEST(WaveEdit, AnotherFilesJournalIsSetAsideOnceOnOpen) {
+  TempDir dir;
+  const std::string file = dir.file("a.wav"), twin = dir.file("b.wav");
+  const std::string before = Wav(Pattern(300000));
+  WriteFileBytes(file, before);
+  {
+    // The edit runs on the bytes in memory, killed in its move, with its journal on disk.
+    int64_t budget = INT64_MAX;
+    KillableStream killable(budget);
+    killable.WriteBuffer(before.data(), static_cast<int32_t>(before.size()));
+    killable.SetPosition(0);
+    TWaveStream wave(&killable);
+    wave.SetJournal(std::make_unique<TFileEditJournal>(file));
+    wave.Open(false);
+    budget = 70000 + 100000;
+    EXPECT_THROW(wave.InsertData(10, 70000, 0x80), Killed);
+    wave.SetReadMode(true);
+    WriteFileBytes(file, Bytes(killable));
+    WriteFileBytes(twin, Bytes(killable));
+    WriteFileBytes(TFileEditJournal::NameFor(twin), ReadFileBytes(TFileEditJournal::NameFor(file)));
+  }
+  const std::string left = ReadFileBytes(twin);
+  {
+    TWaveFileStream wave(twin, fmOpenReadWrite | fmShareDenyWrite);
+    EXPECT_EQ(wave.SetAsideJournal(), TFileEditJournal::NameFor(twin) + ".set-aside");
+  }
+  EXPECT_EQ(ReadFileBytes(twin), left);
+  EXPECT_FALSE(std::filesystem::exists(TFileEditJournal::NameFor(twin)));
+  EXPECT_TRUE(std::filesystem::exists(TFileEditJournal::NameFor(twin) + ".set-aside"));
+  {
+    TWaveFileStream again(twin, fmOpenReadWrite | fmShareDenyWrite);
+    EXPECT_EQ(again.SetAsideJournal(), "");
+  }
+  TWaveFileStream own(file, fmOpenReadWrite | fmShareDenyWrite);
+  EXPECT_EQ(own.SetAsideJournal(), "");
+  EXPECT_FALSE(std::filesystem::exists(TFileEditJournal::NameFor(file)));
+  EXPECT_NE(ReadFileBytes(file), left);
 }
 
 }  // namespace

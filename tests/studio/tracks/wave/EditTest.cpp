@@ -1,3 +1,8 @@
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+
 #include "WaveTrackFixture.h"
 #include "audio/WaveScale.h"
 #include "audio/clip/murvane.h"
@@ -130,6 +135,39 @@ TEST_F(Edit, DeleteTakesTheSelectionOutAndUndoPutsTheFileBackAsItWas) {
   Select(track, 5, 9);
   track.Delete(nullptr);
   EXPECT_EQ(Data(track), Pattern(32000).substr(0, 8000) + Pattern(32000).substr(16000));
+  track.Undo();
+  EXPECT_EQ(Data(track), Pattern(32000));
+  track.APLayer->Close();
+  EXPECT_EQ(ReadFileBytes(dir.file("t1.wav")), image);
+}
+
+// An undo that finds no room to put the deleted bytes back (here the file may not grow) fails as a
+// whole: the file is as the delete left it, the undo is still offered, and once there is room it
+// puts the file back as it was.
+TEST_F(Edit, AnUndoThatFailsLeavesTheFileAsItWasAndStaysOffered) {
+  const std::string image = WaveImage(8000, 16, 1, Pattern(32000));
+  Twtrack& track = Editable(1, image, 10);
+  Select(track, 5, 9);
+  track.Delete(nullptr);
+  const std::string deleted = ReadFileBytes(dir.file("t1.wav"));
+  struct FileSizeLimit {
+    rlimit old{};
+    explicit FileSizeLimit(rlim_t limit) {
+      std::signal(SIGXFSZ, SIG_IGN);
+      getrlimit(RLIMIT_FSIZE, &old);
+      rlimit lower = old;
+      lower.rlim_cur = limit;
+      setrlimit(RLIMIT_FSIZE, &lower);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &old); }
+  };
+  {
+    FileSizeLimit full(deleted.size() + 100);
+    EXPECT_THROW(track.Undo(), std::exception);
+  }
+  EXPECT_EQ(ReadFileBytes(dir.file("t1.wav")), deleted);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("t1.wav.journal")));
+  EXPECT_TRUE(track.hasUndo);
   track.Undo();
   EXPECT_EQ(Data(track), Pattern(32000));
   track.APLayer->Close();
