@@ -1,10 +1,42 @@
 #include "studio/core/Mixdown.h"
 
 #include <exception>
+#include <filesystem>
 #include <memory>
+#include <optional>
 
+#include "audio/Wave.h"
+#include "platform/core/FileStream.h"
 #include "platform/core/Paths.h"
+#include "platform/core/PendingFile.h"
+#include "platform/core/ScopeGuard.h"
 #include "studio/core/avistrm.h"
+
+namespace {
+
+// The data bytes of a recorded mix.
+int64_t MixBytes(const std::string& fileName) {
+  TWaveFileStream wave(fileName, fmOpenRead | fmShareDenyWrite);
+  wave.Open(false);
+  return wave.GetSize();
+}
+
+TrackAudio FormatOf(const std::string& fileName) {
+  TWaveFileStream wave(fileName, fmOpenRead | fmShareDenyWrite);
+  wave.Open(false);
+  const TWaveFormat format = wave.FormatRecord();
+  return TrackAudio{format.channels, format.bitsPerSample, int(format.samplesPerSec)};
+}
+
+void MakeEmptyWave(const std::string& fileName, const TrackAudio& format) {
+  TWaveFileStream wave(fileName, fmCreate);
+  wave.SetPCMFormat(uint32_t(format.samplesPerSec), uint16_t(format.bitsPerSample),
+                    uint16_t(format.channels));
+  wave.Open(true);
+  wave.Close();
+}
+
+}  // namespace
 
 std::string MixedVideoName(const std::string& videoPath) { return ChangeFileExt(videoPath, "") + "_sv.avi"; }
 
@@ -18,7 +50,7 @@ Mixdown::Mixdown(Ports ports)
 void Mixdown::createfinal() {
   if (running_ || projectname.empty()) return;
   mixPath_ = ChangeFileExt(projectname, ".wav");
-  const std::string video = videoPath_ ? videoPath_() : "";
+  const std::string video = VideoPath();
   // The track would make the file afresh over the video it is to be mixed against.
   if (!video.empty() && SameFile(mixPath_, video)) {
     window_.ReportError("The mix cannot be written to " + mixPath_ + ": that file is the project's video.");
@@ -29,35 +61,58 @@ void Mixdown::createfinal() {
   if (!track) return;
   running_ = true;
   closeRequested_ = false;
-  bool recorded = false;
+  takeFailure_.clear();
+  const ScopedValue<std::function<void(const std::string&)>> faults{
+      transport_.OnTakeFault, [this](const std::string& reason) { takeFailure_ = reason; }};
+  std::unique_ptr<PendingFile> mix;
+  bool opened = false;
   std::string failure;
   try {
+    mix = std::make_unique<PendingFile>(mixPath_);
     studio_.setPos(0);
     if (ITrack* armed = studio_.ArmedTrack()) {
       armed->SetRec(false);
       armed->RecordButtonClick();
     }
-    track->setTrack(mixPath_);
-    if (track->prepared() && !track->OpenFileName().empty()) {
-      Record(*track);
-      recorded = true;
-    }
+    opened = OpenMix(*track, mix->Name());
+    if (opened) Record(*track);
   } catch (const std::exception& error) {
     failure = error.what();
   }
-  Finish(*track, selected, recorded && failure.empty());
+  Finish(*track, selected);
   running_ = false;
   if (!failure.empty()) {
-    window_.ReportError("The mix into " + mixPath_ + " stopped: " + failure);
+    window_.ReportError("The mix into " + mixPath_ + " stopped: " + failure + ". " + Unchanged());
     return;
   }
   if (closeRequested_) {
     window_.CloseWindow();
     return;
   }
-  if (!recorded) return;
-  window_.Inform(window_.FinishText() + "\n" + mixPath_);
-  linkAvi();
+  if (!takeFailure_.empty()) {
+    window_.ReportError("The mix into " + mixPath_ + " stopped: " + takeFailure_ + ". " + Unchanged());
+    return;
+  }
+  if (opened) Keep(*mix);
+}
+
+// Without an earlier mix the new-recording dialog asks for the format under the mix's own name;
+// the empty file it makes there gives way to the pending one, whatever happens.
+bool Mixdown::OpenMix(ITrack& track, const std::string& pending) {
+  if (WaveFileHoldsRecording(mixPath_)) {
+    MakeEmptyWave(pending, FormatOf(mixPath_));
+  } else {
+    const ScopeGuard removeEmpty{[this] {
+      std::error_code ignored;
+      std::filesystem::remove(mixPath_, ignored);
+    }};
+    track.setTrack(mixPath_);
+    const std::optional<TrackAudio> format = track.WaveAudio();
+    if (!track.prepared() || track.OpenFileName().empty() || !format) return false;
+    MakeEmptyWave(pending, *format);
+  }
+  track.OpenFile(pending);
+  return true;
 }
 
 void Mixdown::Record(ITrack& track) {
@@ -77,7 +132,7 @@ void Mixdown::Record(ITrack& track) {
 
 // The track may be half armed, and the transport half started, when an error cut the mixdown
 // short.
-void Mixdown::Finish(ITrack& track, ITrack* selected, bool recorded) {
+void Mixdown::Finish(ITrack& track, ITrack* selected) {
   const TransportState& state = studio_.Transport();
   if (state.playing || state.recording || controls_.PlayDown()) transport_.stop();
   window_.EnableWindow();
@@ -86,16 +141,29 @@ void Mixdown::Finish(ITrack& track, ITrack* selected, bool recorded) {
     track.RecordButtonClick();
   }
   studio_.Disarm();
-  // The mix is the whole file: an older mix that ran longer must not go on behind it.
-  if (recorded) {
-    try {
-      track.CutAfterTake();
-    } catch (const std::exception& error) {
-      window_.ReportError("The mix in " + mixPath_ + " could not be cut to its length: " + error.what());
-    }
-  }
   studio_.selectTrack(selected);
   studio_.FreeTrack(&track);
+}
+
+// A take that appended nothing (stopped during its start, or its capture refused, which the
+// transport has said) leaves no trace.
+void Mixdown::Keep(PendingFile& mix) {
+  try {
+    if (MixBytes(mix.Name()) == 0) return;
+    mix.Commit();
+  } catch (const std::exception& error) {
+    window_.ReportError("The mix could not be saved as " + mixPath_ + ": " + error.what() + ". " +
+                        Unchanged());
+    return;
+  }
+  Announce();
+}
+
+std::string Mixdown::Unchanged() const { return mixPath_ + " was left as it was."; }
+
+void Mixdown::Announce() {
+  window_.Inform(window_.FinishText() + "\n" + mixPath_);
+  linkAvi();
 }
 
 void Mixdown::RequestClose() {
@@ -105,7 +173,7 @@ void Mixdown::RequestClose() {
 }
 
 void Mixdown::linkAvi() {
-  const std::string video = videoPath_ ? videoPath_() : "";
+  const std::string video = VideoPath();
   if (video.empty() || !FileExists(video)) return;
   try {
     TAVI avi(video);

@@ -5,6 +5,8 @@
 #include "studio/core/StudioController.h"
 #include "studio/core/Transport.h"
 
+class PendingFile;
+
 // What the mixdown shows and asks on the main window. Every box is captioned "Output".
 class IMixdownWindow {
 public:
@@ -28,8 +30,10 @@ public:
 std::string MixedVideoName(const std::string& videoPath);
 
 // The project's final sound, recorded rather than computed: a temporary wave track "final"
-// records the chosen recording input into the project's ".wav" while every track plays from
-// the start; then, for a project with a video, the mix may go into a copy of the video.
+// records the chosen recording input while every track plays from the start; then, for a
+// project with a video, the mix may go into a copy of the video. The take goes into a file
+// beside the project's ".wav", which replaces that file only once the take holds sound: a mix
+// that failed, stopped before it began or was killed leaves the earlier mix as it was.
 class Mixdown {
 public:
   struct Ports {
@@ -53,10 +57,17 @@ public:
   void RequestClose();
 
 private:
+  // Opens the temporary track on the pending file; false when the user cancelled the format.
+  bool OpenMix(ITrack& track, const std::string& pending);
   // Arms the temporary track and records until the transport stops.
   void Record(ITrack& track);
   // Leaves the studio as it was before the mixdown, whatever stopped it.
-  void Finish(ITrack& track, ITrack* selected, bool recorded);
+  void Finish(ITrack& track, ITrack* selected);
+  // The pending file replaces the mix when it holds sound; says what became of it.
+  void Keep(PendingFile& mix);
+  void Announce();
+  std::string VideoPath() const { return videoPath_ ? videoPath_() : ""; }
+  std::string Unchanged() const;
 
   StudioController& studio_;
   Transport& transport_;
@@ -64,6 +75,8 @@ private:
   IMixdownWindow& window_;
   std::function<std::string()> videoPath_;
   std::string mixPath_;
+  // Why the take stopped on a fault; empty when it did not.
+  std::string takeFailure_;
   bool running_ = false;
   bool closeRequested_ = false;
 };

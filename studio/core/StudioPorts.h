@@ -84,11 +84,11 @@ public:
   virtual void RecordButtonClick() {}
   // Opens that file, asking for a format with the new-recording dialog when there is none yet.
   virtual void setTrack(const std::string& fileName) {}
+  // Opens that wave file as it is, without asking for a format: its maker gave it one. Raises
+  // when it cannot be opened.
+  virtual void OpenFile(const std::string& fileName) {}
   // The file the track has open; empty while it has none.
   virtual std::string OpenFileName() const { return ""; }
-  // Cuts the track's file where its last take ended, so a take meant to be the whole file (a
-  // mix) leaves nothing of an older, longer one behind its end; nothing without a take.
-  virtual void CutAfterTake() {}
 
   // The track's own timeline, which the main timeline shows while the track is selected.
   virtual TWaveScale* Scale() const = 0;

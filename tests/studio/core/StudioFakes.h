@@ -66,6 +66,10 @@ struct FakeTrack : ITrack {
   void setTrack(const std::string& fileName) override {
     if (onSetTrack) onSetTrack(*this, fileName);
   }
+  std::function<void(FakeTrack&, const std::string&)> onOpenFile;
+  void OpenFile(const std::string& fileName) override {
+    if (onOpenFile) onOpenFile(*this, fileName);
+  }
   std::string OpenFileName() const override { return openFile; }
   TWaveScale* Scale() const override { return nullptr; }
   void Load(TCustomIniFile&, bool) override {}
@@ -97,7 +101,11 @@ struct FakeTrack : ITrack {
     Say("prepareRec " + Num(seconds));
     return hasFile;
   }
-  void StopRecord() override { Say("StopRecord"); }
+  std::function<void(FakeTrack&)> onStopRecord;
+  void StopRecord() override {
+    Say("StopRecord");
+    if (onStopRecord) onStopRecord(*this);
+  }
   uint32_t getrec(int column) const override { return columns.count(column) ? columns.at(column) : 100; }
   void setrec(int column, uint32_t value) override { columns[column] = value; }
   void Say(const std::string& what) { Note(journal, "T" + std::to_string(number) + " " + what); }
