@@ -1,9 +1,11 @@
 #include "studio/core/Mixdown.h"
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "audio/Wave.h"
 #include "platform/core/FileStream.h"
@@ -14,11 +16,23 @@
 
 namespace {
 
-// The data bytes of a recorded mix.
-int64_t MixBytes(const std::string& fileName) {
+// What a recorded mix holds: its data bytes, and whether every one of them is digital silence
+// (0, or 128 for 8-bit samples).
+struct MixContent {
+  int64_t bytes = 0;
+  bool silent = true;
+};
+
+MixContent ReadMix(const std::string& fileName) {
   TWaveFileStream wave(fileName, fmOpenRead | fmShareDenyWrite);
   wave.Open(false);
-  return wave.GetSize();
+  MixContent content{wave.GetSize(), true};
+  const uint8_t silence = wave.FormatRecord().bitsPerSample == 8 ? 128 : 0;
+  std::vector<uint8_t> block(1 << 16);
+  for (int32_t got; content.silent && (got = wave.Read(block.data(), int32_t(block.size()))) > 0;)
+    content.silent =
+        std::all_of(block.begin(), block.begin() + got, [silence](uint8_t b) { return b == silence; });
+  return content;
 }
 
 TrackAudio FormatOf(const std::string& fileName) {
@@ -36,6 +50,8 @@ void MakeEmptyWave(const std::string& fileName, const TrackAudio& format) {
   wave.Close();
 }
 
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
 }  // namespace
 
 std::string MixedVideoName(const std::string& videoPath) { return ChangeFileExt(videoPath, "") + "_sv.avi"; }
@@ -45,6 +61,7 @@ Mixdown::Mixdown(Ports ports)
       transport_(ports.transport),
       controls_(ports.controls),
       window_(ports.window),
+      inputs_(ports.inputs),
       videoPath_(std::move(ports.videoPath)) {}
 
 void Mixdown::createfinal() {
@@ -56,9 +73,13 @@ void Mixdown::createfinal() {
     window_.ReportError("The mix cannot be written to " + mixPath_ + ": that file is the project's video.");
     return;
   }
+  const std::optional<InputChoice> earlierInput = OfferMonitor();
   ITrack* selected = studio_.SelectedTrack();
   ITrack* track = studio_.AddTrack("final", TrackType::Mixdown);
-  if (!track) return;
+  if (!track) {
+    if (earlierInput) RestoreInput(*earlierInput);
+    return;
+  }
   running_ = true;
   closeRequested_ = false;
   takeFailure_.clear();
@@ -80,6 +101,7 @@ void Mixdown::createfinal() {
     failure = error.what();
   }
   Finish(*track, selected);
+  if (earlierInput) RestoreInput(*earlierInput);
   running_ = false;
   if (!failure.empty()) {
     window_.ReportError("The mix into " + mixPath_ + " stopped: " + failure + ". " + Unchanged());
@@ -94,6 +116,45 @@ void Mixdown::createfinal() {
     return;
   }
   if (opened) Keep(*mix);
+}
+
+std::optional<Mixdown::InputChoice> Mixdown::OfferMonitor() {
+  const int chosen = controls_.ChosenInput();
+  std::vector<std::string> names;
+  int monitor = -1;
+  try {
+    names = inputs_.InputNames();
+    monitor = inputs_.StudioMonitor();
+  } catch (const std::exception&) {
+    // Without the list of inputs there is nothing to offer: the mix records what it is given.
+  }
+  const auto nameOf = [&names](int index) {
+    return index >= 0 && size_t(index) < names.size() ? Quoted(names[size_t(index)])
+                                                      : std::string("the sound server's default input");
+  };
+  inputName_ = nameOf(chosen);
+  if (monitor < 0 || size_t(monitor) >= names.size() || chosen == monitor) return std::nullopt;
+  const std::string question = "The mix records what the chosen input, " + inputName_ +
+                               ", hears, and it does not hear what the studio plays. Record the mix from " +
+                               nameOf(monitor) + ", which does?\n\nNo records it from " + inputName_ + ".";
+  if (!window_.Ask(question)) return std::nullopt;
+  const InputChoice earlier{chosen, {controls_.Fader(0), controls_.Fader(1)}};
+  window_.ShowInput(monitor);
+  transport_.srcselClick();
+  inputName_ = nameOf(monitor);
+  return earlier;
+}
+
+void Mixdown::RestoreInput(const InputChoice& earlier) {
+  window_.ShowInput(earlier.index);
+  try {
+    inputs_.SelectInput(earlier.index);
+  } catch (const std::exception& error) {
+    window_.ReportError("The recording input chosen before the mix cannot be chosen again: " +
+                        std::string(error.what()));
+  }
+  controls_.SetFader(0, earlier.faders[0]);
+  controls_.SetFader(1, earlier.faders[1]);
 }
 
 // Without an earlier mix the new-recording dialog asks for the format under the mix's own name;
@@ -149,7 +210,13 @@ void Mixdown::Finish(ITrack& track, ITrack* selected) {
 // transport has said) leaves no trace.
 void Mixdown::Keep(PendingFile& mix) {
   try {
-    if (MixBytes(mix.Name()) == 0) return;
+    const MixContent content = ReadMix(mix.Name());
+    if (content.bytes == 0) return;
+    if (content.silent) {
+      window_.ReportError("The mix is silent: " + inputName_ + " heard nothing while the tracks played. " +
+                          Unchanged());
+      return;
+    }
     mix.Commit();
   } catch (const std::exception& error) {
     window_.ReportError("The mix could not be saved as " + mixPath_ + ": " + error.what() + ". " +

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "studio/core/StudioController.h"
@@ -16,13 +17,15 @@ public:
   virtual std::string FinishText() const = 0;
   virtual std::string QuestionText() const = 0;
   virtual void Inform(const std::string& text) = 0;
-  // A Yes/No question; true for Yes.
+  // A Yes/No question, Yes the default; true for Yes.
   virtual bool Ask(const std::string& text) = 0;
   virtual void ReportError(const std::string& text) = 0;
   // The main window and its client panel take input again.
   virtual void EnableWindow() = 0;
   // Closes the window as the user asked during the mixdown.
   virtual void CloseWindow() = 0;
+  // The recording-input list shows that item (-1: none), firing nothing.
+  virtual void ShowInput(int index) = 0;
 };
 
 // The name of the video copy that carries the mix: beside the video, "_sv.avi" in place of its
@@ -41,6 +44,7 @@ public:
     Transport& transport;
     ITransportControls& controls;
     IMixdownWindow& window;
+    IMixerInputs& inputs;
     // The project's video file; empty for a sound-only project.
     std::function<std::string()> videoPath;
   };
@@ -57,6 +61,16 @@ public:
   void RequestClose();
 
 private:
+  // The recording input as the studio had it: the list's item and the two faders.
+  struct InputChoice {
+    int index = -1;
+    int faders[2] = {0, 0};
+  };
+
+  // When the chosen input does not hear the studio's output, asks whether to record its monitor
+  // instead; answers the choice to go back to after the mix when the monitor was taken.
+  std::optional<InputChoice> OfferMonitor();
+  void RestoreInput(const InputChoice& earlier);
   // Opens the temporary track on the pending file; false when the user cancelled the format.
   bool OpenMix(ITrack& track, const std::string& pending);
   // Arms the temporary track and records until the transport stops.
@@ -73,8 +87,11 @@ private:
   Transport& transport_;
   ITransportControls& controls_;
   IMixdownWindow& window_;
+  IMixerInputs& inputs_;
   std::function<std::string()> videoPath_;
   std::string mixPath_;
+  // What the mix is recorded from, as the user knows it.
+  std::string inputName_;
   // Why the take stopped on a fault; empty when it did not.
   std::string takeFailure_;
   bool running_ = false;

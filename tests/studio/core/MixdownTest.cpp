@@ -24,6 +24,7 @@ struct FakeMixdownWindow : IMixdownWindow {
   std::vector<std::string> informs, asks, errors;
   bool answer = false;
   int enables = 0, closes = 0;
+  int* list = nullptr;  // the recording-input list's chosen item
   std::string FinishText() const override { return "Mix byl uložen do souboru:"; }
   std::string QuestionText() const override { return "Připojit zvuk k videosouboru?"; }
   void Inform(const std::string& text) override { informs.push_back(text); }
@@ -34,6 +35,7 @@ struct FakeMixdownWindow : IMixdownWindow {
   void ReportError(const std::string& text) override { errors.push_back(text); }
   void EnableWindow() override { ++enables; }
   void CloseWindow() override { ++closes; }
+  void ShowInput(int index) override { *list = index; }
 };
 
 // A project of fakes, two seconds long (41 columns), with track 1 armed and track 2 selected.
@@ -48,19 +50,20 @@ struct MixdownRig {
   Transport transport{{rig.studio, rig.timeline, inputs, controls, controls}};
   FakeMixdownWindow window;
   std::string video;
-  Mixdown mixdown{{rig.studio, transport, controls, window, [this] { return video; }}};
+  Mixdown mixdown{{rig.studio, transport, controls, window, inputs, [this] { return video; }}};
   FakeTrack* final = nullptr;
   bool opens = true;
   std::string opened;
   Journal journal;
   uint32_t rate = 44100;
-  uint16_t channels = 2;
+  uint16_t channels = 2, bits = 16;
   char sound = '\x11';               // every byte of what the input hears
   std::string take;                  // what the take appended
   std::function<void()> duringTake;  // after each block appended
 
   MixdownRig() {
     projectname = dir.file("film.svj");
+    window.list = &controls.chosen;
     rig.timeline.length = 41;
     rig.studio.Commands().stopTransport = [this] { transport.stop(); };
     FakeTrack& armed = rig.Row(0);
@@ -86,7 +89,7 @@ struct MixdownRig {
     controls.onSleep = [this](int ms) {
       if (!final || !rig.studio.Transport().recording || rig.studio.Transport().paused) return;
       final->position += ms / 1000.0;
-      const std::string block(size_t(rate) * ms / 1000 * channels * 2, sound);
+      const std::string block(size_t(rate) * ms / 1000 * channels * bits / 8, sound);
       take += block;
       std::ofstream(final->openFile, std::ios::binary | std::ios::app) << block;
       if (duringTake) duringTake();
@@ -94,11 +97,11 @@ struct MixdownRig {
   }
   ~MixdownRig() { projectname.clear(); }
 
-  std::string Wav(const std::string& data) const { return WavOf(rate, 16, channels, data); }
+  std::string Wav(const std::string& data) const { return WavOf(rate, bits, channels, data); }
   void Open(FakeTrack& t, const std::string& file) {
     t.isPrepared = t.open = true;
     t.openFile = file;
-    t.audio = TrackAudio{channels, 16, int(rate), 0, 0};
+    t.audio = TrackAudio{channels, bits, int(rate), 0, 0};
   }
   std::string Mix() const { return dir.file("film.wav"); }
   bool Freed() const { return final && rig.maker.freed.size() == 1 && rig.maker.freed[0] == final; }
@@ -303,6 +306,80 @@ TEST(Mixdown, AKilledMixLeavesTheEarlierMixWholeAndTheNextMixClearsUp) {
 
     m.mixdown.createfinal();
     EXPECT_EQ(ReadFileBytes(m.Mix()), m.Wav(m.take));
+    EXPECT_EQ(m.Files(), std::vector<std::string>{"film.wav"});
+  }
+}
+
+// An input that does not hear the studio makes a mix of silence: the mixdown offers the monitor
+// of the studio's output, naming both; Yes records from the monitor, and the input chosen before
+// is chosen again afterwards with its faders.
+TEST(Mixdown, AnInputThatDoesNotHearTheStudioIsQuestionedAndTheMonitorOffered) {
+  struct Case {
+    const char* name;
+    int chosen, monitor;
+    bool answer, asked;
+    int recordedFrom;
+  };
+  const Case cases[] = {
+      {"microphone, Yes", 0, 1, true, true, 1},       {"microphone, No", 0, 1, false, true, 0},
+      {"no input chosen, Yes", -1, 1, true, true, 1}, {"the monitor chosen", 1, 1, true, false, 1},
+      {"no monitor known", 0, -1, true, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MixdownRig m;
+    m.inputs.names = {"Microphone", "Monitor of Studio"};
+    m.inputs.monitor = c.monitor;
+    m.inputs.levels[1] = {65536, 65536};
+    m.inputs.selected = m.controls.chosen = c.chosen;
+    m.controls.faders[0] = 30;
+    m.controls.faders[1] = 40;
+    m.window.answer = c.answer;
+    int heard = -2;
+    m.duringTake = [&] { heard = m.inputs.selected; };
+    m.mixdown.createfinal();
+    EXPECT_EQ(heard, c.recordedFrom);
+    ASSERT_EQ(m.window.asks.size(), c.asked ? 1u : 0u);
+    if (c.asked) {
+      const std::string chosenName = c.chosen < 0 ? "the sound server's default input" : "\"Microphone\"";
+      EXPECT_NE(m.window.asks[0].find(chosenName), std::string::npos) << m.window.asks[0];
+      EXPECT_NE(m.window.asks[0].find("\"Monitor of Studio\""), std::string::npos) << m.window.asks[0];
+    }
+    EXPECT_EQ(m.inputs.selected, c.chosen) << "the input chosen before the mix";
+    EXPECT_EQ(m.controls.chosen, c.chosen);
+    EXPECT_EQ(m.controls.faders[0], 30);
+    EXPECT_EQ(m.controls.faders[1], 40);
+    EXPECT_EQ(m.window.informs.size(), 1u);
+  }
+}
+
+// A mix of digital silence only is not a mix: it is said so, and the earlier mix stays.
+TEST(Mixdown, AMixOfDigitalSilenceIsReportedAndNotSaved) {
+  struct Case {
+    uint16_t bits;
+    char sound;
+    bool silent;
+  };
+  for (const Case& c : {Case{16, '\0', true}, Case{8, '\x80', true}, Case{8, '\0', false}}) {
+    SCOPED_TRACE(std::to_string(c.bits) + " bits");
+    MixdownRig m;
+    m.bits = c.bits;
+    m.sound = c.sound;
+    m.inputs.names = {"Line in"};
+    m.controls.chosen = 0;
+    const std::string old = m.Wav(std::string(800, '\x55'));
+    WriteFileBytes(m.Mix(), old);
+    m.mixdown.createfinal();
+    if (c.silent) {
+      EXPECT_EQ(ReadFileBytes(m.Mix()), old);
+      ASSERT_EQ(m.window.errors.size(), 1u);
+      EXPECT_NE(m.window.errors[0].find("silent"), std::string::npos) << m.window.errors[0];
+      EXPECT_NE(m.window.errors[0].find("\"Line in\""), std::string::npos) << m.window.errors[0];
+      EXPECT_TRUE(m.window.informs.empty());
+    } else {
+      EXPECT_EQ(ReadFileBytes(m.Mix()), m.Wav(m.take));
+      EXPECT_TRUE(m.window.errors.empty());
+    }
     EXPECT_EQ(m.Files(), std::vector<std::string>{"film.wav"});
   }
 }

@@ -361,6 +361,7 @@ struct FakeInputs : IMixerInputs {
   std::vector<std::string> names;
   std::map<int, std::pair<uint32_t, uint32_t>> levels;
   std::vector<std::string> sets;  // "input left right"
+  int selected = -1;              // the input recorded from
   bool fail = false;
   std::vector<std::string> InputNames() override {
     if (fail) throw std::runtime_error("no sound server");
@@ -369,8 +370,12 @@ struct FakeInputs : IMixerInputs {
   std::pair<uint32_t, uint32_t> GetVolume(int input) override { return levels[input]; }
   void SetVolume(int input, uint32_t left, uint32_t right) override {
     levels[input] = {left, right};
+    selected = input;
     sets.push_back(std::to_string(input) + " " + std::to_string(left) + " " + std::to_string(right));
   }
+  void SelectInput(int input) override { selected = input; }
+  int monitor = -1;
+  int StudioMonitor() override { return monitor; }
 };
 
 // A started studio over the fakes, with every command logged in order.
