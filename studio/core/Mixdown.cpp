@@ -75,6 +75,7 @@ void Mixdown::createfinal() {
   }
   const std::optional<InputChoice> earlierInput = OfferMonitor();
   ITrack* selected = studio_.SelectedTrack();
+  ITrack* armed = studio_.ArmedTrack();
   ITrack* track = studio_.AddTrack("final", TrackType::Mixdown);
   if (!track) {
     if (earlierInput) RestoreInput(*earlierInput);
@@ -91,7 +92,7 @@ void Mixdown::createfinal() {
   try {
     mix = std::make_unique<PendingFile>(mixPath_);
     studio_.setPos(0);
-    if (ITrack* armed = studio_.ArmedTrack()) {
+    if (armed) {
       armed->SetRec(false);
       armed->RecordButtonClick();
     }
@@ -100,7 +101,7 @@ void Mixdown::createfinal() {
   } catch (const std::exception& error) {
     failure = error.what();
   }
-  Finish(*track, selected);
+  Finish(*track, selected, armed);
   if (earlierInput) RestoreInput(*earlierInput);
   running_ = false;
   if (!failure.empty()) {
@@ -192,8 +193,9 @@ void Mixdown::Record(ITrack& track) {
 }
 
 // The track may be half armed, and the transport half started, when an error cut the mixdown
-// short.
-void Mixdown::Finish(ITrack& track, ITrack* selected) {
+// short. The temporary track goes before the voice track is armed again, so that the level
+// meter ends up pointing at the voice track.
+void Mixdown::Finish(ITrack& track, ITrack* selected, ITrack* armed) {
   const TransportState& state = studio_.Transport();
   if (state.playing || state.recording || controls_.PlayDown()) transport_.stop();
   window_.EnableWindow();
@@ -204,6 +206,10 @@ void Mixdown::Finish(ITrack& track, ITrack* selected) {
   studio_.Disarm();
   studio_.selectTrack(selected);
   studio_.FreeTrack(&track);
+  if (armed) {
+    armed->SetRec(true);
+    armed->RecordButtonClick();
+  }
 }
 
 // A take that appended nothing (stopped during its start, or its capture refused, which the

@@ -76,7 +76,7 @@ private:
   // Arms the temporary track and records until the transport stops.
   void Record(ITrack& track);
   // Leaves the studio as it was before the mixdown, whatever stopped it.
-  void Finish(ITrack& track, ITrack* selected);
+  void Finish(ITrack& track, ITrack* selected, ITrack* armed);
   // The pending file replaces the mix when it holds sound; says what became of it.
   void Keep(PendingFile& mix);
   void Announce();

@@ -125,7 +125,7 @@ TEST(MixedVideoName, TheVideosNameWithoutItsExtensionAndSvAvi) {
   for (const auto& [video, copy] : cases) EXPECT_EQ(MixedVideoName(video), copy) << video;
 }
 
-TEST(Mixdown, RecordsTheProjectFromColumnZeroToItsEndThenLeavesTheStudioAsItWasWithoutTheArmedTrack) {
+TEST(Mixdown, RecordsTheProjectFromColumnZeroToItsEndThenLeavesTheStudioAsItWas) {
   MixdownRig m;
   m.mixdown.createfinal();
 
@@ -145,10 +145,11 @@ TEST(Mixdown, RecordsTheProjectFromColumnZeroToItsEndThenLeavesTheStudioAsItWasW
   EXPECT_EQ(m.rig.timeline.cursor, 40);
   EXPECT_FALSE(m.rig.studio.Transport().playing);
   EXPECT_FALSE(m.controls.play);
-  // The studio as before, less the armed track.
+  // The studio as before: the voice track armed again, the same track selected.
   EXPECT_TRUE(m.Freed());
-  EXPECT_EQ(m.rig.studio.ArmedTrack(), nullptr);
-  EXPECT_FALSE(m.rig.Row(0).RecDown());
+  EXPECT_EQ(m.rig.studio.ArmedTrack(), &m.rig.Row(0));
+  EXPECT_TRUE(m.rig.Row(0).RecDown());
+  EXPECT_EQ(m.rig.meter.calls.back(), "start") << "metering on the voice track again";
   EXPECT_EQ(m.rig.studio.SelectedTrack(), &m.rig.Row(1));
   EXPECT_EQ(m.window.enables, 1);
   EXPECT_EQ(m.window.informs, std::vector<std::string>{"Mix byl uložen do souboru:\n" + m.Mix()});
@@ -176,8 +177,7 @@ TEST(Mixdown, ACancelledNewRecordingFreesTheTrackWithoutMessageOrTake) {
   EXPECT_TRUE(m.window.errors.empty());
   EXPECT_EQ(std::find(m.journal.begin(), m.journal.end(), "T10 StopRecord"), m.journal.end());
   EXPECT_FALSE(m.rig.studio.Transport().playing);
-  EXPECT_EQ(m.rig.studio.ArmedTrack(), nullptr);
-  EXPECT_FALSE(m.rig.Row(0).RecDown()) << "the voice track was disarmed and stays so";
+  EXPECT_EQ(m.rig.studio.ArmedTrack(), &m.rig.Row(0)) << "the voice track armed again";
   EXPECT_EQ(m.rig.studio.SelectedTrack(), &m.rig.Row(1));
 }
 
@@ -192,7 +192,7 @@ TEST(Mixdown, AMixPathThatIsTheVideoIsRefusedBeforeAnythingIsMadeOrDisarmed) {
   EXPECT_FALSE(std::filesystem::exists(m.dir.file("film.wav")));
 }
 
-TEST(Mixdown, AnErrorDuringTheStartStopsTheTransportAndLeavesNoTrackArmedOrAlive) {
+TEST(Mixdown, AnErrorDuringTheStartStopsTheTransportAndLeavesTheStudioAsItWas) {
   MixdownRig m;
   m.rig.meter.failStart = true;  // the take's capture cannot be made
   m.mixdown.createfinal();
@@ -202,7 +202,7 @@ TEST(Mixdown, AnErrorDuringTheStartStopsTheTransportAndLeavesNoTrackArmedOrAlive
   EXPECT_TRUE(m.Freed());
   EXPECT_FALSE(m.controls.play);
   EXPECT_FALSE(m.rig.studio.Transport().playing);
-  EXPECT_EQ(m.rig.studio.ArmedTrack(), nullptr);
+  EXPECT_EQ(m.rig.studio.ArmedTrack(), &m.rig.Row(0));
   EXPECT_EQ(m.rig.studio.SelectedTrack(), &m.rig.Row(1));
   EXPECT_FALSE(m.mixdown.Running());
 }
@@ -275,6 +275,7 @@ TEST(Mixdown, WhatEndsAMixWithoutSoundLeavesTheEarlierMixAsItWas) {
       EXPECT_EQ(m.window.closes, c.closes);
       EXPECT_TRUE(m.Freed());
       EXPECT_FALSE(m.mixdown.Running());
+      EXPECT_EQ(m.rig.studio.ArmedTrack(), &m.rig.Row(0)) << "the voice track armed again";
     }
 }
 
