@@ -44,8 +44,9 @@ std::string ResolveLink(const std::string& fileName) {
 
 const char* const kTemporaryMark = ".tmp";
 
-// Temporary files of the target left by a save that was killed: their process is gone. They are
-// named target.tmpPID-N, so only the target's own are touched.
+}  // namespace
+
+// They are named target.tmpPID-N, so only the target's own are touched.
 void RemoveStaleTemporaries(const std::string& target) {
   const std::filesystem::path path(target);
   const std::string prefix = path.filename().string() + kTemporaryMark;
@@ -66,8 +67,7 @@ void RemoveStaleTemporaries(const std::string& target) {
   }
 }
 
-// A file or folder the user may not change is reported, never replaced: a rename would go round
-// a read-only file, and the superuser would write into a read-only folder.
+// A rename would go round a read-only file, and the superuser would write into a read-only folder.
 void RefuseReadOnly(const std::string& fileName, const std::string& target) {
   if (IsReadOnlyFile(target)) throw EFCreateError("Cannot write " + fileName + ": the file is read-only");
   std::string folder = std::filesystem::path(target).parent_path().string();
@@ -75,6 +75,8 @@ void RefuseReadOnly(const std::string& fileName, const std::string& target) {
   if (IsReadOnlyFile(folder))
     throw EFCreateError("Cannot write " + fileName + ": the folder " + folder + " is read-only");
 }
+
+namespace {
 
 FileStamp StampOf(const struct stat& info) {
   return {static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino),

@@ -44,6 +44,12 @@ FileStamp WriteFileAtomically(const std::string& fileName, std::span<const std::
 // stale or foreign file (or a link) is never reused; mode less the umask. Answers the open
 // descriptor (write-only) and its name, or -1 with errno set.
 int CreateTemporaryBeside(const std::string& target, std::string& temporaryName, unsigned mode);
+// Removes the temporary files beside target that programs killed while writing it left behind
+// (their process is gone).
+void RemoveStaleTemporaries(const std::string& target);
+// A file or folder the user may not change is reported (EFCreateError, "read-only", naming
+// fileName), never replaced; target is the file itself, a link resolved.
+void RefuseReadOnly(const std::string& fileName, const std::string& target);
 // Writes size bytes to the descriptor; failures raise EWriteError naming fileName.
 void WriteAllBytes(int fd, const char* data, size_t size, const std::string& fileName);
 

@@ -44,6 +44,9 @@ public:
   virtual void SelectInput(int index) = 0;
   virtual InputLevel Level(int index) = 0;
   virtual void SetLevel(int index, InputLevel level) = 0;
+  // The input that hears what the studio plays (the monitor of the output its mix goes to), as
+  // an index into Inputs(); -1 when there is none.
+  virtual int StudioMonitor() = 0;
 };
 
 // Cuts a description to 64 characters (not bytes: descriptions are UTF-8).

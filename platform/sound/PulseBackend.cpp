@@ -287,3 +287,32 @@ void PulseBackend::SetLevel(int index, InputLevel level) {
   while (pa_operation_get_state(op) == PA_OPERATION_RUNNING) pa_threaded_mainloop_wait(loop_);
   pa_operation_unref(op);
 }
+
+std::string PulseBackend::MonitorOfSink(const char* sink) {
+  struct Query {
+    PulseBackend* backend;
+    std::string monitor;
+  } query{this, {}};
+  const auto onSink = [](pa_context*, const pa_sink_info* info, int eol, void* data) {
+    auto* query = static_cast<Query*>(data);
+    if (!eol && info && info->monitor_source_name) query->monitor = info->monitor_source_name;
+    if (eol) Signal(query->backend->loop_);
+  };
+  pa_operation* op = pa_context_get_sink_info_by_name(context_, sink, onSink, &query);
+  if (!op) return {};
+  while (pa_operation_get_state(op) == PA_OPERATION_RUNNING) pa_threaded_mainloop_wait(loop_);
+  pa_operation_unref(op);
+  return query.monitor;
+}
+
+int PulseBackend::StudioMonitor() {
+  Lock lock(loop_);
+  const char* sink = playback_ ? pa_stream_get_device_name(playback_) : nullptr;
+  if (!sink) return -1;
+  const std::string monitor = MonitorOfSink(sink);
+  ReadSources();
+  const auto found = std::find_if(sources_.begin(), sources_.end(), [&](const Source& s) {
+    return !monitor.empty() && s.input.name == monitor;
+  });
+  return found == sources_.end() ? -1 : int(found - sources_.begin());
+}

@@ -29,6 +29,8 @@ public:
   void SelectInput(int index) override;
   InputLevel Level(int index) override;
   void SetLevel(int index, InputLevel level) override;
+  // The monitor source of the sink the mix stream plays into.
+  int StudioMonitor() override;
 
 private:
   struct Source {
@@ -46,6 +48,7 @@ private:
   [[noreturn]] void Fail(const std::string& what);
   void WaitUntilReady(pa_stream* stream, const char* what);
   void ReadSources();
+  std::string MonitorOfSink(const char* sink);
   const Source& SourceAt(int index) const;
   void OpenRecord(uint32_t rate);
   void CloseStream(pa_stream*& stream);

@@ -45,6 +45,7 @@ public:
   void SelectInput(int index) override;
   InputLevel Level(int index) override;
   void SetLevel(int index, InputLevel level) override;
+  int StudioMonitor() override { return kLoopback; }
 
 private:
   void CaptureFrom(const std::vector<int16_t>& mix, size_t frames);

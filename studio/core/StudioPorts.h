@@ -84,11 +84,11 @@ public:
   virtual void RecordButtonClick() {}
   // Opens that file, asking for a format with the new-recording dialog when there is none yet.
   virtual void setTrack(const std::string& fileName) {}
+  // Opens that wave file as it is, without asking for a format: its maker gave it one. Raises
+  // when it cannot be opened.
+  virtual void OpenFile(const std::string& fileName) {}
   // The file the track has open; empty while it has none.
   virtual std::string OpenFileName() const { return ""; }
-  // Cuts the track's file where its last take ended, so a take meant to be the whole file (a
-  // mix) leaves nothing of an older, longer one behind its end; nothing without a take.
-  virtual void CutAfterTake() {}
 
   // The track's own timeline, which the main timeline shows while the track is selected.
   virtual TWaveScale* Scale() const = 0;
@@ -283,6 +283,10 @@ public:
   virtual std::pair<uint32_t, uint32_t> GetVolume(int input) = 0;
   // Sets the left and right level and makes the input the one recorded from.
   virtual void SetVolume(int input, uint32_t left, uint32_t right) = 0;
+  // Makes the input the one recorded from, its levels as they are; -1: the sound server's own.
+  virtual void SelectInput(int input) = 0;
+  // The input that hears what the studio plays (the monitor of its output); -1 when none does.
+  virtual int StudioMonitor() = 0;
 };
 
 // A steady clock in seconds.

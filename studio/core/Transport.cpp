@@ -379,6 +379,10 @@ void Transport::TakeFault(const std::string& reason) {
   ITrack* armed = studio_.ArmedTrack();
   const std::string track = armed ? armed->CaptionText() : "the armed track";
   stop();
+  if (OnTakeFault) {
+    OnTakeFault(reason);
+    return;
+  }
   controls_.Report("The recording into " + track + " stopped: " + reason +
                    ". What was recorded until then is kept.");
 }

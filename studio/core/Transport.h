@@ -101,8 +101,12 @@ public:
   static int FaderOfLevel(uint32_t level) { return (65536 - int64_t(level)) / 655; }
 
   // The level meter could not append to the take (the file is full or cannot be written): the
-  // take stops, keeping what was recorded, and the user is told why.
+  // take stops, keeping what was recorded, and the user is told why, by the transport or, while
+  // OnTakeFault is set, by the take's owner.
   void TakeFault(const std::string& reason);
+  // Set by an owner of the take that tells of its faults in its own words (the mixdown, which
+  // keeps nothing of a take that failed).
+  std::function<void(const std::string& reason)> OnTakeFault;
 
   // The level meter's report after each captured block was appended to the take.
   void peakProgress(int64_t bytes, uint32_t levels, double seconds);

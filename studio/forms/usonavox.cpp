@@ -102,6 +102,8 @@ public:
     sound_.Backend().SetLevel(input, InputLevel{left, right});
     sound_.Backend().SelectInput(input);
   }
+  void SelectInput(int input) override { sound_.Backend().SelectInput(input); }
+  int StudioMonitor() override { return sound_.Backend().StudioMonitor(); }
 
 private:
   SoundSystem& sound_;
@@ -297,8 +299,9 @@ TSonavox::TSonavox(TComponent* owner, SoundSystem& sound) : TForm(owner), sound_
   };
   transport_ = std::make_unique<Transport>(
       Transport::Ports{*studio_, ports_->timeline, ports_->inputs, ports_->controls, ports_->controls});
-  mixdown_ = std::make_unique<Mixdown>(Mixdown::Ports{*studio_, *transport_, ports_->controls, *this,
-                                                      [this] { return project_->VideoPath(); }});
+  mixdown_ =
+      std::make_unique<Mixdown>(Mixdown::Ports{*studio_, *transport_, ports_->controls, *this, ports_->inputs,
+                                               [this] { return project_->VideoPath(); }});
   studio_->SetLevelMeter(&ports_->meter);
   studio_->SetPeakDisplay(&ports_->meter);
   plugins_ = std::make_unique<PluginHost>(*editclip, *murvane);
@@ -1018,6 +1021,7 @@ void TSonavox::runToll(TObject* Sender) {
 
 int TSonavox::ChosenInput() const { return lbsrc->ItemIndex(); }
 void TSonavox::ChooseInput(int index) { lbsrc->SetItemIndex(index); }
+void TSonavox::ShowInput(int index) { lbsrc->SetItemIndex(index); }
 void TSonavox::ShowVideoArea(bool visible) { videopanel->SetVisible(visible); }
 void TSonavox::SetVideoName(const std::string& name) { lbvideo->SetCaption(name); }
 void TSonavox::FocusTimeline() { wsc->SetFocus(); }

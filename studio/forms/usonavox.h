@@ -323,6 +323,7 @@ private:
   void ReportError(const std::string& text) override;
   void EnableWindow() override;
   void CloseWindow() override { Close(); }
+  void ShowInput(int index) override;
   // IEditView
   bool PlaySelDown() const override;
   void SetPlaySelDown(bool down) override;

@@ -209,7 +209,6 @@ void Twtrack::setTrack(const std::string& fileName) {
 
 void Twtrack::OpenPlayer(const std::string& fileName) {
   APLayer->Close();
-  takeEnd = -1;
   if (IsOtherThanRegularFile(fileName)) throw Exception("it is not a regular file");
   APLayer->Open(fileName);
   ApplySettings();
@@ -337,7 +336,6 @@ bool Twtrack::StartRecord() {
 void Twtrack::StopRecord() {
   isRecording = false;
   const int64_t position = APLayer->position();
-  takeEnd = Wave().GetPosition();
   APLayer->closeRec();
   APLayer->setposition(position);
   ApplySettings();
@@ -388,13 +386,13 @@ void Twtrack::SetRec(bool on) {
   updatect();
 }
 
-std::string Twtrack::OpenFileName() const { return APLayer->prepared() ? APLayer->Filename : ""; }
-
-void Twtrack::CutAfterTake() {
-  if (!APLayer->prepared() || takeEnd < 0) return;
-  const int64_t size = Wave().GetSize();
-  if (size > takeEnd) APLayer->Delete(takeEnd, size - takeEnd);
+void Twtrack::OpenFile(const std::string& fileName) {
+  OpenPlayer(fileName);
+  DiscardUndo();
+  updatect();
 }
+
+std::string Twtrack::OpenFileName() const { return APLayer->prepared() ? APLayer->Filename : ""; }
 
 void Twtrack::SetVol(int position, bool moveFader) {
   position = std::clamp(position, 0, 100);

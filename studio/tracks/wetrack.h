@@ -88,8 +88,8 @@ public:
   void pause() override;
   void restore() override;
   void SetRec(bool on) override;
+  void OpenFile(const std::string& fileName) override;
   std::string OpenFileName() const override;
-  void CutAfterTake() override;
   // Fader 0 (full) .. 100 (silence), clamped: the track never plays louder than its file.
   void SetVol(int position, bool moveFader) override;
   void SetPan(int value, bool moveKnob) override;
@@ -121,8 +121,6 @@ public:
   TDXSound* DXSound = nullptr;
   tAudioPlayer* APLayer = nullptr;
   double rate = 1.0;
-  // Where the last take into the open file ended; -1 before any.
-  int64_t takeEnd = -1;
   // The source OnFillBuf reads; nothing here sets it.
   TSoundCaptureStream* capStream = nullptr;
 

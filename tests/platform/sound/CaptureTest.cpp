@@ -133,6 +133,7 @@ TEST(RecordingInputs, VirtualDeviceListsItsInputsAndChoosesAmongThem) {
   ASSERT_EQ(inputs.size(), 4u);
   EXPECT_TRUE(inputs[VirtualDevice::kLoopback].monitor);
   EXPECT_FALSE(inputs[VirtualDevice::kSignal].monitor);
+  EXPECT_EQ(sound.device().StudioMonitor(), VirtualDevice::kLoopback);
   sound.device().SelectInput(VirtualDevice::kLoopback);
   EXPECT_EQ(sound.device().SelectedInput(), VirtualDevice::kLoopback);
   sound.device().SelectInput(-1);

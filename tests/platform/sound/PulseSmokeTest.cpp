@@ -25,6 +25,7 @@ TEST(PulseBackend, PlayedSoundComesBackThroughTheMonitor) {
   ASSERT_NE(monitor, inputs.end());
   EXPECT_EQ(system.Backend().Inputs()[0].name, inputs[0].name) << "a stable order";
   const int monitorIndex = int(monitor - inputs.begin());
+  EXPECT_EQ(system.Backend().StudioMonitor(), monitorIndex) << "the monitor of the sink the mix plays into";
   system.Backend().SelectInput(monitorIndex);
   EXPECT_EQ(system.Backend().SelectedInput(), monitorIndex);
   const InputLevel before = system.Backend().Level(monitorIndex);

@@ -67,6 +67,10 @@ struct FakeTrack : ITrack {
   void setTrack(const std::string& fileName) override {
     if (onSetTrack) onSetTrack(*this, fileName);
   }
+  std::function<void(FakeTrack&, const std::string&)> onOpenFile;
+  void OpenFile(const std::string& fileName) override {
+    if (onOpenFile) onOpenFile(*this, fileName);
+  }
   std::string OpenFileName() const override { return openFile; }
   TWaveScale* Scale() const override { return nullptr; }
   void Load(TCustomIniFile&, bool) override {}
@@ -106,9 +110,11 @@ struct FakeTrack : ITrack {
     if (!padFailure.empty()) throw std::runtime_error(padFailure);
     return hasFile;
   }
+  std::function<void(FakeTrack&)> onStopRecord;
   void StopRecord() override {
     Say("StopRecord");
     if (!commitFailure.empty()) throw std::runtime_error(commitFailure);
+    if (onStopRecord) onStopRecord(*this);
   }
   uint32_t getrec(int column) const override { return columns.count(column) ? columns.at(column) : 100; }
   void setrec(int column, uint32_t value) override { columns[column] = value; }
@@ -365,6 +371,7 @@ struct FakeInputs : IMixerInputs {
   std::vector<std::string> names;
   std::map<int, std::pair<uint32_t, uint32_t>> levels;
   std::vector<std::string> sets;  // "input left right"
+  int selected = -1;              // the input recorded from
   bool fail = false;
   std::vector<std::string> InputNames() override {
     if (fail) throw std::runtime_error("no sound server");
@@ -373,8 +380,12 @@ struct FakeInputs : IMixerInputs {
   std::pair<uint32_t, uint32_t> GetVolume(int input) override { return levels[input]; }
   void SetVolume(int input, uint32_t left, uint32_t right) override {
     levels[input] = {left, right};
+    selected = input;
     sets.push_back(std::to_string(input) + " " + std::to_string(left) + " " + std::to_string(right));
   }
+  void SelectInput(int input) override { selected = input; }
+  int monitor = -1;
+  int StudioMonitor() override { return monitor; }
 };
 
 // A started studio over the fakes, with every command logged in order.

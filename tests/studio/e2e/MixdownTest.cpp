@@ -117,8 +117,8 @@ TEST_F(MixdownLoopback, ProcesRecordsWhatTheTracksPlayIntoTheProjectsWavForThePr
               ToneError(data));
   EXPECT_NEAR(frames, 2 * long(kRate), long(kRate / 20)) << "two seconds within one 50 ms block";
   EXPECT_LE(ToneError(data), 1) << "the tone as the mixer played it";
-  EXPECT_EQ(window->Studio().ArmedTrack(), nullptr);
-  EXPECT_FALSE(Track(1).RecDown()) << "the voice track stays disarmed";
+  EXPECT_EQ(window->Studio().ArmedTrack(), &Track(1)) << "the voice track armed again";
+  EXPECT_TRUE(Track(1).RecDown());
   EXPECT_EQ(window->Studio().SelectedTrack(), &Track(0));
   EXPECT_EQ(window->Studio().TrackCount(), 9);
   EXPECT_FALSE(window->Studio().Transport().playing);
