@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <exception>
+#include <map>
 
 #include "audio/VWScale.h"
 #include "platform/core/Paths.h"
@@ -171,9 +172,15 @@ void ProjectCommands::openVideo() {
   video_.open(videoPath_);
   int64_t ms = video_.getlen();
   if (ms <= 0) return;
+  // The marks outlive the rebuild: the save wrote them and the user set them against this video.
+  const std::map<int, std::string> marks = timeline_.Marks();
   timeline_.Clear();
   setmmLen(static_cast<int>(ms));
-  timeline_.SetLen(static_cast<int>(std::llrint(static_cast<double>(ms * timeline_.resolution()) / 1000.0)));
+  const int last = static_cast<int>(std::llrint(static_cast<double>(ms * timeline_.resolution()) / 1000.0));
+  timeline_.SetLen(last);
+  // The last column closes the timeline and is always new.
+  for (const auto& [column, text] : marks)
+    if (column < last) timeline_.SetMark(column, text);
   window_.SetVideoName(ExtractFileName(videoPath_));
   type_ = kVideoProject;
   timeline_.Repaint();

@@ -73,7 +73,7 @@ public:
   // starts with its tracks' names and mixer settings, without their files.
   void newprj();
   // Opens the video path in the video window and, for a video that has a length, rebuilds
-  // the main timeline from it.
+  // the main timeline from it, keeping the marks that lie within the video.
   void openVideo();
   // The project length, and the length of every track's timeline.
   void setmmLen(int ms);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/ScrollBar.h"
@@ -181,9 +182,20 @@ TEST_F(ProjectCommandsTest, OpeningDisarmsTheArmedTrackBeforeTheTracksLoad) {
 
 TEST_F(ProjectCommandsTest, DubbingAVideoMakesItsProjectBesideItAndTheTimelineFromItsLength) {
   std::string video = dir.file("scene.avi"), project = dir.file("scene.svj");
-  WriteFileBytes(project,
-                 "[SETTINGS]\r\nMMLENGTH=1000\r\nVWCOUNT=3\r\nVWFLAGS=0D0A410D0A0D0A\r\n"
-                 "[TRACK_1]\r\nVWCOUNT=3\r\nVWFLAGS=0D0A0D0A420D0A\r\n");
+  {
+    // Marks at columns 1 and 1664 lie within the video; 1665 is the column that closes it.
+    TProjectFile file(project);
+    TVWScale marks(nullptr);
+    marks.SetLen(1666);
+    marks.SetMark(1, "A");
+    marks.SetMark(1664, "B");
+    marks.SetMark(1665, "C");
+    marks.store(file, "SETTINGS");
+    file.WriteInteger("SETTINGS", "MMLENGTH", 1000);
+    file.WriteString("TRACK_1", "VWCOUNT", "3");
+    file.WriteString("TRACK_1", "VWFLAGS", "0D0A0D0A420D0A");
+    file.UpdateFile();
+  }
   ProjectRig rig;
   rig.video.length = 83250;
   Choose(video);
@@ -196,7 +208,8 @@ TEST_F(ProjectCommandsTest, DubbingAVideoMakesItsProjectBesideItAndTheTimelineFr
   EXPECT_EQ(rig.project.ProjectType(), kVideoProject);
   EXPECT_EQ(rig.project.LengthMs(), 83250);
   EXPECT_EQ(rig.scale.getLen(), 1666) << "SetLen(1665)";
-  EXPECT_EQ(rig.scale.getMark(1), 0) << "the timeline's own columns are rebuilt from the video";
+  EXPECT_EQ(rig.scale.Marks(), (std::map<int, std::string>{{1, "A"}, {1664, "B"}}))
+      << "the timeline is rebuilt from the video, its marks within the video kept";
   EXPECT_GT(rig.Strip(0).wsc->getMark(2), 99) << "the tracks keep their columns";
   EXPECT_EQ(rig.window.videoName, "scene.avi");
   EXPECT_TRUE(rig.window.videoArea);
