@@ -21,6 +21,7 @@ struct QuietPorts : ITrackListView, IRecorderPanel, IMixerInputs, IVideo {
   std::vector<std::string> InputNames() override { return {}; }
   std::pair<uint32_t, uint32_t> GetVolume(int) override { return {65536, 65536}; }
   void SetVolume(int, uint32_t, uint32_t) override {}
+  void Select(int) override {}
   void open(const std::string&) override {}
   int64_t getlen() override { return 0; }
   int64_t fpos() override { return 0; }

@@ -1,5 +1,6 @@
 #include "studio/core/ProjectCommands.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <map>
@@ -10,6 +11,7 @@
 #include "platform/ui/FileDialog.h"
 #include "studio/core/ProjectFile.h"
 #include "studio/core/StudioController.h"
+#include "studio/core/StudioPorts.h"
 
 namespace {
 const std::string kVideoSection = "VIDEOTRACK";
@@ -21,6 +23,7 @@ ProjectCommands::ProjectCommands(Ports ports, ProjectDialogs dialogs)
       timeline_(ports.timeline),
       video_(ports.video),
       window_(ports.window),
+      inputs_(ports.inputs),
       dialogs_(std::move(dialogs)) {}
 
 ProjectCommands::~ProjectCommands() = default;
@@ -80,7 +83,10 @@ bool ProjectCommands::SaveBeforeLeaving() {
 void ProjectCommands::WriteProject(TCustomIniFile& file) {
   file.WriteString(kVideoSection, "FILE", videoPath_);
   timeline_.store(file, kSettings);
-  file.WriteInteger(kSettings, "INPUTDEVICE", window_.ChosenInput());
+  const int input = window_.ChosenInput();
+  const std::vector<std::string> inputs = window_.ListedInputs();
+  file.WriteInteger(kSettings, "INPUTDEVICE", input);
+  file.WriteString(kSettings, "INPUTNAME", input >= 0 && input < static_cast<int>(inputs.size()) ? inputs[input] : "");
   file.WriteInteger(kSettings, "MMLENGTH", lengthMs_);
   file.WriteInteger(kSettings, "MMTYPE", type_);
   studio_.ForEach([&file](ITrack& track) { track.Store(file); });
@@ -109,7 +115,7 @@ void ProjectCommands::ReadProject(TCustomIniFile& file, const std::string& path)
   projectname = path;
   videoPath_ = file.ReadString(kVideoSection, "FILE", videoPath_);
   timeline_.load(file, kSettings);
-  window_.ChooseInput(file.ReadInteger(kSettings, "INPUTDEVICE", 0));
+  RestoreInput(file);
   setmmLen(ReadLength(file));
   type_ = file.ReadInteger(kSettings, "MMTYPE", kSoundProject);
   openVideo();
@@ -141,6 +147,33 @@ void ProjectCommands::ReportMissingFiles() {
   });
   if (!missing.empty() && Application)
     Application->MessageBox("These track files are missing:" + missing, "Sonavox", MB_OK | MB_ICONWARNING);
+}
+
+// The name keeps the project on its input when the device list changed since the save; an
+// index alone would pick a neighbour.
+void ProjectCommands::RestoreInput(TCustomIniFile& file) {
+  const std::vector<std::string> inputs = window_.ListedInputs();
+  const std::string name = file.ReadString(kSettings, "INPUTNAME", "");
+  int input = file.ReadInteger(kSettings, "INPUTDEVICE", 0);
+  std::string missing;
+  if (!name.empty()) {
+    const auto at = std::find(inputs.begin(), inputs.end(), name);
+    input = at == inputs.end() ? -1 : static_cast<int>(at - inputs.begin());
+    if (input < 0) missing = "„" + name + "“";
+  } else if (input >= static_cast<int>(inputs.size())) {
+    if (file.ValueExists(kSettings, "INPUTDEVICE")) missing = "č. " + std::to_string(input + 1);
+    input = -1;
+  }
+  input = std::max(input, -1);
+  window_.ChooseInput(input);
+  try {
+    inputs_.Select(input);
+  } catch (const std::exception&) {
+    // Not reported, as every failing mixer call; the list shows what the user may choose again.
+  }
+  const auto& showStatus = studio_.Commands().showStatus;
+  if (!missing.empty() && showStatus)
+    showStatus("Nahrávací vstup projektu " + missing + " zde není; žádný vstup není vybrán.");
 }
 
 // A length the length dialog could not have given is damage, not a project: beyond it a

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class StudioController;
 class TCustomIniFile;
@@ -10,6 +11,7 @@ class TProjectFile;
 class TFileDialog;
 class TVWScale;
 class IVideo;
+class IMixerInputs;
 
 // Project types as the project file stores them.
 constexpr int kSoundProject = 173;
@@ -29,6 +31,8 @@ public:
   // Chooses without applying the input to the sound card; an index outside the list chooses
   // none.
   virtual void ChooseInput(int index) = 0;
+  // The names in the input list, in its order.
+  virtual std::vector<std::string> ListedInputs() const = 0;
   virtual void ShowVideoArea(bool visible) = 0;
   // The hidden label of the top bar that names the project's video.
   virtual void SetVideoName(const std::string& name) = 0;
@@ -56,6 +60,7 @@ public:
     TVWScale& timeline;
     IVideo& video;
     IProjectWindow& window;
+    IMixerInputs& inputs;
   };
   ProjectCommands(Ports ports, ProjectDialogs dialogs);
   ~ProjectCommands();
@@ -102,6 +107,9 @@ private:
   // Reads the project file at path into the window and holds the file for the next save.
   void ReadAndHold(std::unique_ptr<TProjectFile> file, const std::string& path);
   int ReadLength(TCustomIniFile& file);
+  // Chooses the stored input by its name (by its index in a file without one) and records
+  // from it; one no longer listed leaves none chosen, said on the status line.
+  void RestoreInput(TCustomIniFile& file);
   void LoadTracks(TCustomIniFile& file);
   int Columns(int ms) const;
   void ShowCaption();
@@ -111,6 +119,7 @@ private:
   TVWScale& timeline_;
   IVideo& video_;
   IProjectWindow& window_;
+  IMixerInputs& inputs_;
   ProjectDialogs dialogs_;
   // The file last read or written, with its document: a save reads the file again only when
   // it is another file or has changed on the disk since.

@@ -279,6 +279,8 @@ public:
   virtual std::pair<uint32_t, uint32_t> GetVolume(int input) = 0;
   // Sets the left and right level and makes the input the one recorded from.
   virtual void SetVolume(int input, uint32_t left, uint32_t right) = 0;
+  // Makes the input the one recorded from, its levels as they are; -1: the system's default.
+  virtual void Select(int input) = 0;
 };
 
 // A steady clock in seconds.

@@ -363,6 +363,8 @@ struct FakeInputs : IMixerInputs {
     levels[input] = {left, right};
     sets.push_back(std::to_string(input) + " " + std::to_string(left) + " " + std::to_string(right));
   }
+  std::vector<int> selected;  // the inputs made the recorded one without a level
+  void Select(int input) override { selected.push_back(input); }
 };
 
 // A started studio over the fakes, with every command logged in order.
