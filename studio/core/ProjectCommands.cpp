@@ -94,15 +94,46 @@ void ProjectCommands::WriteProject(TCustomIniFile& file) {
 
 void ProjectCommands::OpenProject(const std::string& path, bool fromVideo) {
   if (!SaveBeforeLeaving()) return;
-  std::string projectPath = fromVideo ? ChangeFileExt(path, ".svj") : path;
   try {
     // Read before anything changes, so a file that cannot be read leaves the project open now.
-    auto file = std::make_unique<TProjectFile>(projectPath);
+    std::unique_ptr<TProjectFile> file = fromVideo ? ProjectOfVideo(path) : std::make_unique<TProjectFile>(path);
+    if (!file) return;
     if (fromVideo) videoPath_ = path;
+    const std::string projectPath = file->FileName();
     ReadAndHold(std::move(file), projectPath);
   } catch (const std::exception& error) {
     Report(error);
   }
+}
+
+// A video's project is named after it, so another video of the same name (scene.mp4 beside
+// scene.avi) finds a project that is not its own; the user says which is meant.
+std::unique_ptr<TProjectFile> ProjectCommands::ProjectOfVideo(const std::string& video) {
+  auto file = std::make_unique<TProjectFile>(ChangeFileExt(video, ".svj"));
+  for (;;) {
+    const std::string owner = file->ReadString(kVideoSection, "FILE", video);
+    if (SameFile(owner, video)) return file;
+    switch (AskAboutTakenName(file->FileName(), owner, video)) {
+      case IDYES: return file;
+      case IDNO: break;
+      default: return nullptr;
+    }
+    const std::string ext = ExtractFileExt(video);
+    dialogs_.saveprj.SetFileName(ChangeFileExt(video, "") + "_" + (ext.empty() ? "2" : ext.substr(1)) + ".svj");
+    if (!dialogs_.saveprj.Execute()) return nullptr;
+    file = std::make_unique<TProjectFile>(dialogs_.saveprj.FileName());
+  }
+}
+
+int ProjectCommands::AskAboutTakenName(const std::string& project, const std::string& owner,
+                                       const std::string& video) {
+  if (!Application) return IDCANCEL;
+  const std::string whose = owner.empty() ? "je zvukový projekt bez videa"
+                                          : "patří k videu „" + ExtractFileName(owner) + "“";
+  const std::string question = "Projekt „" + ExtractFileName(project) + "“ už " + whose +
+                               ".\n\nAno: otevřít ten projekt.\nNe: založit nový projekt pro video „" +
+                               ExtractFileName(video) + "“ pod jiným jménem.";
+  return Application->MessageBox(question, "Sonavox", MB_YESNOCANCEL | MB_ICONQUESTION);
 }
 
 void ProjectCommands::ReadAndHold(std::unique_ptr<TProjectFile> file, const std::string& path) {

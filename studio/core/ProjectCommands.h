@@ -68,7 +68,8 @@ public:
   // Saves the current project, then reads the one at path (a missing file reads as empty).
   // When the current one cannot be saved, the user chooses between staying and going on
   // without saving.
-  // fromVideo: path is a video, whose project file is the same path with ".svj".
+  // fromVideo: path is a video, whose project file is the same path with ".svj"; when that
+  // project belongs to another video, the user opens it or names a new one for this video.
   void OpenProject(const std::string& path, bool fromVideo);
   // Writes the current project to its path, keeping every other key the file holds. True
   // when written, or when no project is open.
@@ -101,6 +102,11 @@ private:
   // Saves, or asks whether to go on without saving; true: go on.
   bool SaveBeforeLeaving();
   void ReopenWithoutSaving(const std::string& path);
+  // The project file to open for the video: the one named after it, or, when that one
+  // belongs to another video, the one the user chooses; nullptr when the user cancels.
+  std::unique_ptr<TProjectFile> ProjectOfVideo(const std::string& video);
+  // IDYES: open the other video's project; IDNO: name a new one; else nothing.
+  static int AskAboutTakenName(const std::string& project, const std::string& owner, const std::string& video);
   void ReportMissingFiles();
   void WriteProject(TCustomIniFile& file);
   void ReadProject(TCustomIniFile& file, const std::string& path);

@@ -224,6 +224,56 @@ TEST_F(ProjectCommandsTest, DubbingAVideoMakesItsProjectBesideItAndTheTimelineFr
   EXPECT_EQ(TProjectFile(project).ReadInteger("SETTINGS", "MMTYPE", 0), kVideoProject);
 }
 
+// scene.mp4 beside the scene.svj made for scene.avi: the user opens that project, names a new
+// one for scene.mp4, or leaves things as they are.
+TEST_F(ProjectCommandsTest, DubbingAVideoWhoseProjectNameIsTakenAsksWhichToOpen) {
+  const std::string avi = dir.file("scene.avi"), mp4 = dir.file("scene.mp4"), taken = dir.file("scene.svj");
+  const std::string other = dir.file("scene_mp4.svj");
+  WriteFileBytes(taken, "[VIDEOTRACK]\r\nFILE=" + avi + "\r\n[TRACK_1]\r\nCAPTION=Avi\r\n");
+  struct Case {
+    const char* name;
+    int answer;
+    std::string project;  // "" when nothing is opened
+    std::string video;
+  };
+  const Case cases[] = {
+      {"open the taken one", IDYES, taken, avi},
+      {"a new one under another name", IDNO, other, mp4},
+      {"cancel", IDCANCEL, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProjectRig rig;
+    messages.clear();
+    requests.clear();
+    boxAnswer = c.answer;
+    Choose(other);  // the save dialog's answer
+    rig.project.OpenProject(mp4, true);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("scene.avi"), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find("scene.mp4"), std::string::npos) << messages[0];
+    EXPECT_EQ(projectname, c.project);
+    EXPECT_EQ(rig.video.opened, c.video);
+    EXPECT_EQ(requests.size(), c.answer == IDNO ? 1u : 0u);
+    if (c.answer == IDNO) {
+      EXPECT_EQ(requests[0].fileName, other) << "proposed";
+      ASSERT_TRUE(rig.project.SaveProject());
+      EXPECT_EQ(TProjectFile(other).ReadString("VIDEOTRACK", "FILE", ""), mp4);
+    }
+    projectname.clear();
+  }
+  EXPECT_EQ(TProjectFile(taken).ReadString("VIDEOTRACK", "FILE", ""), avi) << "the taken project stays the other's";
+
+  // Its own video opens it without a question.
+  ProjectRig rig;
+  messages.clear();
+  Choose(avi);
+  rig.project.OpenVideoWithDialog();
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(projectname, taken);
+  EXPECT_EQ(rig.Strip(0).CaptionText(), "Avi");
+}
+
 TEST_F(ProjectCommandsTest, ASoundProjectHidesTheVideo) {
   ProjectRig rig;
   NewProject(rig, dir.file("sound.svj"), 1000);
