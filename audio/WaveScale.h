@@ -57,6 +57,8 @@ public:
   // 101 for a column with a mark, else 0; callers test for more than 99.
   int getMark(int i) const;
   void SetMark(int i, const std::string& text);
+  // Every mark's text by its column.
+  const std::map<int, std::string>& Marks() const { return marks_; }
   // Appends a marked column; false while locked.
   bool AddMark(const std::string& text);
   // The nearest marked column before from, else 0; -1 when from is 0.
@@ -139,6 +141,7 @@ public:
   uint32_t getrec(int i) const { return columns_.getrec(i); }
   int getMark(int i) const { return columns_.getMark(i); }
   void SetMark(int i, const std::string& text) { columns_.SetMark(i, text); }
+  const std::map<int, std::string>& Marks() const { return columns_.Marks(); }
   // Also stretches the scroll bar to the new count and, unless the selection is locked,
   // puts both selection ends on 0.
   void AddMark(const std::string& text);

@@ -68,6 +68,7 @@ struct Quiet : QuietPorts, ISteadyClock, IProjectWindow {
   void SetWindowCaption(const std::string&) override {}
   int ChosenInput() const override { return -1; }
   void ChooseInput(int) override {}
+  std::vector<std::string> ListedInputs() const override { return {}; }
   void ShowVideoArea(bool) override {}
   void SetVideoName(const std::string&) override {}
   void FocusTimeline() override {}
@@ -93,7 +94,7 @@ struct LongProject {
   TSaveDialog saveprj{nullptr};
   TOpenDialog Openprj{nullptr}, openv{nullptr};
   StudioController studio{{maker, timeline, quiet, quiet, quiet}, {}, "/nonexistent/bench.ini"};
-  ProjectCommands project{{studio, scale, quiet, quiet},
+  ProjectCommands project{{studio, scale, quiet, quiet, quiet},
                           {saveprj, Openprj, openv, [](const std::string&, int ms) { return ms; }}};
   std::string path = BenchFolder() + "/long.svj";
 

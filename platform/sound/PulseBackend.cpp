@@ -58,10 +58,10 @@ private:
   pa_threaded_mainloop* loop_;
 };
 
-PulseBackend::PulseBackend() {
+PulseBackend::PulseBackend(std::string program) : program_(std::move(program)) {
   loop_ = pa_threaded_mainloop_new();
   if (!loop_) throw ESoundError("PulseAudio cannot be initialized: no main loop");
-  context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), "Sonavox");
+  context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), program_.c_str());
   pa_context_set_state_callback(context_, &PulseBackend::OnContextState, this);
   bool ready = false;
   if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0 &&
@@ -148,7 +148,7 @@ void PulseBackend::Attach(std::shared_ptr<Mixer> mixer, std::shared_ptr<CaptureH
   mixer_ = std::move(mixer);
   hub_ = std::move(hub);
   const pa_sample_spec spec{PA_SAMPLE_S16LE, kRate, 2};
-  playback_ = pa_stream_new(context_, "Sonavox mix", &spec, nullptr);
+  playback_ = pa_stream_new(context_, (program_ + " mix").c_str(), &spec, nullptr);
   pa_stream_set_state_callback(playback_, &PulseBackend::OnStreamState, this);
   pa_stream_set_write_callback(playback_, &PulseBackend::OnWrite, this);
   // A short target latency keeps the play cursors close to what is heard.
@@ -187,7 +187,7 @@ void PulseBackend::OpenRecord(uint32_t rate) {
   if (rate == 0) return;
   hub_->SetRate(rate);
   const pa_sample_spec spec{PA_SAMPLE_S16LE, rate, 2};
-  record_ = pa_stream_new(context_, "Sonavox capture", &spec, nullptr);
+  record_ = pa_stream_new(context_, (program_ + " capture").c_str(), &spec, nullptr);
   pa_stream_set_state_callback(record_, &PulseBackend::OnStreamState, this);
   pa_stream_set_read_callback(record_, &PulseBackend::OnRead, this);
   pa_buffer_attr attr;

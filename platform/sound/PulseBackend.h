@@ -4,6 +4,8 @@
 #include <pulse/channelmap.h>
 #include <pulse/volume.h>
 
+#include <string>
+
 struct pa_threaded_mainloop;
 struct pa_context;
 struct pa_stream;
@@ -15,8 +17,9 @@ public:
   static constexpr uint32_t kRate = 48000;
 
   // Connects to the server PULSE_SERVER names, or the user's; never starts one. Raises
-  // ESoundError "PulseAudio cannot be initialized: <reason>" when there is none.
-  PulseBackend();
+  // ESoundError "PulseAudio cannot be initialized: <reason>" when there is none. The server
+  // shows the program's name for the connection and its streams ("Sampla mix").
+  explicit PulseBackend(std::string program = "Sonavox");
   ~PulseBackend() override;
 
   std::string Name() const override { return "pulse"; }
@@ -64,4 +67,5 @@ private:
   int selected_ = -1;
   std::string selectedName_;
   uint32_t recordRate_ = 0;
+  std::string program_;
 };

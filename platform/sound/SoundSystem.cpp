@@ -6,6 +6,15 @@
 
 #include <cstdlib>
 
+namespace {
+std::string& ProgramName() {
+  static std::string name = "Sonavox";
+  return name;
+}
+}  // namespace
+
+void SoundSystem::SetProgramName(std::string name) { ProgramName() = std::move(name); }
+
 SoundSystem::SoundSystem(std::unique_ptr<AudioBackend> backend, std::string notice)
     : backend_(std::move(backend)),
       mixer_(std::make_shared<Mixer>(backend_->OutputRate())),
@@ -32,7 +41,7 @@ std::unique_ptr<SoundSystem> SoundSystem::FromEnvironment() {
   if (!wanted.empty() && wanted != "pulse")
     notice = "SV_AUDIO_BACKEND=" + wanted + " is neither pulse nor virtual. ";
   try {
-    return std::make_unique<SoundSystem>(std::make_unique<PulseBackend>(), notice);
+    return std::make_unique<SoundSystem>(std::make_unique<PulseBackend>(ProgramName()), notice);
   } catch (const ESoundError& e) {
     return onVirtualDevice(notice + e.Message() + "; playing on the virtual device");
   }

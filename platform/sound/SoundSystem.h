@@ -22,6 +22,8 @@ public:
   // sound server the virtual device runs in real time and Notice says why.
   static SoundSystem& Default();
   static std::unique_ptr<SoundSystem> FromEnvironment();
+  // The program's name, which the sound server shows for its streams; set before Default().
+  static void SetProgramName(std::string name);
 
   std::unique_ptr<PlayBuffer> CreatePlayBuffer(const PcmFormat& format, uint32_t bytes);
   std::unique_ptr<CaptureBuffer> CreateCaptureBuffer(const PcmFormat& format, uint32_t bytes);

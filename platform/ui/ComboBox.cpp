@@ -118,11 +118,14 @@ void TComboBox::SetDroppedDown(bool dropped) {
 }
 
 void TComboBox::ChooseByUser(int index) {
-  int old = itemIndex_;
   SetItemIndex(index);
-  if (itemIndex_ == old) return;
+  if (itemIndex_ < 0) return;
   Change();
   Click();
+}
+
+void TComboBox::StepByUser(int index) {
+  if (index != itemIndex_) ChooseByUser(index);
 }
 
 void TComboBox::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
@@ -135,15 +138,15 @@ void TComboBox::KeyDown(uint16_t& key, TShiftState shift) {
   TCustomControl::KeyDown(key, shift);
   int last = items_.Count() - 1;
   switch (key) {
-    case VK_UP: ChooseByUser(std::max(0, itemIndex_ - 1)); break;
+    case VK_UP: StepByUser(std::max(0, itemIndex_ - 1)); break;
     case VK_DOWN:
       if (shift & ssAlt)
         SetDroppedDown(true);
       else
-        ChooseByUser(std::min(last, itemIndex_ + 1));
+        StepByUser(std::min(last, itemIndex_ + 1));
       break;
-    case VK_HOME: ChooseByUser(0); break;
-    case VK_END: ChooseByUser(last); break;
+    case VK_HOME: StepByUser(0); break;
+    case VK_END: StepByUser(last); break;
     case VK_F1 + 3: SetDroppedDown(!DroppedDown()); break;
     default: break;
   }

@@ -11,9 +11,9 @@ enum TComboBoxStyle { csDropDownList, csOwnerDrawFixed };
 // A choice of one row from a list that drops down below the face. There is no typing: the
 // face shows the chosen row.
 //
-// The user's choice (a press on a row of the dropped list, or an arrow, Home or End key on the
-// face) that changes ItemIndex fires OnChange, then OnClick. Code that sets ItemIndex fires
-// nothing. ItemIndex follows the rows as in a list box: an index outside them chooses none,
+// The user's choice fires OnChange, then OnClick: a press on a row of the dropped list always,
+// even on the row shown (choosing it again applies it again), an arrow, Home or End key on the
+// face only when it moves ItemIndex. Code that sets ItemIndex fires nothing. ItemIndex follows the rows as in a list box: an index outside them chooses none,
 // and deleting the chosen row or clearing the list leaves none chosen.
 //
 // OnDrawItem draws on the combo box's Canvas both for the face (State has odComboBoxEdit) and
@@ -56,6 +56,8 @@ private:
   friend class ComboDropDown;
   void RowsChanged(TItemChange change, int index);
   void ChooseByUser(int index);
+  // A key's move: a choice only when it leaves the row shown.
+  void StepByUser(int index);
   // Draws a row on the canvas of the dropped list, lending it to this control's Canvas.
   void DrawListRow(TCanvas& listCanvas, const TRect& clip, int index, const TRect& rect,
                    TOwnerDrawState state);

@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
   QApplication qt(argc, argv);
   TApplication application;
   application.SetTitle("Sonavox");
+  SoundSystem::SetProgramName("Sonavox");
   // Before the windows: their skinned panels bind the dialog as they are made.
   InitSkinDesignMode();
   ReportSoundErrorsThroughApplication();

@@ -1,7 +1,9 @@
 #include "studio/core/ProjectCommands.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
+#include <map>
 
 #include "audio/VWScale.h"
 #include "platform/core/Paths.h"
@@ -9,6 +11,7 @@
 #include "platform/ui/FileDialog.h"
 #include "studio/core/ProjectFile.h"
 #include "studio/core/StudioController.h"
+#include "studio/core/StudioPorts.h"
 
 namespace {
 const std::string kVideoSection = "VIDEOTRACK";
@@ -20,6 +23,7 @@ ProjectCommands::ProjectCommands(Ports ports, ProjectDialogs dialogs)
       timeline_(ports.timeline),
       video_(ports.video),
       window_(ports.window),
+      inputs_(ports.inputs),
       dialogs_(std::move(dialogs)) {}
 
 ProjectCommands::~ProjectCommands() = default;
@@ -79,7 +83,10 @@ bool ProjectCommands::SaveBeforeLeaving() {
 void ProjectCommands::WriteProject(TCustomIniFile& file) {
   file.WriteString(kVideoSection, "FILE", videoPath_);
   timeline_.store(file, kSettings);
-  file.WriteInteger(kSettings, "INPUTDEVICE", window_.ChosenInput());
+  const int input = window_.ChosenInput();
+  const std::vector<std::string> inputs = window_.ListedInputs();
+  file.WriteInteger(kSettings, "INPUTDEVICE", input);
+  file.WriteString(kSettings, "INPUTNAME", input >= 0 && input < static_cast<int>(inputs.size()) ? inputs[input] : "");
   file.WriteInteger(kSettings, "MMLENGTH", lengthMs_);
   file.WriteInteger(kSettings, "MMTYPE", type_);
   studio_.ForEach([&file](ITrack& track) { track.Store(file); });
@@ -87,15 +94,46 @@ void ProjectCommands::WriteProject(TCustomIniFile& file) {
 
 void ProjectCommands::OpenProject(const std::string& path, bool fromVideo) {
   if (!SaveBeforeLeaving()) return;
-  std::string projectPath = fromVideo ? ChangeFileExt(path, ".svj") : path;
   try {
     // Read before anything changes, so a file that cannot be read leaves the project open now.
-    auto file = std::make_unique<TProjectFile>(projectPath);
+    std::unique_ptr<TProjectFile> file = fromVideo ? ProjectOfVideo(path) : std::make_unique<TProjectFile>(path);
+    if (!file) return;
     if (fromVideo) videoPath_ = path;
+    const std::string projectPath = file->FileName();
     ReadAndHold(std::move(file), projectPath);
   } catch (const std::exception& error) {
     Report(error);
   }
+}
+
+// A video's project is named after it, so another video of the same name (scene.mp4 beside
+// scene.avi) finds a project that is not its own; the user says which is meant.
+std::unique_ptr<TProjectFile> ProjectCommands::ProjectOfVideo(const std::string& video) {
+  auto file = std::make_unique<TProjectFile>(ChangeFileExt(video, ".svj"));
+  for (;;) {
+    const std::string owner = file->ReadString(kVideoSection, "FILE", video);
+    if (SameFile(owner, video)) return file;
+    switch (AskAboutTakenName(file->FileName(), owner, video)) {
+      case IDYES: return file;
+      case IDNO: break;
+      default: return nullptr;
+    }
+    const std::string ext = ExtractFileExt(video);
+    dialogs_.saveprj.SetFileName(ChangeFileExt(video, "") + "_" + (ext.empty() ? "2" : ext.substr(1)) + ".svj");
+    if (!dialogs_.saveprj.Execute()) return nullptr;
+    file = std::make_unique<TProjectFile>(dialogs_.saveprj.FileName());
+  }
+}
+
+int ProjectCommands::AskAboutTakenName(const std::string& project, const std::string& owner,
+                                       const std::string& video) {
+  if (!Application) return IDCANCEL;
+  const std::string whose = owner.empty() ? "je zvukový projekt bez videa"
+                                          : "patří k videu „" + ExtractFileName(owner) + "“";
+  const std::string question = "Projekt „" + ExtractFileName(project) + "“ už " + whose +
+                               ".\n\nAno: otevřít ten projekt.\nNe: založit nový projekt pro video „" +
+                               ExtractFileName(video) + "“ pod jiným jménem.";
+  return Application->MessageBox(question, "Sonavox", MB_YESNOCANCEL | MB_ICONQUESTION);
 }
 
 void ProjectCommands::ReadAndHold(std::unique_ptr<TProjectFile> file, const std::string& path) {
@@ -108,7 +146,7 @@ void ProjectCommands::ReadProject(TCustomIniFile& file, const std::string& path)
   projectname = path;
   videoPath_ = file.ReadString(kVideoSection, "FILE", videoPath_);
   timeline_.load(file, kSettings);
-  window_.ChooseInput(file.ReadInteger(kSettings, "INPUTDEVICE", 0));
+  RestoreInput(file);
   setmmLen(ReadLength(file));
   type_ = file.ReadInteger(kSettings, "MMTYPE", kSoundProject);
   openVideo();
@@ -142,6 +180,33 @@ void ProjectCommands::ReportMissingFiles() {
     Application->MessageBox("These track files are missing:" + missing, "Sonavox", MB_OK | MB_ICONWARNING);
 }
 
+// The name keeps the project on its input when the device list changed since the save; an
+// index alone would pick a neighbour.
+void ProjectCommands::RestoreInput(TCustomIniFile& file) {
+  const std::vector<std::string> inputs = window_.ListedInputs();
+  const std::string name = file.ReadString(kSettings, "INPUTNAME", "");
+  int input = file.ReadInteger(kSettings, "INPUTDEVICE", 0);
+  std::string missing;
+  if (!name.empty()) {
+    const auto at = std::find(inputs.begin(), inputs.end(), name);
+    input = at == inputs.end() ? -1 : static_cast<int>(at - inputs.begin());
+    if (input < 0) missing = "„" + name + "“";
+  } else if (input >= static_cast<int>(inputs.size())) {
+    if (file.ValueExists(kSettings, "INPUTDEVICE")) missing = "č. " + std::to_string(input + 1);
+    input = -1;
+  }
+  input = std::max(input, -1);
+  window_.ChooseInput(input);
+  try {
+    inputs_.SelectInput(input);
+  } catch (const std::exception&) {
+    // Not reported, as every failing mixer call; the list shows what the user may choose again.
+  }
+  const auto& showStatus = studio_.Commands().showStatus;
+  if (!missing.empty() && showStatus)
+    showStatus("Nahrávací vstup projektu " + missing + " zde není; žádný vstup není vybrán.");
+}
+
 // A length the length dialog could not have given is damage, not a project: beyond it a
 // timeline's columns would take memory without bound.
 int ProjectCommands::ReadLength(TCustomIniFile& file) {
@@ -171,9 +236,15 @@ void ProjectCommands::openVideo() {
   video_.open(videoPath_);
   int64_t ms = video_.getlen();
   if (ms <= 0) return;
+  // The marks outlive the rebuild: the save wrote them and the user set them against this video.
+  const std::map<int, std::string> marks = timeline_.Marks();
   timeline_.Clear();
   setmmLen(static_cast<int>(ms));
-  timeline_.SetLen(static_cast<int>(std::llrint(static_cast<double>(ms * timeline_.resolution()) / 1000.0)));
+  const int last = static_cast<int>(std::llrint(static_cast<double>(ms * timeline_.resolution()) / 1000.0));
+  timeline_.SetLen(last);
+  // The last column closes the timeline and is always new.
+  for (const auto& [column, text] : marks)
+    if (column < last) timeline_.SetMark(column, text);
   window_.SetVideoName(ExtractFileName(videoPath_));
   type_ = kVideoProject;
   timeline_.Repaint();

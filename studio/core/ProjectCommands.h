@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class StudioController;
 class TCustomIniFile;
@@ -10,6 +11,7 @@ class TProjectFile;
 class TFileDialog;
 class TVWScale;
 class IVideo;
+class IMixerInputs;
 
 // Project types as the project file stores them.
 constexpr int kSoundProject = 173;
@@ -29,6 +31,8 @@ public:
   // Chooses without applying the input to the sound card; an index outside the list chooses
   // none.
   virtual void ChooseInput(int index) = 0;
+  // The names in the input list, in its order.
+  virtual std::vector<std::string> ListedInputs() const = 0;
   virtual void ShowVideoArea(bool visible) = 0;
   // The hidden label of the top bar that names the project's video.
   virtual void SetVideoName(const std::string& name) = 0;
@@ -56,6 +60,7 @@ public:
     TVWScale& timeline;
     IVideo& video;
     IProjectWindow& window;
+    IMixerInputs& inputs;
   };
   ProjectCommands(Ports ports, ProjectDialogs dialogs);
   ~ProjectCommands();
@@ -63,7 +68,8 @@ public:
   // Saves the current project, then reads the one at path (a missing file reads as empty).
   // When the current one cannot be saved, the user chooses between staying and going on
   // without saving.
-  // fromVideo: path is a video, whose project file is the same path with ".svj".
+  // fromVideo: path is a video, whose project file is the same path with ".svj"; when that
+  // project belongs to another video, the user opens it or names a new one for this video.
   void OpenProject(const std::string& path, bool fromVideo);
   // Writes the current project to its path, keeping every other key the file holds. True
   // when written, or when no project is open.
@@ -73,7 +79,7 @@ public:
   // starts with its tracks' names and mixer settings, without their files.
   void newprj();
   // Opens the video path in the video window and, for a video that has a length, rebuilds
-  // the main timeline from it.
+  // the main timeline from it, keeping the marks that lie within the video.
   void openVideo();
   // The project length, and the length of every track's timeline.
   void setmmLen(int ms);
@@ -96,12 +102,20 @@ private:
   // Saves, or asks whether to go on without saving; true: go on.
   bool SaveBeforeLeaving();
   void ReopenWithoutSaving(const std::string& path);
+  // The project file to open for the video: the one named after it, or, when that one
+  // belongs to another video, the one the user chooses; nullptr when the user cancels.
+  std::unique_ptr<TProjectFile> ProjectOfVideo(const std::string& video);
+  // IDYES: open the other video's project; IDNO: name a new one; else nothing.
+  static int AskAboutTakenName(const std::string& project, const std::string& owner, const std::string& video);
   void ReportMissingFiles();
   void WriteProject(TCustomIniFile& file);
   void ReadProject(TCustomIniFile& file, const std::string& path);
   // Reads the project file at path into the window and holds the file for the next save.
   void ReadAndHold(std::unique_ptr<TProjectFile> file, const std::string& path);
   int ReadLength(TCustomIniFile& file);
+  // Chooses the stored input by its name (by its index in a file without one) and records
+  // from it; one no longer listed leaves none chosen, said on the status line.
+  void RestoreInput(TCustomIniFile& file);
   void LoadTracks(TCustomIniFile& file);
   int Columns(int ms) const;
   void ShowCaption();
@@ -111,6 +125,7 @@ private:
   TVWScale& timeline_;
   IVideo& video_;
   IProjectWindow& window_;
+  IMixerInputs& inputs_;
   ProjectDialogs dialogs_;
   // The file last read or written, with its document: a save reads the file again only when
   // it is another file or has changed on the disk since.

@@ -102,8 +102,12 @@ public:
     sound_.Backend().SetLevel(input, InputLevel{left, right});
     sound_.Backend().SelectInput(input);
   }
-  void SelectInput(int input) override { sound_.Backend().SelectInput(input); }
-  int StudioMonitor() override { return sound_.Backend().StudioMonitor(); }
+void TSonavox::ShowInput(int index) { lbsrc->SetItemIndex(index); }
+std::vector<std::string> TSonavox::ListedInputs() const {
+  std::vector<std::string> names;
+  for (int i = 0; i < lbsrc->Items().Count(); ++i) names.push_back(lbsrc->Items()[i]);
+  return names;
+}
 
 private:
   SoundSystem& sound_;
@@ -285,7 +289,7 @@ TSonavox::TSonavox(TComponent* owner, SoundSystem& sound) : TForm(owner), sound_
       StudioController::Ports{ports_->maker, ports_->timeline, *this, *this, ports_->clock}, StudioCommands{},
       SettingsFilePath(GetExePath(), UserConfigFolder()));
   studio_->Commands().reportError = [](const std::string& message) { ShowErrorBox(message, "Sonavox"); };
-  project_ = std::make_unique<ProjectCommands>(ProjectCommands::Ports{*studio_, *wsc, ports_->video, *this},
+  project_ = std::make_unique<ProjectCommands>(ProjectCommands::Ports{*studio_, *wsc, ports_->video, *this, ports_->inputs},
                                                ProjectDialogs{*saveprj, *Openprj, *openv, getmmlen});
   studio_->Commands().saveProject = [this] { return project_->SaveProject(); };
   studio_->Commands().closeUnsaved = [] {
@@ -1021,7 +1025,15 @@ void TSonavox::runToll(TObject* Sender) {
 
 int TSonavox::ChosenInput() const { return lbsrc->ItemIndex(); }
 void TSonavox::ChooseInput(int index) { lbsrc->SetItemIndex(index); }
+<<<<<<< HEAD
 void TSonavox::ShowInput(int index) { lbsrc->SetItemIndex(index); }
+=======
+std::vector<std::string> TSonavox::ListedInputs() const {
+  std::vector<std::string> names;
+  for (int i = 0; i < lbsrc->Items().Count(); ++i) names.push_back(lbsrc->Items()[i]);
+  return names;
+}
+>>>>>>> sync
 void TSonavox::ShowVideoArea(bool visible) { videopanel->SetVisible(visible); }
 void TSonavox::SetVideoName(const std::string& name) { lbvideo->SetCaption(name); }
 void TSonavox::FocusTimeline() { wsc->SetFocus(); }

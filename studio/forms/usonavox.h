@@ -312,6 +312,7 @@ private:
   void SetWindowCaption(const std::string& caption) override { SetCaption(caption); }
   int ChosenInput() const override;
   void ChooseInput(int index) override;
+  std::vector<std::string> ListedInputs() const override;
   void ShowVideoArea(bool visible) override;
   void SetVideoName(const std::string& name) override;
   void FocusTimeline() override;

@@ -6,6 +6,7 @@
 
 #include "audio/pack/SoundErrors.h"
 #include "library/objDlg.h"
+#include "platform/sound/SoundSystem.h"
 #include "platform/ui/Application.h"
 #include "studio/tracks/newdlg.h"
 #include "studio/tracks/wclipbox.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
   }
   QApplication qt(argc, argv);
   QApplication::setApplicationName("Sampla");
+  SoundSystem::SetProgramName("Sampla");
   QApplication::setApplicationVersion(WaveEditorVersion::FileVersion);
   QApplication::setWindowIcon(QIcon(QPixmap(sampla_xpm)));
   TApplication application;

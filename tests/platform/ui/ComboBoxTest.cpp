@@ -55,7 +55,7 @@ TEST_F(ComboBoxTest, KeysChooseAndFireChangeThenClickOnlyWhenTheChoiceMoves) {
             (std::vector<std::string>{"change 0", "click 0", "change 2", "click 2", "change 0", "click 0"}));
 }
 
-TEST_F(ComboBoxTest, DroppedListDrawsThroughTheComboAndChoosesTheRowPressed) {
+TEST_F(ComboBoxTest, DroppedListDrawsThroughTheComboAndChoosesTheRowPressedEvenTheOneShown) {
   std::vector<std::pair<int, TOwnerDrawState>> drawn;
   combo->SetStyle(csOwnerDrawFixed);
   combo->OnDrawItem = [&](TObject* sender, int index, TRect rect, TOwnerDrawState state) {
@@ -82,6 +82,13 @@ TEST_F(ComboBoxTest, DroppedListDrawsThroughTheComboAndChoosesTheRowPressed) {
   EXPECT_FALSE(combo->DroppedDown());
   EXPECT_EQ(combo->ItemIndex(), 2);
   EXPECT_EQ(events, (std::vector<std::string>{"change 2", "click 2"}));
+
+  // The row shown, chosen again, is applied again.
+  combo->SetDroppedDown(true);
+  popup = QApplication::activePopupWidget();
+  ASSERT_NE(popup, nullptr);
+  QTest::mouseClick(popup, Qt::LeftButton, Qt::NoModifier, QPoint(20, 2 * 16 + 8));
+  EXPECT_EQ(events, (std::vector<std::string>{"change 2", "click 2", "change 2", "click 2"}));
 }
 
 }  // namespace

@@ -383,7 +383,11 @@ struct FakeInputs : IMixerInputs {
     selected = input;
     sets.push_back(std::to_string(input) + " " + std::to_string(left) + " " + std::to_string(right));
   }
-  void SelectInput(int input) override { selected = input; }
+  std::vector<int> selectedAsIs;  // the inputs made the recorded one without a level
+  void SelectInput(int input) override {
+    selected = input;
+    selectedAsIs.push_back(input);
+  }
   int monitor = -1;
   int StudioMonitor() override { return monitor; }
 };

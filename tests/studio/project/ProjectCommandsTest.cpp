@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/ScrollBar.h"
@@ -181,9 +182,20 @@ TEST_F(ProjectCommandsTest, OpeningDisarmsTheArmedTrackBeforeTheTracksLoad) {
 
 TEST_F(ProjectCommandsTest, DubbingAVideoMakesItsProjectBesideItAndTheTimelineFromItsLength) {
   std::string video = dir.file("scene.avi"), project = dir.file("scene.svj");
-  WriteFileBytes(project,
-                 "[SETTINGS]\r\nMMLENGTH=1000\r\nVWCOUNT=3\r\nVWFLAGS=0D0A410D0A0D0A\r\n"
-                 "[TRACK_1]\r\nVWCOUNT=3\r\nVWFLAGS=0D0A0D0A420D0A\r\n");
+  {
+    // Marks at columns 1 and 1664 lie within the video; 1665 is the column that closes it.
+    TProjectFile file(project);
+    TVWScale marks(nullptr);
+    marks.SetLen(1666);
+    marks.SetMark(1, "A");
+    marks.SetMark(1664, "B");
+    marks.SetMark(1665, "C");
+    marks.store(file, "SETTINGS");
+    file.WriteInteger("SETTINGS", "MMLENGTH", 1000);
+    file.WriteString("TRACK_1", "VWCOUNT", "3");
+    file.WriteString("TRACK_1", "VWFLAGS", "0D0A0D0A420D0A");
+    file.UpdateFile();
+  }
   ProjectRig rig;
   rig.video.length = 83250;
   Choose(video);
@@ -196,7 +208,8 @@ TEST_F(ProjectCommandsTest, DubbingAVideoMakesItsProjectBesideItAndTheTimelineFr
   EXPECT_EQ(rig.project.ProjectType(), kVideoProject);
   EXPECT_EQ(rig.project.LengthMs(), 83250);
   EXPECT_EQ(rig.scale.getLen(), 1666) << "SetLen(1665)";
-  EXPECT_EQ(rig.scale.getMark(1), 0) << "the timeline's own columns are rebuilt from the video";
+  EXPECT_EQ(rig.scale.Marks(), (std::map<int, std::string>{{1, "A"}, {1664, "B"}}))
+      << "the timeline is rebuilt from the video, its marks within the video kept";
   EXPECT_GT(rig.Strip(0).wsc->getMark(2), 99) << "the tracks keep their columns";
   EXPECT_EQ(rig.window.videoName, "scene.avi");
   EXPECT_TRUE(rig.window.videoArea);
@@ -209,6 +222,56 @@ TEST_F(ProjectCommandsTest, DubbingAVideoMakesItsProjectBesideItAndTheTimelineFr
   EXPECT_EQ(rig.project.ProjectType(), kSoundProject);
   EXPECT_EQ(rig.project.LengthMs(), 83250);
   EXPECT_EQ(TProjectFile(project).ReadInteger("SETTINGS", "MMTYPE", 0), kVideoProject);
+}
+
+// scene.mp4 beside the scene.svj made for scene.avi: the user opens that project, names a new
+// one for scene.mp4, or leaves things as they are.
+TEST_F(ProjectCommandsTest, DubbingAVideoWhoseProjectNameIsTakenAsksWhichToOpen) {
+  const std::string avi = dir.file("scene.avi"), mp4 = dir.file("scene.mp4"), taken = dir.file("scene.svj");
+  const std::string other = dir.file("scene_mp4.svj");
+  WriteFileBytes(taken, "[VIDEOTRACK]\r\nFILE=" + avi + "\r\n[TRACK_1]\r\nCAPTION=Avi\r\n");
+  struct Case {
+    const char* name;
+    int answer;
+    std::string project;  // "" when nothing is opened
+    std::string video;
+  };
+  const Case cases[] = {
+      {"open the taken one", IDYES, taken, avi},
+      {"a new one under another name", IDNO, other, mp4},
+      {"cancel", IDCANCEL, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProjectRig rig;
+    messages.clear();
+    requests.clear();
+    boxAnswer = c.answer;
+    Choose(other);  // the save dialog's answer
+    rig.project.OpenProject(mp4, true);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("scene.avi"), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find("scene.mp4"), std::string::npos) << messages[0];
+    EXPECT_EQ(projectname, c.project);
+    EXPECT_EQ(rig.video.opened, c.video);
+    EXPECT_EQ(requests.size(), c.answer == IDNO ? 1u : 0u);
+    if (c.answer == IDNO) {
+      EXPECT_EQ(requests[0].fileName, other) << "proposed";
+      ASSERT_TRUE(rig.project.SaveProject());
+      EXPECT_EQ(TProjectFile(other).ReadString("VIDEOTRACK", "FILE", ""), mp4);
+    }
+    projectname.clear();
+  }
+  EXPECT_EQ(TProjectFile(taken).ReadString("VIDEOTRACK", "FILE", ""), avi) << "the taken project stays the other's";
+
+  // Its own video opens it without a question.
+  ProjectRig rig;
+  messages.clear();
+  Choose(avi);
+  rig.project.OpenVideoWithDialog();
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(projectname, taken);
+  EXPECT_EQ(rig.Strip(0).CaptionText(), "Avi");
 }
 
 TEST_F(ProjectCommandsTest, ASoundProjectHidesTheVideo) {

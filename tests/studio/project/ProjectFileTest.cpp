@@ -27,7 +27,7 @@ TEST_F(ProjectFileTest, WritesSectionsAndKeysInTheirOrder) {
 
   std::string bytes = ReadFileBytes(path);
   std::string head = "[VIDEOTRACK]\r\nFILE=\r\n\r\n[SETTINGS]\r\n" + kThreeColumns +
-                     "INPUTDEVICE=-1\r\nMMLENGTH=100\r\nMMTYPE=173\r\n\r\n[TRACK_1]\r\nFNAME=" +
+                     "INPUTDEVICE=-1\r\nINPUTNAME=\r\nMMLENGTH=100\r\nMMTYPE=173\r\n\r\n[TRACK_1]\r\nFNAME=" +
                      dir.file("film_AUDIO/TRACK_1.wav") + "\r\nVOLUME=0\r\nPAN=0\r\nCAPTION=TRACK 1\r\n" +
                      kThreeColumns + "\r\n[TRACK_2]\r\n";
   EXPECT_EQ(bytes.substr(0, head.size()), head);
@@ -123,6 +123,8 @@ TEST_F(ProjectFileTest, SavedOpenedAndSavedAgainGivesTheSameBytes) {
   rig.project.OpenProject(path, false);
   EXPECT_EQ(rig.project.LengthMs(), 61500);
   EXPECT_EQ(rig.window.input, 1);
+  EXPECT_EQ(rig.inputs.selectedAsIs, std::vector<int>{1}) << "the input shown is the one recorded from";
+  EXPECT_TRUE(rig.inputs.sets.empty()) << "its levels stay as they are";
   EXPECT_GT(rig.scale.getMark(40), 99);
   SectionStrip& strip = rig.Strip(2);
   EXPECT_EQ(strip.file, dir.file("take_AUDIO/TRACK_3.wav"));
@@ -143,6 +145,7 @@ TEST_F(ProjectFileTest, OpeningTakesTheFilesValuesOrKeepsTheHeldOnes) {
     std::string video;
     int length;
     int input;
+    bool noted = false;  // the status line says the project's input is not here
   };
   const std::string held = "/films/held.avi";
   const Case cases[] = {
@@ -155,7 +158,9 @@ TEST_F(ProjectFileTest, OpeningTakesTheFilesValuesOrKeepsTheHeldOnes) {
       {"longest length", "[SETTINGS]\r\nMMLENGTH=5999000\r\n", held, 5999000, 0},
       {"beyond the dialog", "[SETTINGS]\r\nMMLENGTH=5999001\r\n", held, 20000, 0},
       {"no input chosen", "[SETTINGS]\r\nINPUTDEVICE=-1\r\n", held, 20000, -1},
-      {"input out of range", "[SETTINGS]\r\nINPUTDEVICE=7\r\n", held, 20000, -1},
+      {"input out of range", "[SETTINGS]\r\nINPUTDEVICE=7\r\n", held, 20000, -1, true},
+      {"input by its name", "[SETTINGS]\r\nINPUTDEVICE=0\r\nINPUTNAME=Monitor\r\n", held, 20000, 2},
+      {"input name gone", "[SETTINGS]\r\nINPUTDEVICE=1\r\nINPUTNAME=USB mic\r\n", held, 20000, -1, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -168,6 +173,8 @@ TEST_F(ProjectFileTest, OpeningTakesTheFilesValuesOrKeepsTheHeldOnes) {
     EXPECT_EQ(rig.project.VideoPath(), c.video);
     EXPECT_EQ(rig.project.LengthMs(), c.length);
     EXPECT_EQ(rig.window.input, c.input);
+    EXPECT_EQ(rig.inputs.selectedAsIs, std::vector<int>{c.input});
+    EXPECT_EQ(rig.statuses.size(), c.noted ? 1u : 0u);
     EXPECT_EQ(rig.project.ProjectType(), kSoundProject);
     EXPECT_EQ(projectname, path);
     EXPECT_EQ(rig.project.MixPath(), dir.file(std::string(c.name) + ".wav"));

@@ -86,14 +86,15 @@ struct SectionMaker : ITrackMaker {
 
 struct FakeProjectWindow : IProjectWindow {
   std::string caption = "Sonavox";
-  int inputs = 3;
+  std::vector<std::string> inputs{"Line in", "Microphone", "Monitor"};
   int input = -1;
   bool videoArea = true;
   std::string videoName;
   int focused = 0;
   void SetWindowCaption(const std::string& text) override { caption = text; }
   int ChosenInput() const override { return input; }
-  void ChooseInput(int index) override { input = index >= 0 && index < inputs ? index : -1; }
+  void ChooseInput(int index) override { input = index >= 0 && index < static_cast<int>(inputs.size()) ? index : -1; }
+  std::vector<std::string> ListedInputs() const override { return inputs; }
   void ShowVideoArea(bool visible) override { videoArea = visible; }
   void SetVideoName(const std::string& name) override { videoName = name; }
   void FocusTimeline() override { ++focused; }
@@ -112,13 +113,15 @@ struct ProjectRig {
   FakeVideo video;
   FakeMeter meter;
   FakeProjectWindow window;
+  FakeInputs inputs;
+  std::vector<std::string> statuses;
   TSaveDialog saveprj{nullptr};
   TOpenDialog Openprj{nullptr};
   TOpenDialog openv{nullptr};
   std::vector<std::pair<std::string, int>> lengthAsked;
   int lengthAnswer = kNewProjectLengthMs;
   StudioController studio{{maker, timeline, list, panel, clock}, {}, "/nonexistent/settings.ini"};
-  ProjectCommands project{{studio, scale, video, window},
+  ProjectCommands project{{studio, scale, video, window, inputs},
                           {saveprj, Openprj, openv, [this](const std::string& name, int ms) {
                              lengthAsked.emplace_back(name, ms);
                              return lengthAnswer;
@@ -126,12 +129,12 @@ struct ProjectRig {
 
   ProjectRig() {
     scale.setres(20);
-    FakeInputs inputs;
-    inputs.names = {"Line in", "Microphone", "Monitor"};
+    inputs.names = window.inputs;
     studio.Start(inputs);
     studio.SetVideo(&video);
     studio.SetLevelMeter(&meter);
     studio.Commands().prepareRec = [this] { log.push_back("prepareRec"); };
+    studio.Commands().showStatus = [this](const std::string& text) { statuses.push_back(text); };
   }
   ~ProjectRig() { projectname.clear(); }
 

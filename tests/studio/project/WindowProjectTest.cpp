@@ -62,6 +62,7 @@ TEST_F(WindowProjectTest, SaveAndTheTrackEventsWriteTheProject) {
   window.Save1->Click();
   EXPECT_EQ(window.Caption(), "Sonavox:" + path);
   EXPECT_EQ(TProjectFile(path).ReadInteger("SETTINGS", "INPUTDEVICE", -1), 0);
+  EXPECT_EQ(TProjectFile(path).ReadString("SETTINGS", "INPUTNAME", ""), window.lbsrc->Items()[0]);
 
   window.lbsrc->SetItemIndex(-1);
   window.Studio().onTrack(window.Studio().Track(0), TrackEventCode::FileOpened);
