@@ -294,9 +294,9 @@ std::string PulseBackend::MonitorOfSink(const char* sink) {
     std::string monitor;
   } query{this, {}};
   const auto onSink = [](pa_context*, const pa_sink_info* info, int eol, void* data) {
-    auto* query = static_cast<Query*>(data);
-    if (!eol && info && info->monitor_source_name) query->monitor = info->monitor_source_name;
-    if (eol) Signal(query->backend->loop_);
+    auto* found = static_cast<Query*>(data);
+    if (!eol && info && info->monitor_source_name) found->monitor = info->monitor_source_name;
+    if (eol) Signal(found->backend->loop_);
   };
   pa_operation* op = pa_context_get_sink_info_by_name(context_, sink, onSink, &query);
   if (!op) return {};

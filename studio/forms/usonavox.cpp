@@ -102,12 +102,8 @@ public:
     sound_.Backend().SetLevel(input, InputLevel{left, right});
     sound_.Backend().SelectInput(input);
   }
-void TSonavox::ShowInput(int index) { lbsrc->SetItemIndex(index); }
-std::vector<std::string> TSonavox::ListedInputs() const {
-  std::vector<std::string> names;
-  for (int i = 0; i < lbsrc->Items().Count(); ++i) names.push_back(lbsrc->Items()[i]);
-  return names;
-}
+  void SelectInput(int input) override { sound_.Backend().SelectInput(input); }
+  int StudioMonitor() override { return sound_.Backend().StudioMonitor(); }
 
 private:
   SoundSystem& sound_;
@@ -1025,15 +1021,12 @@ void TSonavox::runToll(TObject* Sender) {
 
 int TSonavox::ChosenInput() const { return lbsrc->ItemIndex(); }
 void TSonavox::ChooseInput(int index) { lbsrc->SetItemIndex(index); }
-<<<<<<< HEAD
 void TSonavox::ShowInput(int index) { lbsrc->SetItemIndex(index); }
-=======
 std::vector<std::string> TSonavox::ListedInputs() const {
   std::vector<std::string> names;
   for (int i = 0; i < lbsrc->Items().Count(); ++i) names.push_back(lbsrc->Items()[i]);
   return names;
 }
->>>>>>> sync
 void TSonavox::ShowVideoArea(bool visible) { videopanel->SetVisible(visible); }
 void TSonavox::SetVideoName(const std::string& name) { lbvideo->SetCaption(name); }
 void TSonavox::FocusTimeline() { wsc->SetFocus(); }
