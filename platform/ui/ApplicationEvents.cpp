@@ -1,5 +1,7 @@
 #include "platform/ui/ApplicationEvents.h"
 
+#include <algorithm>
+
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -58,11 +60,28 @@ TApplicationEvents::TApplicationEvents(TComponent* owner)
 
 TApplicationEvents::~TApplicationEvents() = default;
 
+void TApplicationEvents::AddKeyWindow(TForm* form) {
+  if (!form) return;
+  FreeNotification(form);
+  otherKeyWindows_.push_back(form);
+}
+
+void TApplicationEvents::Notification(TComponent* component, TOperation operation) {
+  if (operation == opRemove)
+    otherKeyWindows_.erase(std::remove(otherKeyWindows_.begin(), otherKeyWindows_.end(), component),
+                           otherKeyWindows_.end());
+  TComponent::Notification(component, operation);
+}
+
 bool TApplicationEvents::KeysReachHook() const {
   if (!keyWindow_ || !onKeyDown_) return false;
   if (QApplication::activeModalWidget()) return false;
   if (IsTextField(QApplication::focusWidget())) return false;
-  return OwnedBy(QApplication::activeWindow(), keyWindow_->Widget());
+  const QWidget* active = QApplication::activeWindow();
+  if (OwnedBy(active, keyWindow_->Widget())) return true;
+  for (const TForm* form : otherKeyWindows_)
+    if (OwnedBy(active, form->Widget())) return true;
+  return false;
 }
 
 // A handler that throws is reported as any widget event's is: the exception must not leave

@@ -4,6 +4,7 @@
 
 #include "audio/pack/SoundErrors.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ApplicationEvents.h"
 #include "library/STOREPROP.h"
 #include "library/objDlg.h"
 #include "platform/sound/SoundSystem.h"
@@ -39,6 +40,8 @@ int main(int argc, char** argv) {
   application.CreateForm(nwdlg);
   dmsync = new Tdmsync(&application);
   vdisplay = new Tvdisplay(&application, SoundSystem::Default(), Sonavox->dpanel);
+  // Floated, the video window has no parent: the studio's keys work there all the same.
+  Sonavox->ApplicationEvents1->AddKeyWindow(vdisplay);
   // The spare video strip: made, never shown or used.
   new TvTrack(&application);
   application.CreateForm(wtbox);

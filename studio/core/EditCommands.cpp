@@ -99,9 +99,15 @@ void EditCommands::btprevmarkClick() { timeline_.SetPosition(std::max(timeline_.
 
 void EditCommands::btNextMarkClick() { timeline_.SetPosition(timeline_.NextMark(), true); }
 
-void EditCommands::btBoxesClick() { SetSelection(timeline_.PrevMark(), timeline_.NextMark()); }
+void EditCommands::btBoxesClick() {
+  SetSelection(timeline_.PrevMark(), timeline_.NextMark());
+  FinishSelection();
+}
 
-void EditCommands::btselAllClick() { SetSelection(0, timeline_.getLen()); }
+void EditCommands::btselAllClick() {
+  SetSelection(0, timeline_.getLen());
+  FinishSelection();
+}
 
 void EditCommands::SetSelection(int first, int last) {
   timeline_.setSel(1, first);
@@ -115,13 +121,17 @@ void EditCommands::SpinButton1UpClick() { StepSel(SelectionStep::StartUp); }
 void EditCommands::SpinButton3DownClick() { StepSel(SelectionStep::EndDown); }
 void EditCommands::SpinButton3UpClick() { StepSel(SelectionStep::EndUp); }
 
-// The selected track takes the new selection, and dsel shows it, through the change handler's
-// selection-finished kind.
 void EditCommands::StepSel(SelectionStep step) {
   timeline_.updatesel();
   const Selection sel = StepSelection(step, {timeline_.SelStart(), timeline_.SelStop()}, timeline_.Position(),
                                       timeline_.getLen());
   SetSelection(sel.start, sel.end);
+  FinishSelection();
+}
+
+// The selected track takes the new selection ("Sel" plays it), and dsel shows it, through the
+// change handler's selection-finished kind, with the cursor at the selection's start.
+void EditCommands::FinishSelection() {
   timeline_.SetPos(timeline_.SelStart());
   wscChange(timeline_.Position(), SelectionFinished);
 }

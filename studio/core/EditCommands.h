@@ -64,6 +64,7 @@ private:
   void PlaySelection(bool on);
   void StepSel(SelectionStep step);
   void SetSelection(int first, int last);
+  void FinishSelection();
   // One pixel a column more or less, within 1..8.
   void Zoom(int change);
   void Interpolate(bool volume, bool pan);

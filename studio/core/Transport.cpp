@@ -127,6 +127,21 @@ bool Transport::PrepareTake(ITrack& armed, double seconds) {
   return true;
 }
 
+// A cursor moved past the file's end during a pause (Page Down, End) pads the file up to it, as
+// the start does, so that the take goes on beside the picture.
+bool Transport::TakeGoesOnAt(double seconds) {
+  ITrack* armed = studio_.ArmedTrack();
+  if (!armed || !studio_.Transport().recording) return true;
+  try {
+    armed->prepareRec(seconds);
+    return true;
+  } catch (const std::exception& error) {
+    stop();
+    controls_.Report("The recording into " + TakeName(*armed) + " cannot go on: " + error.what());
+    return false;
+  }
+}
+
 std::string Transport::TakeName(const ITrack& armed) {
   const std::string file = armed.OpenFileName();
   return file.empty() ? armed.CaptionText() : file;
@@ -174,6 +189,7 @@ void Transport::restore() {
   // tracks and the take, or each resume would leave them further apart.
   const double seconds = timeline_.CursorSeconds();
   studio_.ForEach([seconds](ITrack& track) { track.setMMPos(seconds); });
+  if (!TakeGoesOnAt(seconds)) return;
   try {
     Meter().startcapture();
   } catch (const std::exception& error) {

@@ -129,6 +129,9 @@ private:
   // Pads the armed file to the cursor and gives the meter its target; on failure the take is
   // stopped and the user told why.
   bool PrepareTake(ITrack& armed, double seconds);
+  // Before a release during a take: pads the armed file up to the cursor when it lies past its
+  // end; on failure the take is stopped and the user told why.
+  bool TakeGoesOnAt(double seconds);
   // The armed track's file, or its caption while it has none.
   static std::string TakeName(const ITrack& armed);
   ILevelMeter& Meter() { return studio_.Meter(); }

@@ -4,6 +4,7 @@
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -89,6 +90,23 @@ TEST_F(HookedForm, AHandlerThatThrowsIsReportedAndTheKeyStaysTaken) {
   EXPECT_NO_THROW(handled = events.KeyDown(VK_RETURN));
   EXPECT_TRUE(handled);
   EXPECT_EQ(reported, (std::vector<std::string>{"Cannot change \"take.wav\": the file is read-only"}));
+}
+
+// A window that floats free of the key window (the studio's video window) is named as one.
+TEST_F(HookedForm, AWindowAddedAsAKeyWindowGivesItsKeysToTheHookUntilItGoes) {
+  auto floating = std::make_unique<TForm>(nullptr);
+  floating->SetBounds(200, 0, 60, 40);
+  events.AddKeyWindow(floating.get());
+  ShowActive(*floating);
+  QTest::keyClick(floating->Widget()->windowHandle(), Qt::Key_R);
+  EXPECT_EQ(seen, (std::vector<uint16_t>{'R'}));
+
+  floating.reset();
+  TForm other(nullptr);
+  other.SetBounds(200, 0, 60, 40);
+  ShowActive(other);
+  QTest::keyClick(other.Widget()->windowHandle(), Qt::Key_R);
+  EXPECT_EQ(seen.size(), 1u) << "the freed window is forgotten";
 }
 
 TEST_F(HookedForm, OtherWindowsKeepTheirKeys) {

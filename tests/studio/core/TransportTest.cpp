@@ -83,9 +83,10 @@ TEST(Transport, RecordStartsEverythingHeldAtTheCursorThenCapturesRunsTheVideoAnd
       // cued at the cursor
       "stopwatch -1", "T1 Start paused 12.5", "T2 Start paused 12.5", "stopwatch on", "waitbox 3", "focus",
       "messages", "sleep 100",
-      // restore: everything at the cursor, then released
-      "video setPos 12500", "T1 setMMPos 12.5", "T2 setMMPos 12.5", "meter startcapture", "meter Run off",
-      "video Play", "meter Run on", "together", "T1 restore", "T2 restore", "apart"};
+      // restore: everything at the cursor (the take's file padded up to it), then released
+      "video setPos 12500", "T1 setMMPos 12.5", "T2 setMMPos 12.5", "T1 prepareRec 12.5",
+      "meter startcapture", "meter Run off", "video Play", "meter Run on", "together", "T1 restore",
+      "T2 restore", "apart"};
   EXPECT_EQ(t.Seen(), expected);
   EXPECT_EQ(t.rig.log, (std::vector<std::string>{"playSel off", "save"}));
   EXPECT_TRUE(t.rig.studio.Transport().recording);
@@ -128,17 +129,10 @@ TEST(Transport, AStartWithStartPausedDownWaitsPausedAndTheReleaseStartsCaptureAn
 
   t.journal.clear();
   t.transport.btpauseClick();
-  const Journal expected = {"video setPos 12500",
-                            "T1 setMMPos 12.5",
-                            "T2 setMMPos 12.5",
-                            "meter startcapture",
-                            "meter Run off",
-                            "video Play",
-                            "meter Run on",
-                            "together",
-                            "T1 restore",
-                            "T2 restore",
-                            "apart"};
+  const Journal expected = {"video setPos 12500", "T1 setMMPos 12.5",   "T2 setMMPos 12.5",
+                            "T1 prepareRec 12.5", "meter startcapture", "meter Run off",
+                            "video Play",         "meter Run on",       "together",
+                            "T1 restore",         "T2 restore",         "apart"};
   EXPECT_EQ(t.Seen(), expected);
   EXPECT_FALSE(t.rig.studio.Transport().paused);
 }
@@ -156,7 +150,7 @@ TEST(Transport, AResumeAfterTheCursorMovedTakesThePictureTheTracksAndTheTakeToTh
   const Journal seen = t.Seen();
   const size_t release = IndexOf(seen, "together");
   ASSERT_LT(release, seen.size());
-  for (const char* entry : {"video setPos 7500", "T1 setMMPos 7.5", "T2 setMMPos 7.5"})
+  for (const char* entry : {"video setPos 7500", "T1 setMMPos 7.5", "T2 setMMPos 7.5", "T1 prepareRec 7.5"})
     EXPECT_LT(IndexOf(seen, entry), release) << entry;
   EXPECT_FALSE(t.rig.studio.Transport().paused);
 }

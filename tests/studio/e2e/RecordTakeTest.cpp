@@ -212,6 +212,29 @@ TEST_F(RecordTake, AKeySelectsAnotherTrackDuringATakeAndTheArmedTrackIsSelectedA
   }
 }
 
+// Space pauses a take at 5.5 s, Page Down twice moves the cursor to 15 s, past the file's end,
+// and Space resumes: the take goes on at 15 s, beside the picture, over silence padded up to it.
+TEST_F(RecordTake, ATakeResumedAfterTheCursorMovedGoesOnAtTheCursor) {
+  OpenAndArm(16, 2, '\x11');
+  window->wsc->SetPos(100);
+  Press(window->btplay);
+  f.Run(10);
+  for (uint16_t key : {VK_SPACE, VK_NEXT, VK_NEXT, VK_SPACE}) window->ApplicationEvents1->KeyDown(key);
+  ASSERT_EQ(window->wsc->Position(), 300);
+  ASSERT_FALSE(window->Studio().Transport().paused);
+  f.Run(10);
+  Press(window->btstop);
+
+  const std::string data = Data();
+  constexpr size_t kSecond = kRate * 4;
+  ASSERT_GE(data.size(), 15 * kSecond + kSecond / 2);
+  EXPECT_EQ(SampleAt(data, 5 * kSecond), Ramp(0)[0]);
+  EXPECT_EQ(data.substr(10 * kSecond, 5 * kSecond), std::string(5 * kSecond, '\0'))
+      << "padded up to the cursor";
+  EXPECT_NE(SampleAt(data, 15 * kSecond), 0) << "the take goes on at the cursor";
+  EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
 TEST_F(RecordTake, ATakeThatRunsPastTheEndGrowsTheFileAndAnEightBitFileIsPaddedWith128) {
   OpenAndArm(8, 1, '\x40');
   // Mono takes the mean of the two sides: the same ramp on both.

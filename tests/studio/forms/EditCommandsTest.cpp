@@ -209,8 +209,11 @@ TEST(EditCommands, ToolStatesReachTheView) {
   EXPECT_FALSE(r.view.tools.copy || r.view.tools.undo || r.view.tools.paste);
 }
 
+// Selecting between marks or all ends as the selection buttons do: the selected track takes the
+// selection (for "Sel") and dsel shows its length.
 TEST(EditCommands, MarksAndTheSelectionBetweenThem) {
   EditRig r;
+  FakeTrack& track = r.Select(0);
   r.timeline.cursor = 50;
   r.edit.btMarkClick();
   EXPECT_EQ(r.timeline.marks[50], "255");
@@ -222,6 +225,8 @@ TEST(EditCommands, MarksAndTheSelectionBetweenThem) {
   r.edit.btBoxesClick();
   EXPECT_EQ(r.timeline.SelStart(), 20);
   EXPECT_EQ(r.timeline.SelStop(), 80);
+  EXPECT_EQ(track.edits.back(), "setsel 20 80");
+  EXPECT_EQ(r.view.selText, "00:03.0");
   r.edit.btNextMarkClick();
   r.edit.btprevmarkClick();
   r.timeline.cursor = 0;
@@ -231,6 +236,8 @@ TEST(EditCommands, MarksAndTheSelectionBetweenThem) {
   r.edit.btselAllClick();
   EXPECT_EQ(r.timeline.SelStart(), 0);
   EXPECT_EQ(r.timeline.SelStop(), 999);
+  EXPECT_EQ(track.edits.back(), "setsel 0 999");
+  EXPECT_EQ(r.view.selText, "00:49.19");
   r.view.lockSel = true;
   r.edit.btlockselClick();
   r.edit.btBoxesClick();
