@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,23 @@ TEST(Stream, MemoryStreamGrowsWithoutMovingWhatIsReserved) {
   s.SetPosition(4);
   s.WriteBuffer("z", 1);
   EXPECT_EQ(Bytes(s), std::string("\0\0\0\0z", 5));  // the gap is zero-filled
+}
+
+// A temporary file keeps the contract and leaves nothing in its folder, however it ends.
+TEST(Stream, TempFileStreamKeepsTheContractAndLeavesNoFile) {
+  TempDir dir;
+  {
+    TTempFileStream s(dir.path());
+    CheckStreamContract(s);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+  try {
+    TTempFileStream s(dir.file("no/such"));
+    FAIL();
+  } catch (const EFCreateError& e) {
+    EXPECT_NE(std::string(e.what()).find(dir.file("no/such")), std::string::npos);
+  }
 }
 
 TEST(Stream, FileOpenErrorsNameTheFile) {
