@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -22,6 +24,12 @@ struct KeyedWindow : ::testing::Test {
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.Widget()));
   }
   void Press(Qt::Key key) { QTest::keyClick(window.Widget()->windowHandle(), key); }
+  // A key as an X server with a Czech layout reports it: the key's X11 code and the Czech
+  // layout's character.
+  void PressCzech(int key, quint32 keyCode, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, keyCode, 0, 0);
+    QCoreApplication::sendEvent(window.Widget(), &press);
+  }
 
   TSonavox window{nullptr};
 };
@@ -75,6 +83,36 @@ TEST_F(KeyedWindow, PanAndVolumeKeysChangeWhatTheSelectedTrackPlays) {
   EXPECT_EQ(track->APLayer->volume(), -10000);
   Press(Qt::Key_C);
   EXPECT_EQ(track->APLayer->pan(), 0);
+  projectname.clear();
+}
+
+// The keys in the places of the US "1", "2", "-", Shift+"-", "=" and "/" type "+", "ě", "=",
+// "%", a dead accent and "-" on a Czech layout; they act as the US keys in their places do.
+TEST_F(KeyedWindow, KeysOfACzechLayoutActAsTheKeysInTheirPlacesOnAUsLayout) {
+  TempDir dir;
+  projectname = dir.file("film.svj");
+  const std::string file = dir.file("voice.wav");
+  WriteFileBytes(file, WavBuilder().Riff().Fmt(8000, 16, 1).Chunk("data", std::string(16000, '\1')).str());
+  auto* track = dynamic_cast<Twtrack*>(window.Studio().Track(1));
+  ASSERT_NE(track, nullptr);
+  track->setTrack(file);
+  ASSERT_TRUE(track->prepared());
+  PressCzech(Qt::Key_Plus, 10);
+  EXPECT_EQ(window.Studio().SelectedTrack(), window.Studio().Track(0));
+  PressCzech(0x011A /* Ě */, 11);
+  ASSERT_EQ(window.Studio().SelectedTrack(), track);
+
+  for (int i = 0; i < 30; ++i) PressCzech(Qt::Key_Dead_Acute, 21);
+  EXPECT_EQ(track->tvol->Position(), 100);
+  for (int i = 0; i < 30; ++i) PressCzech(Qt::Key_Equal, 20);
+  EXPECT_EQ(track->tvol->Position(), 0);
+  PressCzech(Qt::Key_Percent, 20, Qt::ShiftModifier);
+  EXPECT_EQ(window.Studio().SelectedTrack(), track);
+  Press(Qt::Key_R);
+  ASSERT_NE(track->tpan->Position(), 0);
+  PressCzech(Qt::Key_Minus, 61);
+  EXPECT_EQ(track->tpan->Position(), 0);
+  EXPECT_EQ(track->tvol->Position(), 0);
   projectname.clear();
 }
 
