@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -29,6 +30,8 @@ public:
   // While a batch is open, starts and stops are held and then applied together.
   void BeginBatch();
   void EndBatch();
+  // Told, under the mixer's lock, the frame from which a closed batch's starts sound.
+  void SetReleaseHook(std::function<void(uint64_t frame)> hook);
 
   // For the play buffers: the lock over every voice, and their registration.
   std::mutex& Mutex() const { return mutex_; }
@@ -46,6 +49,7 @@ private:
   uint64_t framesRendered_ = 0;
   uint32_t outputVolume_ = 0xFFFFFFFF;
   int batchDepth_ = 0;
+  std::function<void(uint64_t)> releaseHook_;
 };
 
 // Holds the mixer's starts and stops for its lifetime, so that buffers released in one loop
