@@ -125,8 +125,8 @@ TEST(LoopbackTake, AClickTrainPlayedByOneTrackLandsInTheTakeOfAnotherWhereItWasP
     const size_t loud = ClickFrame(data, size_t(played - long(kRate / 10)));
     ASSERT_NE(loud, std::string::npos) << "the click at " << at << " s never came back";
     const long offset = long(loud) - played;
-    std::printf("loopback take: the click at %.1f s landed %ld frames (%.2f ms) from where it was played\n", at,
-                offset, offset * 1000.0 / kRate);
+    std::printf("loopback take: the click at %.1f s landed %ld frames (%.2f ms) from where it was played\n",
+                at, offset, offset * 1000.0 / kRate);
     EXPECT_LE(std::abs(offset), long(kRate / 500)) << "the click at " << at << " s";
   }
 }
