@@ -6,11 +6,13 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -153,7 +155,8 @@ BENCHMARK(BM_TakeAlignmentVirtual)->Unit(benchmark::kMillisecond)->Iterations(1)
 
 // Through the sound server that PULSE_SERVER names (scripts/sound-server's null sink): one
 // track plays a click, the armed track records the monitor; the frames between where the click
-// was played and where it lands in the take.
+// was played and where it lands in the take, the server's playback and capture latency
+// included (goal: under 2 ms either way).
 void BM_TakeAlignmentPulse(benchmark::State& state) {
   if (!std::getenv("PULSE_SERVER")) {
     state.SkipWithError("PULSE_SERVER names no sound server");
@@ -163,7 +166,7 @@ void BM_TakeAlignmentPulse(benchmark::State& state) {
   SoundSystem system(std::make_unique<PulseBackend>());
   std::vector<double> offsets;
   for (auto _ : state) {
-    long offset = -1;
+    std::optional<long> offset;
     {
       Studio studio(system);
       studio.window->setmmLen(10000);
@@ -196,16 +199,18 @@ void BM_TakeAlignmentPulse(benchmark::State& state) {
           break;
         }
     }
-    if (offset < 0) {
+    if (!offset) {
       state.SkipWithError("the click never came back through the monitor");
       return;
     }
-    offsets.push_back(double(offset));
+    offsets.push_back(double(*offset));
   }
   std::sort(offsets.begin(), offsets.end());
+  const double farthest = std::max(std::abs(offsets.front()), std::abs(offsets.back()));
   state.counters["offset_frames_median"] = offsets[offsets.size() / 2];
-  state.counters["offset_frames_max"] = offsets.back();
+  state.counters["offset_frames_max"] = farthest;
   state.counters["offset_ms_median"] = offsets[offsets.size() / 2] * 1000.0 / kRate;
+  state.counters["offset_ms_max"] = farthest * 1000.0 / kRate;
 }
 BENCHMARK(BM_TakeAlignmentPulse)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -9,10 +9,12 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -120,6 +122,92 @@ void BM_Drift(benchmark::State& state) {
   state.counters["end_ms"] = offset * 1000;
 }
 BENCHMARK(BM_Drift)->Iterations(1)->Unit(benchmark::kSecond);
+
+struct RecoveryFigures {
+  double before = 0;    // the picture against the mixer's clock before the disturbance
+  double after = 0;     // and a second after it
+  double position = 0;  // the video's own position (its sound's clock) a second after it
+};
+
+// Plays the rendered video two seconds in real time, runs disturb, and takes the figures in
+// milliseconds.
+RecoveryFigures PlayThrough(MediaGraph& graph, Mixer& mixer, const std::function<void()>& disturb) {
+  const auto mixed = [&mixer] { return static_cast<double>(mixer.FramesRendered()) / mixer.Rate(); };
+  graph.Run();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const double video0 = graph.Position() / 1e9 - mixed();
+  const auto picture = [&] { return (graph.LatestFrameTime() / 1e9 - mixed() - video0) * 1000; };
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  RecoveryFigures figures;
+  figures.before = picture();
+  disturb();
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  figures.after = picture();
+  figures.position = (graph.Position() / 1e9 - mixed() - video0) * 1000;
+  graph.Pause();
+  return figures;
+}
+
+void Report(benchmark::State& state, const RecoveryFigures& figures) {
+  state.counters["picture_before_ms"] = figures.before;
+  state.counters["picture_after_ms"] = figures.after;
+  state.counters["position_after_ms"] = figures.position;
+}
+
+// The video's decoding stalls once for SV_BENCH_STALL_MS (600 by default), by holding the
+// thread that hands the pictures over: the picture must rejoin the mixer's clock (goal: under
+// one frame a second after the stall).
+void BM_StallRecovery(benchmark::State& state) {
+  SoundSystem& sound = SoundSystem::Default();
+  MediaGraph graph(sound, MediaGraph::Kind::Video);
+  const auto stallMs = std::chrono::milliseconds(std::atoi(Env("SV_BENCH_STALL_MS", "600").c_str()));
+  std::atomic<bool> stall{false};
+  graph.SetFrameListener([&] {
+    if (stall.exchange(false)) std::this_thread::sleep_for(stallMs);
+  });
+  std::string error;
+  if (!graph.Render(Env("SV_BENCH_INPUT"), error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  RecoveryFigures figures;
+  for (auto _ : state)
+    figures = PlayThrough(graph, sound.GetMixer(), [&] {
+      stall = true;
+      while (stall) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      std::this_thread::sleep_for(stallMs);
+    });
+  Report(state, figures);
+}
+BENCHMARK(BM_StallRecovery)->Iterations(1)->Unit(benchmark::kSecond);
+
+// Every core is loaded for two seconds by four spinning threads a core, as a busy machine
+// starves the decoders: the same figures as after a stall.
+void BM_LoadRecovery(benchmark::State& state) {
+  SoundSystem& sound = SoundSystem::Default();
+  MediaGraph graph(sound, MediaGraph::Kind::Video);
+  std::string error;
+  if (!graph.Render(Env("SV_BENCH_INPUT"), error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  RecoveryFigures figures;
+  for (auto _ : state)
+    figures = PlayThrough(graph, sound.GetMixer(), [] {
+      std::atomic<bool> spin{true};
+      std::vector<std::thread> load;
+      for (unsigned i = 0; i < 4 * std::max(1u, std::thread::hardware_concurrency()); ++i)
+        load.emplace_back([&spin] {
+          while (spin.load(std::memory_order_relaxed)) {
+          }
+        });
+      std::this_thread::sleep_for(std::chrono::seconds(2));
+      spin = false;
+      for (auto& thread : load) thread.join();
+    });
+  Report(state, figures);
+}
+BENCHMARK(BM_LoadRecovery)->Iterations(1)->Unit(benchmark::kSecond);
 
 // The studio plays the video docked with eight wave tracks: the process's CPU time and the
 // user-interface thread's, each per second of play.

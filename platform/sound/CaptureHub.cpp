@@ -1,6 +1,7 @@
 #include "platform/sound/CaptureHub.h"
 
 #include <algorithm>
+#include <cmath>
 
 void CaptureVoice::Append(const StereoFrame* frames, size_t count, std::vector<uint8_t>& scratch) {
   const size_t align = format.blockAlign;
@@ -21,18 +22,52 @@ void CaptureVoice::Append(const StereoFrame* frames, size_t count, std::vector<u
   }
 }
 
-CaptureHub::CaptureHub(uint32_t rate) : rate_(rate) {}
+CaptureHub::CaptureHub(uint32_t rate) : rate_(rate), mixerRate_(rate) {}
 
-void CaptureHub::Deliver(const int16_t* stereo, size_t frames) {
+void CaptureHub::Deliver(const int16_t* stereo, size_t frames, std::optional<double> capturedAt) {
   std::lock_guard lock(mutex_);
   input_.resize(frames);
   for (size_t i = 0; i < frames; ++i) input_[i] = {float(stereo[2 * i]), float(stereo[2 * i + 1])};
-  for (const auto& voice : voices_) {
-    if (!voice->capturing) continue;
-    converted_.clear();
-    voice->resampler->Process(input_.data(), frames, converted_);
-    voice->Append(converted_.data(), converted_.size(), scratch_);
+  for (const auto& voice : voices_)
+    if (voice->capturing) Feed(*voice, frames, capturedAt);
+}
+
+void CaptureHub::Feed(CaptureVoice& voice, size_t frames, std::optional<double> capturedAt) {
+  // Latencies are milliseconds: times a second or more apart are not of one running stream.
+  long long ahead = voice.beginAt && capturedAt ? std::llround((*voice.beginAt - *capturedAt) * rate_) : 0;
+  if (std::abs(ahead) >= static_cast<long long>(rate_)) ahead = 0;
+  if (ahead >= static_cast<long long>(frames)) return;  // all of it sounded before the start
+  voice.beginAt.reset();
+  voice.awaitingRelease = false;
+  if (ahead < 0) {
+    const std::vector<StereoFrame> silence(size_t(-ahead));
+    Convert(voice, silence.data(), silence.size());
   }
+  const size_t first = ahead > 0 ? size_t(ahead) : 0;
+  Convert(voice, input_.data() + first, frames - first);
+}
+
+void CaptureHub::Convert(CaptureVoice& voice, const StereoFrame* frames, size_t count) {
+  converted_.clear();
+  voice.resampler->Process(frames, count, converted_);
+  voice.Append(converted_.data(), converted_.size(), scratch_);
+}
+
+void CaptureHub::NoteNextSounding(uint64_t frame, std::optional<double> at) {
+  std::lock_guard lock(mutex_);
+  sounding_.reset();
+  if (at) sounding_ = Sounding{frame, *at};
+}
+
+void CaptureHub::NoteRelease(uint64_t frame) {
+  std::lock_guard lock(mutex_);
+  if (!sounding_) return;
+  const double at = sounding_->at + (double(frame) - double(sounding_->frame)) / mixerRate_;
+  for (const auto& voice : voices_)
+    if (voice->capturing && voice->awaitingRelease && voice->beginAt) {
+      voice->beginAt = at;
+      voice->awaitingRelease = false;
+    }
 }
 
 void CaptureHub::SetRate(uint32_t rate) {
@@ -68,6 +103,9 @@ void CaptureHub::StartCapture(CaptureVoice& voice) {
   {
     std::lock_guard lock(mutex_);
     voice.capturing = true;
+    voice.beginAt.reset();
+    if (sounding_) voice.beginAt = sounding_->at;
+    voice.awaitingRelease = true;
     voice.resampler.emplace(rate_, voice.format.samplesPerSec);
     demand_ = voice.format.samplesPerSec;
   }

@@ -19,6 +19,12 @@ struct CaptureVoice {
   uint64_t overrunBytes = 0;
   bool capturing = false;
   std::optional<StreamResampler> resampler;
+  // The steady-clock second whose captured frame comes first, so that the take begins with
+  // what sounded as the mix started; nullopt once it began, or when the device tells no times.
+  std::optional<double> beginAt;
+  // Started, not begun, and no mixer batch released since: the next release moves beginAt to
+  // when the released frame sounds.
+  bool awaitingRelease = false;
 
   // Appends frames in the device's scale, converted to the buffer's format; when unread data
   // would be overwritten, the oldest is dropped and counted.
@@ -28,10 +34,20 @@ struct CaptureVoice {
 // Hands what the device captures to every capturing buffer, each in its own format and rate.
 class CaptureHub {
 public:
+  // rate: the mixer's, at which the device also captures until told otherwise.
   explicit CaptureHub(uint32_t rate);
 
-  // The device's thread: interleaved 16-bit stereo at the hub's rate.
-  void Deliver(const int16_t* stereo, size_t frames);
+  // The device's thread: interleaved 16-bit stereo at the hub's rate, the first frame taken
+  // at capturedAt on the steady clock (seconds) when the device knows it.
+  void Deliver(const int16_t* stereo, size_t frames, std::optional<double> capturedAt = std::nullopt);
+  // The device's thread: when, on the steady clock, the mixer's frame `frame` (the next it
+  // renders) sounds; nullopt when the device cannot tell. A capture started from now on
+  // begins with the frame taken at that moment, or, when the mixer releases a batch of starts
+  // before it began, at the moment the released frame sounds; so neither the output's nor the
+  // input's latency moves a take against the tracks it is recorded to.
+  void NoteNextSounding(uint64_t frame, std::optional<double> at);
+  // The mixer's release hook: the frame from which a batch's starts sound.
+  void NoteRelease(uint64_t frame);
   // A device that reopens its record stream at another rate says so here.
   void SetRate(uint32_t rate);
   uint32_t Rate() const;
@@ -49,6 +65,11 @@ public:
 
 private:
   void TellDemand();
+  // Feeds one voice, from the frame its start asks for; silence first when the device
+  // delivers frames taken after that moment.
+  void Feed(CaptureVoice& voice, size_t frames, std::optional<double> capturedAt);
+  // Resamples frames to the voice's rate and appends them to its ring.
+  void Convert(CaptureVoice& voice, const StereoFrame* frames, size_t count);
 
   mutable std::mutex mutex_;
   uint32_t rate_;
@@ -58,4 +79,10 @@ private:
   std::vector<uint8_t> scratch_;
   std::function<void(uint32_t)> demandHook_;
   uint32_t demand_ = 0;
+  struct Sounding {
+    uint64_t frame;
+    double at;
+  };
+  std::optional<Sounding> sounding_;
+  const uint32_t mixerRate_;
 };

@@ -74,6 +74,12 @@ void Mixer::EndBatch() {
   if (batchDepth_ == 0 || --batchDepth_ > 0) return;
   for (const auto& voice : voices_) voice->sounding = voice->playing;
   if (startListener_ && SoundingLocked()) startListener_();
+  if (releaseHook_) releaseHook_(framesRendered_);
+}
+
+void Mixer::SetReleaseHook(std::function<void(uint64_t frame)> hook) {
+  std::lock_guard lock(mutex_);
+  releaseHook_ = std::move(hook);
 }
 
 void Mixer::Add(std::shared_ptr<PlayVoice> voice) {

@@ -38,6 +38,8 @@ public:
   // While a batch is open, starts and stops are held and then applied together.
   void BeginBatch();
   void EndBatch();
+  // Told, under the mixer's lock, the frame from which a closed batch's starts sound.
+  void SetReleaseHook(std::function<void(uint64_t frame)> hook);
 
   // For the play buffers: the lock over every voice, and their registration.
   std::mutex& Mutex() const { return mutex_; }
@@ -56,6 +58,7 @@ private:
   uint32_t outputVolume_ = 0xFFFFFFFF;
   int batchDepth_ = 0;
   std::function<void()> startListener_;
+  std::function<void(uint64_t)> releaseHook_;
 };
 
 // Holds the mixer's starts and stops for its lifetime, so that buffers released in one loop

@@ -10,6 +10,8 @@
 #include <pulse/thread-mainloop.h>
 
 #include <algorithm>
+#include <chrono>
+#include <optional>
 
 namespace {
 
@@ -18,6 +20,25 @@ constexpr size_t kFrameBytes = 4;  // 16-bit stereo
 uint32_t BytesFor(uint32_t rate, uint32_t ms) { return uint32_t(uint64_t(rate) * ms / 1000 * kFrameBytes); }
 
 void Signal(pa_threaded_mainloop* loop) { pa_threaded_mainloop_signal(loop, 0); }
+
+double SteadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The stream's latency in seconds as the server last told it, brought up to now: for playback
+// the time a frame written now takes to sound, for capture the age of the oldest frame not
+// read yet. nullopt before the server has told it.
+std::optional<double> Latency(pa_stream* stream) {
+  pa_usec_t usec = 0;
+  int negative = 0;
+  if (pa_stream_get_latency(stream, &usec, &negative) < 0) return std::nullopt;
+  return negative ? -double(usec) / 1e6 : double(usec) / 1e6;
+}
+
+// Timing kept current and interpolated between the server's reports, so Latency is exact to
+// well under a millisecond.
+constexpr pa_stream_flags_t kTimed =
+    pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE);
 
 int IsLeft(pa_channel_position_t p) {
   return p == PA_CHANNEL_POSITION_FRONT_LEFT || p == PA_CHANNEL_POSITION_REAR_LEFT ||
@@ -110,24 +131,35 @@ void PulseBackend::OnWrite(pa_stream* stream, size_t bytes, void* self) {
   size_t size = bytes;
   if (pa_stream_begin_write(stream, &data, &size) < 0 || !data) return;
   const size_t frames = size / kFrameBytes;
+  // Before the write: what is written now sounds after all that is queued.
+  const std::optional<double> latency = Latency(stream);
+  const double now = SteadySeconds();
   backend->mixer_->Render(static_cast<int16_t*>(data), frames);
   pa_stream_write(stream, data, frames * kFrameBytes, nullptr, 0, PA_SEEK_RELATIVE);
+  backend->hub_->NoteNextSounding(
+      backend->mixer_->FramesRendered(),
+      latency ? std::optional(now + std::max(*latency, 0.0) + double(frames) / kRate) : std::nullopt);
 }
 
 void PulseBackend::OnRead(pa_stream* stream, size_t, void* self) {
   auto* backend = static_cast<PulseBackend*>(self);
+  const std::optional<double> latency = Latency(stream);
+  std::optional<double> taken;
+  if (latency) taken = SteadySeconds() - *latency;
+  const double rate = pa_stream_get_sample_spec(stream)->rate;
   while (pa_stream_readable_size(stream) > 0) {
     const void* data = nullptr;
     size_t size = 0;
     if (pa_stream_peek(stream, &data, &size) < 0 || size == 0) return;
     const size_t frames = size / kFrameBytes;
     if (data) {
-      backend->hub_->Deliver(static_cast<const int16_t*>(data), frames);
+      backend->hub_->Deliver(static_cast<const int16_t*>(data), frames, taken);
     } else {
       // A hole in the stream: the server lost data, which the recording keeps as silence.
       std::vector<int16_t> silence(frames * 2, 0);
-      backend->hub_->Deliver(silence.data(), frames);
+      backend->hub_->Deliver(silence.data(), frames, taken);
     }
+    if (taken) *taken += double(frames) / rate;
     pa_stream_drop(stream);
   }
 }
@@ -151,14 +183,16 @@ void PulseBackend::Attach(std::shared_ptr<Mixer> mixer, std::shared_ptr<CaptureH
   playback_ = pa_stream_new(context_, (program_ + " mix").c_str(), &spec, nullptr);
   pa_stream_set_state_callback(playback_, &PulseBackend::OnStreamState, this);
   pa_stream_set_write_callback(playback_, &PulseBackend::OnWrite, this);
-  // A short target latency keeps the play cursors close to what is heard.
+  // A short target latency keeps the play cursors close to what is heard. Without a prebuffer
+  // the server never holds the output after an underrun, which would move everything mixed
+  // after it late against a take's capture: what comes too late is skipped instead.
   pa_buffer_attr attr;
   attr.maxlength = uint32_t(-1);
   attr.tlength = BytesFor(kRate, 40);
-  attr.prebuf = uint32_t(-1);
+  attr.prebuf = 0;
   attr.minreq = BytesFor(kRate, 10);
   attr.fragsize = uint32_t(-1);
-  if (pa_stream_connect_playback(playback_, nullptr, &attr, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr) < 0)
+  if (pa_stream_connect_playback(playback_, nullptr, &attr, kTimed, nullptr, nullptr) < 0)
     throw ESoundError(std::string("PulseAudio playback stream cannot be made: ") +
                       pa_strerror(pa_context_errno(context_)));
   WaitUntilReady(playback_, "playback");
@@ -197,7 +231,7 @@ void PulseBackend::OpenRecord(uint32_t rate) {
   attr.minreq = uint32_t(-1);
   attr.fragsize = BytesFor(rate, 10);
   const char* device = selectedName_.empty() ? nullptr : selectedName_.c_str();
-  if (pa_stream_connect_record(record_, device, &attr, PA_STREAM_ADJUST_LATENCY) < 0)
+  if (pa_stream_connect_record(record_, device, &attr, kTimed) < 0)
     throw ESoundError(std::string("PulseAudio record stream cannot be made: ") +
                       pa_strerror(pa_context_errno(context_)));
   WaitUntilReady(record_, "record");

@@ -20,12 +20,15 @@ SoundSystem::SoundSystem(std::unique_ptr<AudioBackend> backend, std::string noti
       mixer_(std::make_shared<Mixer>(backend_->OutputRate())),
       hub_(std::make_shared<CaptureHub>(backend_->OutputRate())),
       notice_(std::move(notice)) {
+  // A take begins with what sounded as the tracks it is recorded against were released.
+  mixer_->SetReleaseHook([hub = hub_.get()](uint64_t frame) { hub->NoteRelease(frame); });
   backend_->Attach(mixer_, hub_);
   hub_->SetDemandHook([backend = backend_.get()](uint32_t rate) { backend->SetCaptureDemand(rate); });
 }
 
 SoundSystem::~SoundSystem() {
   hub_->SetDemandHook(nullptr);
+  mixer_->SetReleaseHook(nullptr);
   backend_->Detach();
 }
 

@@ -13,8 +13,9 @@ enum TComboBoxStyle { csDropDownList, csOwnerDrawFixed };
 //
 // The user's choice fires OnChange, then OnClick: a press on a row of the dropped list always,
 // even on the row shown (choosing it again applies it again), an arrow, Home or End key on the
-// face only when it moves ItemIndex. Code that sets ItemIndex fires nothing. ItemIndex follows the rows as in a list box: an index outside them chooses none,
-// and deleting the chosen row or clearing the list leaves none chosen.
+// face only when it moves ItemIndex. Code that sets ItemIndex fires nothing. ItemIndex follows
+// the rows as in a list box: an index outside them chooses none, and deleting the chosen row
+// or clearing the list leaves none chosen.
 //
 // OnDrawItem draws on the combo box's Canvas both for the face (State has odComboBoxEdit) and
 // for the rows of the dropped list, during which Canvas draws on the list.

@@ -86,7 +86,8 @@ void ProjectCommands::WriteProject(TCustomIniFile& file) {
   const int input = window_.ChosenInput();
   const std::vector<std::string> inputs = window_.ListedInputs();
   file.WriteInteger(kSettings, "INPUTDEVICE", input);
-  file.WriteString(kSettings, "INPUTNAME", input >= 0 && input < static_cast<int>(inputs.size()) ? inputs[input] : "");
+  file.WriteString(kSettings, "INPUTNAME",
+                   input >= 0 && input < static_cast<int>(inputs.size()) ? inputs[input] : "");
   file.WriteInteger(kSettings, "MMLENGTH", lengthMs_);
   file.WriteInteger(kSettings, "MMTYPE", type_);
   studio_.ForEach([&file](ITrack& track) { track.Store(file); });
@@ -96,7 +97,8 @@ void ProjectCommands::OpenProject(const std::string& path, bool fromVideo) {
   if (!SaveBeforeLeaving()) return;
   try {
     // Read before anything changes, so a file that cannot be read leaves the project open now.
-    std::unique_ptr<TProjectFile> file = fromVideo ? ProjectOfVideo(path) : std::make_unique<TProjectFile>(path);
+    std::unique_ptr<TProjectFile> file =
+        fromVideo ? ProjectOfVideo(path) : std::make_unique<TProjectFile>(path);
     if (!file) return;
     if (fromVideo) videoPath_ = path;
     const std::string projectPath = file->FileName();
@@ -119,7 +121,8 @@ std::unique_ptr<TProjectFile> ProjectCommands::ProjectOfVideo(const std::string&
       default: return nullptr;
     }
     const std::string ext = ExtractFileExt(video);
-    dialogs_.saveprj.SetFileName(ChangeFileExt(video, "") + "_" + (ext.empty() ? "2" : ext.substr(1)) + ".svj");
+    dialogs_.saveprj.SetFileName(ChangeFileExt(video, "") + "_" + (ext.empty() ? "2" : ext.substr(1)) +
+                                 ".svj");
     if (!dialogs_.saveprj.Execute()) return nullptr;
     file = std::make_unique<TProjectFile>(dialogs_.saveprj.FileName());
   }
@@ -128,8 +131,8 @@ std::unique_ptr<TProjectFile> ProjectCommands::ProjectOfVideo(const std::string&
 int ProjectCommands::AskAboutTakenName(const std::string& project, const std::string& owner,
                                        const std::string& video) {
   if (!Application) return IDCANCEL;
-  const std::string whose = owner.empty() ? "je zvukový projekt bez videa"
-                                          : "patří k videu „" + ExtractFileName(owner) + "“";
+  const std::string whose =
+      owner.empty() ? "je zvukový projekt bez videa" : "patří k videu „" + ExtractFileName(owner) + "“";
   const std::string question = "Projekt „" + ExtractFileName(project) + "“ už " + whose +
                                ".\n\nAno: otevřít ten projekt.\nNe: založit nový projekt pro video „" +
                                ExtractFileName(video) + "“ pod jiným jménem.";

@@ -106,7 +106,8 @@ private:
   // belongs to another video, the one the user chooses; nullptr when the user cancels.
   std::unique_ptr<TProjectFile> ProjectOfVideo(const std::string& video);
   // IDYES: open the other video's project; IDNO: name a new one; else nothing.
-  static int AskAboutTakenName(const std::string& project, const std::string& owner, const std::string& video);
+  static int AskAboutTakenName(const std::string& project, const std::string& owner,
+                               const std::string& video);
   void ReportMissingFiles();
   void WriteProject(TCustomIniFile& file);
   void ReadProject(TCustomIniFile& file, const std::string& path);

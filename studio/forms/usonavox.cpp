@@ -285,8 +285,9 @@ TSonavox::TSonavox(TComponent* owner, SoundSystem& sound) : TForm(owner), sound_
       StudioController::Ports{ports_->maker, ports_->timeline, *this, *this, ports_->clock}, StudioCommands{},
       SettingsFilePath(GetExePath(), UserConfigFolder()));
   studio_->Commands().reportError = [](const std::string& message) { ShowErrorBox(message, "Sonavox"); };
-  project_ = std::make_unique<ProjectCommands>(ProjectCommands::Ports{*studio_, *wsc, ports_->video, *this, ports_->inputs},
-                                               ProjectDialogs{*saveprj, *Openprj, *openv, getmmlen});
+  project_ = std::make_unique<ProjectCommands>(
+      ProjectCommands::Ports{*studio_, *wsc, ports_->video, *this, ports_->inputs},
+      ProjectDialogs{*saveprj, *Openprj, *openv, getmmlen});
   studio_->Commands().saveProject = [this] { return project_->SaveProject(); };
   studio_->Commands().closeUnsaved = [] {
     return Application && Application->MessageBox("Projekt se nepodařilo uložit. Zavřít okno bez uložení?",

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 std::vector<int16_t> ReadAll16(CaptureBuffer& buffer) {
@@ -124,6 +126,41 @@ TEST(Capture, RefusesFormatsItCannotCapture) {
     } catch (const ESoundError& e) {
       EXPECT_STREQ(e.what(), "Sound Capture Buffer cannot be made");
     }
+  }
+}
+
+// A hub at 8000 Hz whose mixer frame 0 sounds at second 10: a capture started now begins
+// with the frame taken at second 10, or, when the mixer releases its starts at a later frame,
+// with the frame taken as that one sounds, however early or late the device delivers it.
+// Frame i of a delivery is (i, i).
+TEST(Capture, AStartedCaptureBeginsWithTheFrameTakenWhenTheMixNextSounds) {
+  struct Case {
+    const char* name;
+    std::vector<std::optional<double>> deliveries;  // the first frame's time, 100 frames each
+    std::vector<int16_t> firstLefts;                // the first lefts the buffer reads
+    std::optional<uint64_t> release;                // the mixer frame released after the start
+  };
+  const Case cases[] = {
+      {"released 40 frames on", {10.0}, {40, 41, 42}, 40},
+      {"taken before: the frames before second 10 are dropped", {9.99}, {80, 81, 82}},
+      {"a whole delivery before it", {9.98, 9.9925}, {60, 61, 62}},
+      {"taken after: silence keeps the place", {10.0005}, {0, 0, 0, 0, 0, 1}},
+      {"no time told: as delivered", {std::nullopt}, {0, 1, 2}},
+      {"times a second away: as delivered", {12.0}, {0, 1, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto hub = std::make_shared<CaptureHub>(8000);
+    CaptureBuffer buffer(hub, MakePcmFormat(8000, 16, 2), 4000);
+    hub->NoteNextSounding(0, 10.0);
+    buffer.Start();
+    if (c.release) hub->NoteRelease(*c.release);
+    std::vector<int16_t> frames;
+    for (int16_t i = 0; i < 100; ++i) frames.insert(frames.end(), {i, i});
+    for (const auto& at : c.deliveries) hub->Deliver(frames.data(), 100, at);
+    const auto samples = ReadAll16(buffer);
+    ASSERT_GE(samples.size(), 2 * c.firstLefts.size());
+    for (size_t i = 0; i < c.firstLefts.size(); ++i) EXPECT_EQ(samples[2 * i], c.firstLefts[i]) << i;
   }
 }
 

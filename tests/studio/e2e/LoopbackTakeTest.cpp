@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "audio/VWScale.h"
 #include "library/MZDesign.h"
@@ -23,26 +25,31 @@ namespace {
 
 constexpr uint32_t kRate = 44100;
 constexpr size_t kFrame = 4;
+// Where track 1's clicks lie, in seconds of its file; the take starts at 0.5 s.
+const std::vector<double> kClicks{1.5, 2.0, 2.5};
 
 std::string Silence(double seconds) { return std::string(size_t(seconds * kRate) * kFrame, '\0'); }
 
-// A click of 5 ms, loud on both sides, at that second of otherwise silent 16-bit stereo.
-std::string ClickTrack(double seconds, double clickAt) {
+// Clicks of 5 ms, loud on both sides, at those seconds of otherwise silent 16-bit stereo.
+std::string ClickTrack(double seconds, const std::vector<double>& clicksAt) {
   std::string data = Silence(seconds);
-  const size_t first = size_t(clickAt * kRate);
-  for (size_t frame = first; frame < first + kRate / 200; ++frame)
-    for (size_t side = 0; side < 2; ++side) {
-      data[frame * kFrame + side * 2] = char(0x20);
-      data[frame * kFrame + side * 2 + 1] = char(0x4E);  // 20000
-    }
+  for (const double at : clicksAt) {
+    const size_t first = size_t(at * kRate);
+    for (size_t frame = first; frame < first + kRate / 200; ++frame)
+      for (size_t side = 0; side < 2; ++side) {
+        data[frame * kFrame + side * 2] = char(0x20);
+        data[frame * kFrame + side * 2 + 1] = char(0x4E);  // 20000
+      }
+  }
   return data;
 }
 
-// The first frame of the click: a run of 150 frames whose left samples are loud, which no
-// tone another test may play into the same server at the same time has. npos for none.
-size_t ClickFrame(const std::string& data) {
+// The first frame of a click from frame `from` on: a run of 150 frames whose left samples are
+// loud, which no tone another test may play into the same server at the same time has. npos
+// for none.
+size_t ClickFrame(const std::string& data, size_t from) {
   size_t run = 0;
-  for (size_t frame = 0; frame * kFrame + 1 < data.size(); ++frame) {
+  for (size_t frame = from; frame * kFrame + 1 < data.size(); ++frame) {
     const auto sample = int16_t(uint8_t(data[frame * kFrame]) | uint8_t(data[frame * kFrame + 1]) << 8);
     run = sample > 6000 ? run + 1 : 0;
     if (run == 150) return frame - 149;
@@ -59,9 +66,10 @@ void RunFor(std::chrono::milliseconds time) {
 }
 
 // Against the private sound server of scripts/test (a null sink whose monitor is an input):
-// track 1 plays a click a second after the cursor, track 2 records the monitor, and the click
-// is found in the take a second after the cursor, late by the server's latency only.
-TEST(LoopbackTake, AClickPlayedByOneTrackLandsInTheTakeOfAnotherWhereItWasPlayed) {
+// track 1 plays a train of clicks from a second after the cursor, track 2 records the monitor,
+// and every click lands in the take within 2 ms of where it lies in track 1: the server's
+// playback and capture latency are taken off.
+TEST(LoopbackTake, AClickTrainPlayedByOneTrackLandsInTheTakeOfAnotherWhereItWasPlayed) {
   const char* server = std::getenv("SV_TEST_PULSE_SERVER");
   if (!server) GTEST_SKIP() << "SV_TEST_PULSE_SERVER is not set";
   setenv("PULSE_SERVER", server, 1);
@@ -79,7 +87,7 @@ TEST(LoopbackTake, AClickPlayedByOneTrackLandsInTheTakeOfAnotherWhereItWasPlayed
     window.setmmLen(10000);
     window.wsc->SetLen(200);
     const std::string clicks = dir.file("clicks.wav"), take = dir.file("take.wav");
-    WriteFileBytes(clicks, WavOf(kRate, 16, 2, ClickTrack(4, 1.5)));
+    WriteFileBytes(clicks, WavOf(kRate, 16, 2, ClickTrack(4, kClicks)));
     WriteFileBytes(take, WavOf(kRate, 16, 2, Silence(4)));
     auto& player = *dynamic_cast<Twtrack*>(window.Studio().Track(0));
     auto& recorder = *dynamic_cast<Twtrack*>(window.Studio().Track(1));
@@ -99,7 +107,7 @@ TEST(LoopbackTake, AClickPlayedByOneTrackLandsInTheTakeOfAnotherWhereItWasPlayed
     window.lbsrc->SetItemIndex(int(monitor - inputs.begin()));
     window.srcselClick(nullptr);
 
-    window.wsc->SetPos(10);  // 0.5 s: the click lies a second after the cursor
+    window.wsc->SetPos(10);  // 0.5 s: the first click lies a second after the cursor
     window.btplay->setDown(true);
     window.btplay->Click();
     ASSERT_TRUE(window.Studio().Transport().recording);
@@ -112,13 +120,15 @@ TEST(LoopbackTake, AClickPlayedByOneTrackLandsInTheTakeOfAnotherWhereItWasPlayed
 
   const std::string file = ReadFileBytes(dir.file("take.wav"));
   const std::string data = file.substr(file.find("data") + 8);
-  const size_t loud = ClickFrame(data);
-  ASSERT_NE(loud, std::string::npos) << "the click never came back";
-  const long offset = long(loud) - long(kRate * 3 / 2);
-  std::printf("loopback take: the click landed %ld frames (%.1f ms) after where it was played\n", offset,
-              offset * 1000.0 / kRate);
-  EXPECT_GE(offset, -long(kRate / 100)) << "a take never runs ahead of what was played";
-  EXPECT_LE(offset, long(kRate / 4)) << "a quarter second of latency at most";
+  for (const double at : kClicks) {
+    const long played = std::lround(at * kRate);
+    const size_t loud = ClickFrame(data, size_t(played - long(kRate / 10)));
+    ASSERT_NE(loud, std::string::npos) << "the click at " << at << " s never came back";
+    const long offset = long(loud) - played;
+    std::printf("loopback take: the click at %.1f s landed %ld frames (%.2f ms) from where it was played\n",
+                at, offset, offset * 1000.0 / kRate);
+    EXPECT_LE(std::abs(offset), long(kRate / 500)) << "the click at " << at << " s";
+  }
 }
 
 }  // namespace

@@ -262,7 +262,8 @@ TEST_F(ProjectCommandsTest, DubbingAVideoWhoseProjectNameIsTakenAsksWhichToOpen)
     }
     projectname.clear();
   }
-  EXPECT_EQ(TProjectFile(taken).ReadString("VIDEOTRACK", "FILE", ""), avi) << "the taken project stays the other's";
+  EXPECT_EQ(TProjectFile(taken).ReadString("VIDEOTRACK", "FILE", ""), avi)
+      << "the taken project stays the other's";
 
   // Its own video opens it without a question.
   ProjectRig rig;

@@ -93,7 +93,9 @@ struct FakeProjectWindow : IProjectWindow {
   int focused = 0;
   void SetWindowCaption(const std::string& text) override { caption = text; }
   int ChosenInput() const override { return input; }
-  void ChooseInput(int index) override { input = index >= 0 && index < static_cast<int>(inputs.size()) ? index : -1; }
+  void ChooseInput(int index) override {
+    input = index >= 0 && index < static_cast<int>(inputs.size()) ? index : -1;
+  }
   std::vector<std::string> ListedInputs() const override { return inputs; }
   void ShowVideoArea(bool visible) override { videoArea = visible; }
   void SetVideoName(const std::string& name) override { videoName = name; }
