@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "audio/Wave.h"
+#include "platform/avi/AviFile.h"
 #include "platform/core/FileStream.h"
 #include "platform/core/Paths.h"
 #include "platform/core/PendingFile.h"
@@ -234,8 +235,14 @@ void Mixdown::Keep(PendingFile& mix) {
 
 std::string Mixdown::Unchanged() const { return mixPath_ + " was left as it was."; }
 
+// Only an AVI video takes the mix into a copy: for another the box says so instead of offering it.
 void Mixdown::Announce() {
-  window_.Inform(window_.FinishText() + "\n" + mixPath_);
+  const std::string video = VideoPath();
+  std::string text = window_.FinishText() + "\n" + mixPath_;
+  if (!video.empty() && FileExists(video) && !IsAviFile(video))
+    text += "\n\nThe mix can be put into a copy of the video only when the video is an AVI file; " + video +
+            " is not one.";
+  window_.Inform(text);
   linkAvi();
 }
 
@@ -247,7 +254,7 @@ void Mixdown::RequestClose() {
 
 void Mixdown::linkAvi() {
   const std::string video = VideoPath();
-  if (video.empty() || !FileExists(video)) return;
+  if (video.empty() || !FileExists(video) || !IsAviFile(video)) return;
   try {
     TAVI avi(video);
     if (avi.result() != 0) return;
