@@ -136,9 +136,10 @@ std::optional<Mixdown::InputChoice> Mixdown::OfferMonitor() {
   };
   inputName_ = nameOf(chosen);
   if (monitor < 0 || size_t(monitor) >= names.size() || chosen == monitor) return std::nullopt;
-  const std::string question = "The mix records what the chosen input, " + inputName_ +
-                               ", hears, and it does not hear what the studio plays. Record the mix from " +
-                               nameOf(monitor) + ", which does?\n\nNo records it from " + inputName_ + ".";
+  const std::string question =
+      "The mix records what the chosen input hears: " + inputName_ +
+      ", which is not the monitor of the studio's output. Record the mix from " + nameOf(monitor) +
+      ", which hears what the studio plays?\n\nNo records it from " + inputName_ + ".";
   if (!window_.Ask(question)) return std::nullopt;
   const InputChoice earlier{chosen, {controls_.Fader(0), controls_.Fader(1)}};
   window_.ShowInput(monitor);
