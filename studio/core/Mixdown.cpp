@@ -105,19 +105,21 @@ void Mixdown::createfinal() {
   Finish(*track, selected, armed);
   if (earlierInput) RestoreInput(*earlierInput);
   running_ = false;
-  if (!failure.empty()) {
-    window_.ReportError("The mix into " + mixPath_ + " stopped: " + failure + ". " + Unchanged());
-    return;
-  }
-  if (closeRequested_) {
+  Conclude(failure, opened ? mix.get() : nullptr);
+}
+
+void Mixdown::Conclude(const std::string& failure, PendingFile* mix) {
+  const auto stopped = [this](const std::string& why) {
+    window_.ReportError("The mix into " + mixPath_ + " stopped: " + why + ". " + Unchanged());
+  };
+  if (!failure.empty())
+    stopped(failure);
+  else if (closeRequested_)
     window_.CloseWindow();
-    return;
-  }
-  if (!takeFailure_.empty()) {
-    window_.ReportError("The mix into " + mixPath_ + " stopped: " + takeFailure_ + ". " + Unchanged());
-    return;
-  }
-  if (opened) Keep(*mix);
+  else if (!takeFailure_.empty())
+    stopped(takeFailure_);
+  else if (mix)
+    Keep(*mix);
 }
 
 std::optional<Mixdown::InputChoice> Mixdown::OfferMonitor() {

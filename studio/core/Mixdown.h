@@ -77,6 +77,9 @@ private:
   void Record(ITrack& track);
   // Leaves the studio as it was before the mixdown, whatever stopped it.
   void Finish(ITrack& track, ITrack* selected, ITrack* armed);
+  // Says how the mix ended; mix: the pending file of a take that ran (none when the format was
+  // not given).
+  void Conclude(const std::string& failure, PendingFile* mix);
   // The pending file replaces the mix when it holds sound; says what became of it.
   void Keep(PendingFile& mix);
   void Announce();
