@@ -2,7 +2,9 @@
 
 #include <dlfcn.h>
 
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -28,6 +30,13 @@ std::unique_ptr<AviBackend> LoadBackend() {
 }
 
 }  // namespace
+
+bool IsAviFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  char header[12] = {};
+  if (!file.read(header, sizeof header)) return false;
+  return std::memcmp(header, "RIFF", 4) == 0 && std::memcmp(header + 8, "AVI ", 4) == 0;
+}
 
 AviFile::AviFile() = default;
 AviFile::~AviFile() = default;

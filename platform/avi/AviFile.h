@@ -24,6 +24,10 @@ public:
   using std::runtime_error::runtime_error;
 };
 
+// Whether the file begins as an AVI file does ("RIFF", a size, "AVI "): only such a video is
+// copied with another sound track. False for a file that cannot be read.
+bool IsAviFile(const std::string& path);
+
 // An AVI file opened for reading, whose picture can be written into a new AVI file together with
 // another sound track. The picture's packets are copied unchanged; the sound is the first stream of
 // a sound file, copied as PCM at its own rate, channels and bits. Nothing is decoded or encoded, and

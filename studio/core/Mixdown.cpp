@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "audio/Wave.h"
+#include "platform/avi/AviFile.h"
 #include "platform/core/FileStream.h"
 #include "platform/core/Paths.h"
 #include "platform/core/PendingFile.h"
@@ -104,19 +105,21 @@ void Mixdown::createfinal() {
   Finish(*track, selected, armed);
   if (earlierInput) RestoreInput(*earlierInput);
   running_ = false;
-  if (!failure.empty()) {
-    window_.ReportError("The mix into " + mixPath_ + " stopped: " + failure + ". " + Unchanged());
-    return;
-  }
-  if (closeRequested_) {
+  Conclude(failure, opened ? mix.get() : nullptr);
+}
+
+void Mixdown::Conclude(const std::string& failure, PendingFile* mix) {
+  const auto stopped = [this](const std::string& why) {
+    window_.ReportError("The mix into " + mixPath_ + " stopped: " + why + ". " + Unchanged());
+  };
+  if (!failure.empty())
+    stopped(failure);
+  else if (closeRequested_)
     window_.CloseWindow();
-    return;
-  }
-  if (!takeFailure_.empty()) {
-    window_.ReportError("The mix into " + mixPath_ + " stopped: " + takeFailure_ + ". " + Unchanged());
-    return;
-  }
-  if (opened) Keep(*mix);
+  else if (!takeFailure_.empty())
+    stopped(takeFailure_);
+  else if (mix)
+    Keep(*mix);
 }
 
 std::optional<Mixdown::InputChoice> Mixdown::OfferMonitor() {
@@ -135,9 +138,10 @@ std::optional<Mixdown::InputChoice> Mixdown::OfferMonitor() {
   };
   inputName_ = nameOf(chosen);
   if (monitor < 0 || size_t(monitor) >= names.size() || chosen == monitor) return std::nullopt;
-  const std::string question = "The mix records what the chosen input, " + inputName_ +
-                               ", hears, and it does not hear what the studio plays. Record the mix from " +
-                               nameOf(monitor) + ", which does?\n\nNo records it from " + inputName_ + ".";
+  const std::string question =
+      "The mix records what the chosen input hears: " + inputName_ +
+      ", which is not the monitor of the studio's output. Record the mix from " + nameOf(monitor) +
+      ", which hears what the studio plays?\n\nNo records it from " + inputName_ + ".";
   if (!window_.Ask(question)) return std::nullopt;
   const InputChoice earlier{chosen, {controls_.Fader(0), controls_.Fader(1)}};
   window_.ShowInput(monitor);
@@ -234,8 +238,14 @@ void Mixdown::Keep(PendingFile& mix) {
 
 std::string Mixdown::Unchanged() const { return mixPath_ + " was left as it was."; }
 
+// Only an AVI video takes the mix into a copy: for another the box says so instead of offering it.
 void Mixdown::Announce() {
-  window_.Inform(window_.FinishText() + "\n" + mixPath_);
+  const std::string video = VideoPath();
+  std::string text = window_.FinishText() + "\n" + mixPath_;
+  if (!video.empty() && FileExists(video) && !IsAviFile(video))
+    text += "\n\nThe mix can be put into a copy of the video only when the video is an AVI file; " + video +
+            " is not one.";
+  window_.Inform(text);
   linkAvi();
 }
 
@@ -247,7 +257,7 @@ void Mixdown::RequestClose() {
 
 void Mixdown::linkAvi() {
   const std::string video = VideoPath();
-  if (video.empty() || !FileExists(video)) return;
+  if (video.empty() || !FileExists(video) || !IsAviFile(video)) return;
   try {
     TAVI avi(video);
     if (avi.result() != 0) return;

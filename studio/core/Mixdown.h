@@ -34,7 +34,7 @@ std::string MixedVideoName(const std::string& videoPath);
 
 // The project's final sound, recorded rather than computed: a temporary wave track "final"
 // records the chosen recording input while every track plays from the start; then, for a
-// project with a video, the mix may go into a copy of the video. The take goes into a file
+// project with an AVI video, the mix may go into a copy of the video. The take goes into a file
 // beside the project's ".wav", which replaces that file only once the take holds sound: a mix
 // that failed, stopped before it began or was killed leaves the earlier mix as it was.
 class Mixdown {
@@ -77,6 +77,9 @@ private:
   void Record(ITrack& track);
   // Leaves the studio as it was before the mixdown, whatever stopped it.
   void Finish(ITrack& track, ITrack* selected, ITrack* armed);
+  // Says how the mix ended; mix: the pending file of a take that ran (none when the format was
+  // not given).
+  void Conclude(const std::string& failure, PendingFile* mix);
   // The pending file replaces the mix when it holds sound; says what became of it.
   void Keep(PendingFile& mix);
   void Announce();

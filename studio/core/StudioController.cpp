@@ -146,12 +146,12 @@ void StudioController::selectTrack(ITrack* track) {
   if (track != selected_ && commands_.playSel) commands_.playSel(false);
   selected_ = track;
   track->SetCaptionLit(true);
-  if (track->Kind() == TrackKind::Wave) {
-    if (auto audio = track->WaveAudio())
-      ShowStreamTexts(*audio);
-    else
-      ClearRecorderTexts();
-  }
+  // A track without a wave format (the video's sound) shows no figures rather than those of the
+  // track selected before it.
+  if (auto audio = track->WaveAudio())
+    ShowStreamTexts(*audio);
+  else
+    ClearRecorderTexts();
   panel_.SetText(RecorderText::Track, track->CaptionText());
   timeline_.ShowTrackScale(track);
   // Moving the armed track while it records would put the next captured blocks elsewhere.

@@ -74,14 +74,14 @@ void TaTrack::setTrack(const std::string& name) {
   updatect();
 }
 
-// The scale's keys are read whatever the caller asks: Store writes them, and a track that
-// dropped them would lose its marks and automation at the first save.
+// The scale's keys are read whatever the caller asks, and also when the file is missing: Store
+// writes them, and a track that dropped them would lose its marks and automation at the next
+// save. A missing file leaves the track without a graph, its name kept.
 void TaTrack::Load(TCustomIniFile& project, bool) {
   const std::string section = Trackname();
   fg->Clear();
   fileName = project.ReadString(section, "FNAME", "");
-  if (!FileExists(fileName)) return;
-  Render(fileName);
+  if (FileExists(fileName)) Render(fileName);
   LoadSection(project, section);
   LoadMixer(project, section);
   updatect();

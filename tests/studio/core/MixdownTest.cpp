@@ -385,6 +385,24 @@ TEST(Mixdown, AMixOfDigitalSilenceIsReportedAndNotSaved) {
   }
 }
 
+// The video copy is offered for an AVI video only; for another the success box says that the copy
+// needs one.
+TEST(Mixdown, AVideoThatIsNotAnAviGetsNoOfferButANoteInTheSuccessBox) {
+  MixdownRig m;
+  m.video = m.dir.file("scene.mp4");
+  WriteFileBytes(m.video, std::string("\0\0\0\x20"
+                                      "ftypisom",
+                                      12));
+  m.mixdown.createfinal();
+  EXPECT_TRUE(m.window.asks.empty());
+  EXPECT_TRUE(m.window.errors.empty());
+  ASSERT_EQ(m.window.informs.size(), 1u);
+  EXPECT_EQ(m.window.informs[0].rfind("Mix byl uložen do souboru:\n" + m.Mix() + "\n\n", 0), 0u);
+  EXPECT_NE(m.window.informs[0].find("only when the video is an AVI file; " + m.video + " is not"),
+            std::string::npos)
+      << m.window.informs[0];
+}
+
 // linkAvi over a real video: the mix the fake track "recorded" goes into "<video>_sv.avi".
 struct LinkAvi : testing::Test {
   void SetUp() override {

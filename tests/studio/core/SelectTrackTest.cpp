@@ -39,11 +39,16 @@ TEST(SelectTrack, RecorderTexts) {
   }
 }
 
-TEST(SelectTrack, OtherKindsLeaveTheFormatTextsAlone) {
+// The video's sound has no figures of a wave file: it shows none, not those of the track
+// selected before it.
+TEST(SelectTrack, TheVideosTrackShowsNoFiguresOfAnother) {
   StudioRig rig;
-  rig.panel.texts[RecorderText::Info] = "kept";
+  rig.Row(0).audio = TrackAudio{1, 16, 44100, 18, 1600000};
+  rig.studio.selectTrack(rig.studio.Track(0));
   rig.studio.selectTrack(rig.studio.Track(8));
-  EXPECT_EQ(rig.Text(RecorderText::Info), "kept");
+  EXPECT_EQ(rig.Text(RecorderText::Info), "-----        ");
+  EXPECT_EQ(rig.Text(RecorderText::Length), " ----");
+  EXPECT_EQ(rig.Text(RecorderText::Size), " ----");
   EXPECT_EQ(rig.Text(RecorderText::Track), "VIDEO");
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -95,10 +96,11 @@ protected:
   TempDir dir;
   std::string tone = dir.file("tone.wav"), voice = dir.file("voice.wav");
   std::vector<std::string> messages;
+  int answer = IDNO;
   ScopedValue<TMessageBoxHook> box{Application->MessageBoxHook,
                                    [this](const std::string& text, const std::string&, uint32_t) {
                                      messages.push_back(text);
-                                     return IDNO;
+                                     return answer;
                                    }};
   std::unique_ptr<TSonavox> window;
 };
@@ -135,6 +137,35 @@ TEST_F(MixdownLoopback, AnOlderLongerMixLeavesNothingBehindTheNewOne) {
   const std::string data = file.substr(file.find("data") + 8);
   EXPECT_NEAR(long(data.size() / 4), 2 * long(kRate), long(kRate / 20)) << "the new mix's two seconds only";
   EXPECT_LE(ToneError(data), 1);
+}
+
+// With an input that does not hear the studio chosen, Proces offers the monitor of the studio's
+// output (the loopback), naming both. Yes mixes what the tracks play; No mixes the silence, which
+// is said and not saved. Either way the input chosen before is chosen again.
+TEST_F(MixdownLoopback, AnInputThatDoesNotHearTheStudioIsQuestionedBeforeTheMix) {
+  const std::string mix = dir.file("mix.wav");
+  for (const int reply : {IDNO, IDYES}) {
+    SCOPED_TRACE(reply == IDYES ? "Yes" : "No");
+    messages.clear();
+    answer = reply;
+    window->lbsrc->SetItemIndex(VirtualDevice::kSilence);
+    window->srcselClick(nullptr);
+    window->Proces1->Click();
+
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_NE(messages[0].find("\"Virtual silence\""), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find("\"Virtual output loopback\""), std::string::npos) << messages[0];
+    if (reply == IDNO) {
+      EXPECT_EQ(messages[1].rfind("The mix is silent", 0), 0u) << messages[1];
+      EXPECT_FALSE(std::filesystem::exists(mix));
+    } else {
+      EXPECT_EQ(messages[1], "Mix byl uložen do souboru:\n" + mix);
+      const std::string file = ReadFileBytes(mix);
+      EXPECT_LE(ToneError(file.substr(file.find("data") + 8)), 1);
+    }
+    EXPECT_EQ(window->lbsrc->ItemIndex(), VirtualDevice::kSilence);
+    EXPECT_EQ(system.Backend().SelectedInput(), VirtualDevice::kSilence);
+  }
 }
 
 }  // namespace

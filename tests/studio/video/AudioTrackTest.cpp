@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "audio/WaveScale.h"
 #include "library/ColorPanel.h"
@@ -94,7 +95,8 @@ TEST_F(AudioTrackTest, MissingAndUnreadableFilesLeaveTheTrackEmpty) {
   EXPECT_EQ(track->getMMPos(), 0);
 }
 
-// Store writes the scale's keys, so Load reads them back whatever the caller asks.
+// Store writes the scale's keys, so Load reads them back whatever the caller asks, and also when
+// the file has gone: the next save must not lose them.
 TEST_F(AudioTrackTest, ASavedTrackKeepsItsMarksAndMixer) {
   track->setTrack(wave);
   track->SetCaptionText("Hudba");
@@ -104,23 +106,32 @@ TEST_F(AudioTrackTest, ASavedTrackKeepsItsMarksAndMixer) {
   track->wsc->setVol(9, 42);
   TMemIniFile project(dir.file("p.svj"));
   track->Store(project);
-  // The same section read by another strip.
-  project.EraseSection("TRACK_4");
+  // The same section read by other strips: with the file there, and after it has gone.
   TStringList keys;
   project.ReadSectionValues("TRACK_3", keys);
-  for (int i = 0; i < keys.Count(); ++i) {
-    const std::string& line = keys[i];
-    project.WriteString("TRACK_4", line.substr(0, line.find('=')), line.substr(line.find('=') + 1));
+  for (const int number : {4, 5}) {
+    const bool missing = number == 5;
+    SCOPED_TRACE(missing ? "the file missing" : "the file there");
+    const std::string section = "TRACK_" + std::to_string(number);
+    for (int i = 0; i < keys.Count(); ++i) {
+      const std::string& line = keys[i];
+      project.WriteString(section, line.substr(0, line.find('=')), line.substr(line.find('=') + 1));
+    }
+    if (missing) std::filesystem::remove(wave);
+    auto* fresh = Tbtrack::Create<TaTrack>(&panel, nullptr, clBlack, number, SoundSystem::Default());
+    fresh->Load(project, false);
+    EXPECT_EQ(fresh->active(), !missing);
+    EXPECT_EQ(fresh->fileName, wave);
+    EXPECT_EQ(fresh->CaptionText(), "Hudba");
+    EXPECT_EQ(fresh->tvol->Position(), 30);
+    if (!missing) EXPECT_EQ(fresh->fg->Volume(), -1200);
+    EXPECT_GT(fresh->wsc->getMark(7), 99);
+    EXPECT_EQ(fresh->wsc->getVol(9), 42);
+    TMemIniFile again(dir.file("again.svj"));
+    fresh->Store(again);
+    for (const char* key : {"FNAME", "VOLUME", "CAPTION", "VWCOUNT", "VWVALUES"})
+      EXPECT_EQ(again.ReadString(section, key, ""), project.ReadString(section, key, "")) << key;
   }
-
-  auto* fresh = Tbtrack::Create<TaTrack>(&panel, nullptr, clBlack, 4, SoundSystem::Default());
-  fresh->Load(project, false);
-  EXPECT_EQ(fresh->fileName, wave);
-  EXPECT_EQ(fresh->CaptionText(), "Hudba");
-  EXPECT_EQ(fresh->tvol->Position(), 30);
-  EXPECT_EQ(fresh->fg->Volume(), -1200);
-  EXPECT_GT(fresh->wsc->getMark(7), 99);
-  EXPECT_EQ(fresh->wsc->getVol(9), 42);
 }
 
 TEST_F(AudioTrackTest, StartPlaysFromTheTimeAndStopOnlyPauses) {
