@@ -5,6 +5,7 @@
 #include "audio/pack/SoundErrors.h"
 #include "platform/ui/Application.h"
 #include "library/STOREPROP.h"
+#include "library/mclipbrd.h"
 #include "library/objDlg.h"
 #include "platform/sound/SoundSystem.h"
 #include "platform/ui/Panel.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
   QApplication qt(argc, argv);
   TApplication application;
   application.SetTitle("Sonavox");
+  RegisterSuiteClipboardFormats();
   // Before the windows: their skinned panels bind the dialog as they are made.
   InitSkinDesignMode();
   ReportSoundErrorsThroughApplication();
