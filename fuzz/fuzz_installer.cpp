@@ -8,6 +8,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "platform/core/Contents.h"
 #include "platform/core/FileStream.h"
+#include "platform/core/LittleEndian.h"
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/Bmp.h"
 #include "platform/ui/Metafile.h"
@@ -82,10 +83,18 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   InitGui();
   QImage image(2, 2, QImage::Format_RGB888);
   image.fill(QColor(200, 0, 0));
-  if (std::getenv("SV_FUZZ_SEEDS"))
+  if (std::getenv("SV_FUZZ_SEEDS")) {
+    std::string emf = MakeMetafile(WriteBmp(image));
+    // The picture's place and size (at 24 and 72 in its record, after the 88-byte header) at
+    // the top of the range, where their sum once overflowed.
+    std::string extremes = emf;
+    PutLe32(extremes.data() + 88 + 24, 0x7FFFFFF0);
+    PutLe32(extremes.data() + 88 + 72, 0x7FFFFFFF);
     WriteSeedsIfAsked({{"installer", PackedSeed()},
                        {"rtf", PlainTextToRtf("# Nadpis\nNavštivte www.sonavox.cz nebo mailto:a@b.cz")},
-                       {"emf", MakeMetafile(WriteBmp(image))}});
+                       {"emf", emf},
+                       {"emf-extremes", extremes}});
+  }
   return 0;
 }
 
