@@ -133,7 +133,9 @@ private:
 // Inflates into one small buffer and hands each filled piece on.
 class PieceOutput {
 public:
-  explicit PieceOutput(const TPlainSink& sink) : sink_(sink), buffer_(kPlainPiece) {}
+  // A block whose limit is smaller than a piece gets a buffer of its limit.
+  PieceOutput(const TPlainSink& sink, int64_t limit)
+      : sink_(sink), buffer_(static_cast<size_t>(std::min(kPlainPiece, limit))) {}
   bool GiveRoom(z_stream& z, int64_t limit) {
     if (!Done(z)) return false;
     z.next_out = buffer_.data();
@@ -235,7 +237,7 @@ int64_t ReadPacket(TStream* source, TMemoryStream* dest) {
 int64_t ReadPacketPieces(TStream* source, const TPlainSink& sink) {
   if (!source) return 0;
   return ReadBlock(source, [&](const BlockHeader& header, int64_t limit) {
-    PieceOutput out(sink);
+    PieceOutput out(sink, limit);
     return InflateInto(*source, header.compressed, limit, out);
   });
 }
