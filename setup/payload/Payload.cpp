@@ -63,46 +63,41 @@ class RecordReader {
 public:
   explicit RecordReader(TFileRecordSink& sink) : sink_(sink) {}
 
+  // Gathers what may be the name (its lengths and at most 255 bytes) before anything goes on.
   bool Take(const uint8_t* data, size_t size) {
-    // The name (at most 4 + 1 + 255 bytes) is gathered first, whatever the pieces' sizes.
-    size_t at = 0;
-    while (!begun_) {
-      size_t end = NameEnd();
-      if (end == 0) return false;
-      if (head_.size() < end) {
-        if (at == size) return true;
-        size_t taken = std::min(size - at, end - head_.size());
-        head_.append(reinterpret_cast<const char*>(data + at), taken);
-        at += taken;
-        continue;
-      }
-      TMemoryStream stream;
-      stream.WriteBuffer(head_.data(), static_cast<int32_t>(head_.size()));
-      stream.SetPosition(0);
-      std::string name;
-      if (!ReadShortName(stream, name)) return false;
-      if (!sink_.Begin(name)) return false;
-      begun_ = true;
+    if (state_ == State::gathering) {
+      size_t taken = std::min(size, kLongestName - head_.size());
+      head_.append(reinterpret_cast<const char*>(data), taken);
+      data += taken;
+      size -= taken;
+      if (head_.size() < kLongestName) return true;
+      if (!Start()) return false;
     }
-    return at == size || sink_.Data(data + at, size - at);
+    return size == 0 || sink_.Data(data, size);
   }
-  bool Begun() const { return begun_; }
+  // At the end of the block: a record shorter than the longest name starts only now.
+  bool Finish() { return state_ == State::begun || (state_ == State::gathering && Start()); }
 
 private:
-  static constexpr size_t kLengthBytes = 4;
-  static constexpr size_t kMaxName = 255;
+  static constexpr size_t kLongestName = 4 + 1 + 255;
+  enum class State { gathering, begun, refused };
 
-  // How many bytes the name takes with its lengths; 0 once they are known to be bad.
-  size_t NameEnd() const {
-    if (head_.size() <= kLengthBytes) return kLengthBytes + 1;
-    uint32_t length = GetLe32(head_.data());
-    if (length > kMaxName || static_cast<uint8_t>(head_[kLengthBytes]) != length) return 0;
-    return kLengthBytes + 1 + length;
+  bool Start() {
+    state_ = State::refused;
+    TMemoryStream stream;
+    if (!head_.empty()) stream.WriteBuffer(head_.data(), static_cast<int32_t>(head_.size()));
+    stream.SetPosition(0);
+    std::string name;
+    if (!ReadShortName(stream, name) || !sink_.Begin(name)) return false;
+    state_ = State::begun;
+    size_t used = static_cast<size_t>(stream.GetPosition());
+    return used == head_.size() ||
+           sink_.Data(reinterpret_cast<const uint8_t*>(head_.data()) + used, head_.size() - used);
   }
 
   TFileRecordSink& sink_;
   std::string head_;
-  bool begun_ = false;
+  State state_ = State::gathering;
 };
 
 class MemoryRecord : public TFileRecordSink {
@@ -128,8 +123,7 @@ private:
 bool ReadFileRecord(TStream& file, TFileRecordSink& sink) {
   RecordReader reader(sink);
   auto take = [&](const uint8_t* data, size_t size) { return reader.Take(data, size); };
-  // A block too short to hold the name ends without the record having begun.
-  return ReadPacketPieces(&file, take) != 0 && reader.Begun();
+  return ReadPacketPieces(&file, take) != 0 && reader.Finish();
 }
 
 bool ReadFileRecord(TStream& file, TMemoryStream& dest, std::string& name) {
