@@ -1,6 +1,6 @@
 // The installer: packing a folder of files into an installer, and installing it, on the folder
-// named by SV_BENCH_PAYLOAD (bench/compare makes a 300 MB mix and stages the suite's files);
-// and the peak memory of an installation in a fresh process.
+// named by SV_BENCH_PAYLOAD (bench/compare makes a 300 MB mix, one large file and stages the
+// suite's files); and the peak memory of packing and of installing, each in a fresh process.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "library/KrFiles.h"
@@ -88,24 +89,34 @@ long PeakKb() {
   return usage.ru_maxrss;
 }
 
-// In the fresh process: installs and prints the peak memory before and after.
-int PeakInstall(const char* installer, const char* dest) {
+int Pack(const std::string& folder) {
+  try {
+    WriteInstaller(Stub(), ContentsOf(folder), Installer());
+    return 0;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
+}
+
+// In the fresh process: packs or installs and prints the peak memory before and after.
+int PeakOf(const std::function<int()>& work) {
   long before = PeakKb();
-  int result = Install(installer, dest);
+  int result = work();
   std::printf("%ld %ld\n", before, PeakKb());
   return result;
 }
 
-void BM_InstallPeak(benchmark::State& state) {
+// The peak memory of the work that "--peak-<what> <argument>" does in a fresh process.
+void Peak(benchmark::State& state, const std::string& what, const std::string& argument) {
   std::string dest = Work() + "/bench-installed";
   long before = 0, after = 0;
   for (auto _ : state) {
     fs::remove_all(dest);
-    std::string command =
-        "/proc/" + std::to_string(getpid()) + "/exe --peak-install " + Installer() + " " + dest;
+    std::string command = "/proc/" + std::to_string(getpid()) + "/exe --peak-" + what + " '" + argument + "'";
     FILE* child = popen(command.c_str(), "r");
     if (!child || std::fscanf(child, "%ld %ld", &before, &after) != 2)
-      state.SkipWithError("the installation failed");
+      state.SkipWithError(("the " + what + " failed").c_str());
     if (child) pclose(child);
   }
   fs::remove_all(dest);
@@ -113,14 +124,21 @@ void BM_InstallPeak(benchmark::State& state) {
   state.counters["added_MB"] = static_cast<double>(after - before) / 1024;
 }
 
+void BM_PackPeak(benchmark::State& state) { Peak(state, "pack", Env("SV_BENCH_PAYLOAD")); }
+
+void BM_InstallPeak(benchmark::State& state) { Peak(state, "install", Installer()); }
+
 BENCHMARK(BM_Pack)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Install)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PackPeak)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InstallPeak)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 4 && std::strcmp(argv[1], "--peak-install") == 0) return PeakInstall(argv[2], argv[3]);
+  if (argc == 3 && std::strcmp(argv[1], "--peak-pack") == 0) return PeakOf([&] { return Pack(argv[2]); });
+  if (argc == 3 && std::strcmp(argv[1], "--peak-install") == 0)
+    return PeakOf([&] { return Install(argv[2], Work() + "/bench-installed"); });
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

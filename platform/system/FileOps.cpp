@@ -9,8 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/core/Contents.h"
 #include "platform/core/Exception.h"
+#include "platform/system/ReplacingFile.h"
 
 namespace {
 
@@ -40,21 +40,9 @@ std::string MountPointOf(const std::string& path) {
 }  // namespace
 
 void ReplaceFile(const std::string& fileName, const void* data, int64_t size, bool executable) {
-  std::string temporaryName;
-  int fd = CreateTemporaryBeside(fileName, temporaryName, executable ? 0755 : 0644);
-  if (fd < 0) throw EFCreateError("Cannot create " + fileName + ": " + Reason(errno));
-  try {
-    WriteAllBytes(fd, static_cast<const char*>(data), static_cast<size_t>(size), fileName);
-    int closing = fd;
-    fd = -1;
-    if (::close(closing) != 0) throw EWriteError("Cannot write " + fileName + ": " + Reason(errno));
-    if (::rename(temporaryName.c_str(), fileName.c_str()) != 0)
-      throw EFCreateError("Cannot create " + fileName + ": " + Reason(errno));
-  } catch (...) {
-    if (fd >= 0) ::close(fd);
-    ::unlink(temporaryName.c_str());
-    throw;
-  }
+  TReplacingFile file(fileName, executable);
+  file.Write(data, static_cast<size_t>(size));
+  file.Commit();
 }
 
 bool ForceDirectories(const std::string& folder) {

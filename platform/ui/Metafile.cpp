@@ -1,6 +1,9 @@
 #include "platform/ui/Metafile.h"
 
 #include <QImage>
+#include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstring>
 
 #include "platform/ui/Bitmap.h"
@@ -22,6 +25,10 @@ void Put32(std::string& bytes, uint32_t value) { AppendLe32(bytes, value); }
 TRect RectAt(const std::string& bytes, size_t at) {
   return {GetInt(bytes, at), GetInt(bytes, at + 4), GetInt(bytes, at + 8), GetInt(bytes, at + 12)};
 }
+
+// A coordinate computed wider than int, brought back into int's range: a damaged picture may
+// give any 32-bit values, and the sums and scalings of such values must not overflow.
+int ClampToInt(double value) { return static_cast<int>(std::clamp(value, double{INT_MIN}, double{INT_MAX})); }
 
 }  // namespace
 
@@ -58,7 +65,8 @@ bool TMetafile::LoadFromBytes(const std::string& bytes) {
       bmp += bytes.substr(at + bmiOffset, bmiSize) + bytes.substr(at + bitsOffset, bitsSize);
       Picture picture;
       int32_t x = GetInt(bytes, at + 24), y = GetInt(bytes, at + 28);
-      picture.dest = {x, y, x + GetInt(bytes, at + 72), y + GetInt(bytes, at + 76)};
+      picture.dest = {x, y, ClampToInt(static_cast<double>(x) + GetInt(bytes, at + 72)),
+                      ClampToInt(static_cast<double>(y) + GetInt(bytes, at + 76))};
       picture.bitmap = std::make_unique<TBitmap>();
       try {
         size_t used = 0;
@@ -75,13 +83,14 @@ bool TMetafile::LoadFromBytes(const std::string& bytes) {
 }
 
 void TMetafile::StretchDrawOn(TCanvas& canvas, const TRect& rect) const {
-  int width = std::max(1, bounds_.Right - bounds_.Left), height = std::max(1, bounds_.Bottom - bounds_.Top);
-  auto mapX = [&](int x) {
-    return rect.Left + static_cast<int>(int64_t{x - bounds_.Left} * (rect.Right - rect.Left) / width);
+  // From the picture's bounds onto rect, one axis at a time.
+  auto map = [](int value, int from, int to, int onFrom, int onTo) {
+    double span = std::max(1.0, static_cast<double>(to) - from);
+    double onSpan = static_cast<double>(onTo) - onFrom;
+    return ClampToInt(onFrom + std::trunc((static_cast<double>(value) - from) * onSpan / span));
   };
-  auto mapY = [&](int y) {
-    return rect.Top + static_cast<int>(int64_t{y - bounds_.Top} * (rect.Bottom - rect.Top) / height);
-  };
+  auto mapX = [&](int x) { return map(x, bounds_.Left, bounds_.Right, rect.Left, rect.Right); };
+  auto mapY = [&](int y) { return map(y, bounds_.Top, bounds_.Bottom, rect.Top, rect.Bottom); };
   for (const Picture& picture : pictures_)
     canvas.StretchDraw({mapX(picture.dest.Left), mapY(picture.dest.Top), mapX(picture.dest.Right),
                         mapY(picture.dest.Bottom)},
@@ -96,13 +105,15 @@ std::string MakeMetafile(const std::string& bmpFile) {
   std::string bits = bmpFile.substr(pixelsAt);
   while (info.size() % 4) info += '\0';
   while (bits.size() % 4) bits += '\0';
-  int32_t width = GetInt(info, 4), height = GetInt(info, 8);
+  // Wide enough that a hostile header's extremes neither overflow nor flip sign.
+  int64_t width = GetInt(info, 4), height = GetInt(info, 8);
   if (height < 0) height = -height;
   std::string record;
   Put32(record, kStretchDibRecord);
   Put32(record, static_cast<uint32_t>(kStretchDibSize + info.size() + bits.size()));
-  for (int32_t v : {0, 0, width - 1, height - 1}) Put32(record, static_cast<uint32_t>(v));  // bounds
-  for (int32_t v : {0, 0, 0, 0, width, height})
+  for (int64_t v : {int64_t{0}, int64_t{0}, width - 1, height - 1})
+    Put32(record, static_cast<uint32_t>(v));  // bounds
+  for (int64_t v : {int64_t{0}, int64_t{0}, int64_t{0}, int64_t{0}, width, height})
     Put32(record, static_cast<uint32_t>(v));  // dest x,y; src x,y,w,h
   Put32(record, kStretchDibSize);
   Put32(record, static_cast<uint32_t>(info.size()));
@@ -119,8 +130,9 @@ std::string MakeMetafile(const std::string& bmpFile) {
   std::string header;
   Put32(header, kHeaderRecord);
   Put32(header, kHeaderSize);
-  for (int32_t v : {0, 0, width, height}) Put32(header, static_cast<uint32_t>(v));  // bounds in pixels
-  for (int32_t v : {0, 0, width * 26, height * 26})
+  for (int64_t v : {int64_t{0}, int64_t{0}, width, height})
+    Put32(header, static_cast<uint32_t>(v));  // bounds in pixels
+  for (int64_t v : {int64_t{0}, int64_t{0}, width * 26, height * 26})
     Put32(header, static_cast<uint32_t>(v));  // frame, 0.01 mm
   Put32(header, kSignature);
   Put32(header, 0x10000);

@@ -2,16 +2,15 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 
 #include "library/KrFiles.h"
 #include "platform/core/CodePage1250.h"
 #include "platform/core/Exception.h"
 #include "platform/core/FileStream.h"
-#include "platform/core/MemoryStream.h"
 #include "platform/core/Paths.h"
 #include "platform/system/FileOps.h"
+#include "setup/installer/FileRecordWriter.h"
 #include "setup/installer/SysDirs.h"
 #include "setup/installer/clnk.h"
 #include "setup/installlog/InstallLog.h"
@@ -20,16 +19,6 @@
 #include "setup/payload/Payload.h"
 
 namespace {
-
-// Installed programs must be runnable: the payload carries no modes, so the content decides.
-bool LooksExecutable(const void* data, int64_t size) {
-  const char* bytes = static_cast<const char*>(data);
-  return (size >= 4 && std::memcmp(bytes,
-                                   "\x7F"
-                                   "ELF",
-                                   4) == 0) ||
-         (size >= 2 && std::memcmp(bytes, "#!", 2) == 0);
-}
 
 // Whether a folder between root and path (root itself and path's last step excluded) is a
 // symbolic link: a link planted there would carry the write elsewhere.
@@ -114,29 +103,29 @@ void TInstallEngine::ExtractFiles(const std::string& destination) {
   AddLog(kFileListLine);
   int count = payload_.files.Count();
   int64_t total = 0;
-  TMemoryStream data;
   for (int entry = 1; entry <= count; ++entry) {
     progress_.ShowGauge(entry, count);
-    data.Clear();
-    std::string name;
-    if (!ReadFileRecord(file, data, name)) {
-      ++failures_;
-      continue;
+    // The target is known from the record's name, before its data: each file goes straight
+    // from the installer to its place, a piece at a time.
+    TFileRecordWriter record([&](const std::string& name) {
+      std::string target = TargetOf(destination, name);
+      progress_.ProcessMessages();
+      return target.empty() || !EnsureFolder(target) ? "" : target;
+    });
+    bool written = ReadFileRecord(file, record);
+    try {
+      if (written) record.Commit();
+    } catch (const EStreamError& e) {
+      written = false;
+      if (writeError_.empty()) writeError_ = e.what();
     }
-    std::string target = TargetOf(destination, name);
-    progress_.ProcessMessages();
-    if (target.empty() || !EnsureFolder(target)) {
-      ++failures_;
+    // One file that cannot be written must not cost the ones after it.
+    if (written) {
+      total += record.Size();
+      AddLog(kCopyFile + record.Target());
     } else {
-      try {
-        ReplaceFile(target, data.Memory(), data.GetSize(), LooksExecutable(data.Memory(), data.GetSize()));
-        total += data.GetSize();
-        AddLog(kCopyFile + target);
-      } catch (const EStreamError& e) {
-        // One file that cannot be written must not cost the ones after it.
-        ++failures_;
-        if (writeError_.empty()) writeError_ = e.what();
-      }
+      ++failures_;
+      if (writeError_.empty()) writeError_ = record.WriteError();
     }
     progress_.ShowMegabytes(FormatMegabytes(total));
     progress_.ProcessMessages();

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
+#include "library/BlockWriter.h"
 #include "library/compStrm.h"
 #include "platform/core/CodePage1250.h"
 #include "platform/core/Exception.h"
@@ -15,6 +17,8 @@
 #include "platform/core/LittleEndian.h"
 
 namespace {
+
+constexpr int64_t kReadPiece = 1 << 20;
 
 void AddBlock(TMemoryStream& plain, TStream& out, const std::string& what) {
   if (AddToCStream(&plain, &out) == 0) throw Exception("Cannot compress " + what);
@@ -38,17 +42,24 @@ std::string RichTextPlain(const TRichTextBlock& block) {
   return plain + std::string(kRichTextHeaderSize - 4, '\0') + block.rtf;
 }
 
-// The file record: the name, then the file's bytes read straight into place.
+// The file record: the name, then the file's bytes, deflated into the output a piece at a time
+// as they are read, so packing holds no more of a file than one piece.
 void AddFileBlock(const std::string& packedName, const std::string& source, TStream& out) {
   TFileStream file(source, fmOpenRead | fmShareDenyWrite);
-  int64_t size = file.GetSize();
-  TMemoryStream record;
-  WriteShortName(record, packedName);
-  int64_t header = record.GetSize();
-  if (size > INT32_MAX - header - 64) throw Exception("Too large to pack: " + source);
-  record.SetSize(static_cast<int32_t>(header + size));
-  if (size > 0) file.ReadBuffer(static_cast<char*>(record.Memory()) + header, static_cast<int32_t>(size));
-  AddBlock(record, out, source);
+  TMemoryStream name;
+  WriteShortName(name, packedName);
+  int64_t left = file.GetSize();
+  if (left > INT32_MAX - name.GetSize()) throw Exception("Too large to pack: " + source);
+  TBlockWriter block(out);
+  bool ok = block.Write(name.Memory(), name.GetSize());
+  std::vector<char> piece(static_cast<size_t>(std::min<int64_t>(left, kReadPiece)));
+  while (ok && left > 0) {
+    int32_t n = static_cast<int32_t>(std::min<int64_t>(left, kReadPiece));
+    file.ReadBuffer(piece.data(), n);
+    ok = block.Write(piece.data(), n);
+    left -= n;
+  }
+  if (!ok || block.Finish() == 0) throw Exception("Cannot compress " + source);
 }
 
 int64_t FileSize(const std::string& fileName) {

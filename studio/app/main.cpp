@@ -6,6 +6,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ApplicationEvents.h"
 #include "library/STOREPROP.h"
+#include "library/mclipbrd.h"
 #include "library/objDlg.h"
 #include "platform/sound/SoundSystem.h"
 #include "platform/ui/Panel.h"
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
   TApplication application;
   application.SetTitle("Sonavox");
   SoundSystem::SetProgramName("Sonavox");
+  RegisterSuiteClipboardFormats();
   // Before the windows: their skinned panels bind the dialog as they are made.
   InitSkinDesignMode();
   ReportSoundErrorsThroughApplication();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "library/BlockWriter.h"
 #include "library/compStrm.h"
 #include "library/mymemorystream.h"
 #include "platform/core/MemoryStream.h"
@@ -159,6 +160,9 @@ TEST(CompStrm, FailuresLeaveTheSourceWhereTheFormatSays) {
     EXPECT_EQ(ReadPacket(&source, &dest), 0);
     int64_t expected = c.where == Unchanged ? P : c.where == AfterHeader ? P + 28 : source.GetSize();
     EXPECT_EQ(source.GetPosition(), expected);
+    source.SetPosition(P);
+    EXPECT_EQ(ReadPacketPieces(&source, [](const uint8_t*, size_t) { return true; }), 0);
+    EXPECT_EQ(source.GetPosition(), expected);
     EXPECT_EQ(Content(dest), (Bytes{1, 2, 3}));
     EXPECT_EQ(dest.GetPosition(), 2);
     // The lock is released on every way out: another thread can take it.
@@ -168,6 +172,51 @@ TEST(CompStrm, FailuresLeaveTheSourceWhereTheFormatSays) {
                   return free;
                 }).get());
   }
+}
+
+// Files of any size go through the codec a piece at a time: the writer's block must be the very
+// block of the whole-buffer compression however the data is cut, and the piece reader must give
+// back every byte in bounded pieces.
+TEST(CompStrm, PiecewiseBlocksMatchTheWholeBufferForms) {
+  Bytes plain = RandomBytes(700000, 5);
+  std::fill(plain.begin() + 100000, plain.begin() + 400000, 0);
+  const Bytes whole = MakeBlock(plain);
+  for (size_t piece : {size_t{1} << 0, size_t{4093}, size_t{300000}, plain.size()}) {
+    SCOPED_TRACE(piece);
+    TMemoryStream out;
+    out.WriteBuffer("pre", 3);
+    TBlockWriter writer(out);
+    size_t at = 0;
+    // Single bytes only for the first stretch: a million deflate calls would only slow the test.
+    for (; at < plain.size() && (piece > 1 || at < 5000); at += std::min(piece, plain.size() - at))
+      ASSERT_TRUE(writer.Write(plain.data() + at, static_cast<int64_t>(std::min(piece, plain.size() - at))));
+    ASSERT_TRUE(writer.Write(plain.data() + at, static_cast<int64_t>(plain.size() - at)));
+    EXPECT_EQ(writer.Finish(), static_cast<int32_t>(whole.size() - 28));
+    EXPECT_EQ(out.GetPosition(), out.GetSize());
+    Bytes written = Content(out);
+    EXPECT_TRUE(std::equal(whole.begin(), whole.end(), written.begin() + 3, written.end()));
+  }
+
+  TMemoryStream source;
+  Fill(source, whole);
+  Bytes read;
+  size_t largest = 0;
+  EXPECT_EQ(ReadPacketPieces(&source,
+                             [&](const uint8_t* data, size_t size) {
+                               read.insert(read.end(), data, data + size);
+                               largest = std::max(largest, size);
+                               return true;
+                             }),
+            static_cast<int64_t>(whole.size()));
+  EXPECT_EQ(read, plain);
+  EXPECT_LE(largest, size_t{256 * 1024});
+
+  // A sink that stops fails the read and leaves the source after the block, for the next one.
+  source.SetPosition(0);
+  int pieces = 0;
+  EXPECT_EQ(ReadPacketPieces(&source, [&](const uint8_t*, size_t) { return ++pieces < 2; }), 0);
+  EXPECT_EQ(pieces, 2);
+  EXPECT_EQ(source.GetPosition(), source.GetSize());
 }
 
 TEST(CompStrm, PlainLengthOnlySizesTheOutputLimit) {

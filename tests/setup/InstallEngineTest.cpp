@@ -5,8 +5,11 @@
 #include <clocale>
 #include <filesystem>
 #include <map>
+#include <random>
 
 #include "library/KrFiles.h"
+#include "library/compStrm.h"
+#include "platform/core/FileStream.h"
 #include "setup/installer/InstallEngine.h"
 #include "setup/installer/SysDirs.h"
 #include "setup/installlog/InstallLog.h"
@@ -232,6 +235,44 @@ TEST_F(InstallTest, AWriteFailureIsCountedSaidAndTheRestStillWritten) {
   EXPECT_EQ(ReadFileBytes(dest + "/then"), "4");
   for (const auto& entry : fs::directory_iterator(dest))
     EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos);
+}
+
+// Files go from the installer to their place a piece at a time: a file of many pieces arrives
+// whole, and one whose block turns out damaged only at its end (its checksum) leaves neither
+// the file nor a temporary, while the entries after it are still written.
+TEST_F(InstallTest, FilesOfManyPiecesArriveWholeAndADamagedOneLeavesNothing) {
+  std::string big(3 << 20, '\0');
+  std::mt19937 generator(3);
+  for (size_t i = 0; i < big.size(); i += 2) big[i] = static_cast<char>(generator());
+  TPayloadContents contents = SetupFixture::BasicContents();
+  fixture.AddFile(contents, "\\big", kProgram + big);
+  fixture.AddFile(contents, "\\bad", big.substr(0, 1 << 20));
+  fixture.AddFile(contents, "\\after", "ok");
+  std::string installer = ReadFileBytes(fixture.Pack(contents));
+  Load(fixture.dir.file("setup"));
+  // The last byte of the second file block is the end of its zlib checksum.
+  TFileStream file(payload.fileName, fmOpenRead);
+  file.SetPosition(payload.fileBlocksStart);
+  ASSERT_GT(SkipPacket(&file, file.GetSize()), 0);
+  int64_t badEnd = SkipPacket(&file, file.GetSize());
+  ASSERT_GT(badEnd, 0);
+  installer[static_cast<size_t>(badEnd - 1)] ^= 1;
+  WriteFileBytes(fixture.dir.file("setup"), installer);
+
+  Install();
+  std::vector<std::string> expected = Head();
+  expected.insert(expected.end(),
+                  {"MAKEDIR " + dest + "/", "COPYFILE " + dest + "/big", "COPYFILE " + dest + "/after",
+                   "REGISTER [HKEY_CURRENT_USER\\\\software\\x\\p]"});
+  EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + 8), expected);
+  EXPECT_EQ(failures, 1);
+  EXPECT_TRUE(ReadFileBytes(dest + "/big") == kProgram + big);
+  EXPECT_EQ(access((dest + "/big").c_str(), X_OK), 0);
+  EXPECT_EQ(ReadFileBytes(dest + "/after"), "ok");
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dest)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"after", "big", "bin"}));
 }
 
 TEST_F(InstallTest, ADestinationThePathRulesWouldChangeIsRefusedWhole) {

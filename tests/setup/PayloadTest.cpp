@@ -4,6 +4,8 @@
 
 #include "platform/core/Exception.h"
 #include "platform/core/FileStream.h"
+#include "library/compStrm.h"
+#include "platform/core/LittleEndian.h"
 #include "platform/core/MemoryStream.h"
 #include "setup/payload/Payload.h"
 #include "setup/payload/ZOConst.h"
@@ -224,6 +226,59 @@ TEST(PayloadTest, CorruptedBytesInTheEssentialBlocksAreCaught) {
   TPayload payload;
   EXPECT_EQ(payload.LoadPayload(fixture.dir.file("bad")), TPayload::TLoadResult::invalid);
   EXPECT_EQ(payload.LoadPayload(fixture.dir.file("none")), TPayload::TLoadResult::missing);
+}
+
+TEST(PayloadTest, BlocksThatDoNotLieEndToEndBeforeTheTrailerMakeTheFileInvalid) {
+  std::vector<std::string> records = {FileRecord(2, 2, "\\a", "one"), FileRecord(2, 2, "\\b", "two")};
+  std::string good = InstallerWithRecords(records);
+  // Where each block starts: the hand-made image is 200 bytes, then 15 setup blocks and 2 files.
+  std::vector<size_t> starts;
+  {
+    TMemoryStream stream;
+    Fill(stream, good);
+    stream.SetPosition(200);
+    while (stream.GetPosition() < static_cast<int64_t>(good.size() - kTrailerSize)) {
+      starts.push_back(static_cast<size_t>(stream.GetPosition()));
+      ASSERT_GT(SkipPacket(&stream, static_cast<int64_t>(good.size())), 0);
+    }
+    ASSERT_EQ(starts.size(), 17u);
+  }
+  size_t trailer = good.size() - kTrailerSize;
+  auto length = [&](size_t block, int64_t delta) {
+    uint32_t stated = static_cast<uint32_t>(GetLe32(good.data() + starts[block] + 16));
+    return PutLe32(good, starts[block] + 16, static_cast<uint32_t>(stated + delta));
+  };
+  std::vector<std::string> setup = SetupBlocks("sprog=p\r\nskey=\\software\\x\r\n", "", ListOf(3));
+  std::vector<std::string> threeListedTwoThere = setup;
+  threeListedTwoThere.insert(threeListedTwoThere.end(), records.begin(), records.end());
+  std::vector<std::string> threeListedFourThere = threeListedTwoThere;
+  threeListedFourThere.insert(threeListedFourThere.end(), records.begin(), records.end());
+  struct Case {
+    const char* what;
+    std::string bytes;
+    TPayload::TLoadResult result;
+  } cases[] = {
+      {"good", good, TPayload::TLoadResult::loaded},
+      {"the last file block runs into the trailer", length(16, 1), TPayload::TLoadResult::invalid},
+      {"a file block runs past the end", length(15, 0x10000), TPayload::TLoadResult::invalid},
+      {"a negative length", PutLe32(good, starts[15] + 16, 0xFFFFFFF0), TPayload::TLoadResult::invalid},
+      {"a negative plain length", PutLe32(good, starts[16] + 20, 0x80000000), TPayload::TLoadResult::invalid},
+      {"the memo block overlaps the picture", length(0, 5), TPayload::TLoadResult::invalid},
+      {"a cosmetic block ends short of the next", length(4, -1), TPayload::TLoadResult::invalid},
+      {"a file block without its magic", PutLe32(good, starts[16] + 24, 0), TPayload::TLoadResult::invalid},
+      {"junk between the blocks and the trailer", std::string(good).insert(trailer, "junk"),
+       TPayload::TLoadResult::invalid},
+      {"fewer file blocks than list entries", HandMadeInstaller(threeListedTwoThere),
+       TPayload::TLoadResult::invalid},
+      {"more file blocks than list entries", HandMadeInstaller(threeListedFourThere),
+       TPayload::TLoadResult::invalid},
+  };
+  for (const Case& c : cases) {
+    SetupFixture fixture;
+    WriteFileBytes(fixture.dir.file("setup"), c.bytes);
+    TPayload payload;
+    EXPECT_EQ(payload.LoadPayload(fixture.dir.file("setup")), c.result) << c.what;
+  }
 }
 
 TEST(PayloadTest, CosmeticBlocksMayFail) {

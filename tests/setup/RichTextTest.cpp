@@ -63,3 +63,42 @@ TEST(MetafileTest, OurMetafileDrawsItsBitmapStretched) {
   }
   EXPECT_FALSE(picture.LoadFromBytes("not a metafile at all, but long enough to hold a header record....."));
 }
+
+// A damaged picture block may give any 32-bit coordinates: the picture still loads and draws,
+// its places brought into range rather than overflowing (the asan preset's UBSan catches that).
+TEST(MetafileTest, ExtremeCoordinatesDrawWithoutOverflow) {
+  QImage image(2, 1, QImage::Format_RGB888);
+  image.fill(QColor(0, 255, 0));
+  const std::string emf = MakeMetafile(WriteBmp(image));
+  auto patched = [&](std::initializer_list<std::pair<size_t, uint32_t>> values) {
+    std::string bytes = emf;
+    for (auto [at, value] : values)
+      for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
+    return bytes;
+  };
+  // Header bounds at 8 (left, top, right, bottom); the picture's record at 88, with its place
+  // at 24 and 28 from the record and its size at 72 and 76.
+  const size_t record = 88;
+  struct Case {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"place and size at the top", patched({{record + 24, 0x7FFFFFF0},
+                                             {record + 72, 0x7FFFFFFF},
+                                             {record + 28, 0x7FFFFFF0},
+                                             {record + 76, 0x7FFFFFFF}})},
+      {"place and size at the bottom", patched({{record + 24, 0x80000000},
+                                                {record + 72, 0x80000000},
+                                                {record + 28, 0x80000001},
+                                                {record + 76, 0x80000000}})},
+      {"bounds over the whole range",
+       patched({{8, 0x80000000}, {16, 0x7FFFFFFF}, {12, 0x80000000}, {20, 0x7FFFFFFF}})},
+      {"bounds reversed", patched({{8, 0x7FFFFFFF}, {16, 0x80000000}})},
+  };
+  for (const Case& c : cases) {
+    TMetafile picture;
+    ASSERT_TRUE(picture.LoadFromBytes(c.bytes)) << c.what;
+    TBitmap target(4, 2);
+    picture.StretchDrawOn(target.Canvas(), {0, 0, 4, 2});
+  }
+}

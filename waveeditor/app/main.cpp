@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "audio/pack/SoundErrors.h"
+#include "library/mclipbrd.h"
 #include "library/objDlg.h"
 #include "platform/sound/SoundSystem.h"
 #include "platform/ui/Application.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
   QApplication::setWindowIcon(QIcon(QPixmap(sampla_xpm)));
   TApplication application;
   application.SetTitle("Sampla");
+  RegisterSuiteClipboardFormats();
   // Before the window: its skinned panels bind the skin object dialog as they are made.
   InitSkinDesignMode();
   ReportSoundErrorsThroughApplication();

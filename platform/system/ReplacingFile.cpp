@@ -1,0 +1,32 @@
+#include "platform/system/ReplacingFile.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/core/Contents.h"
+#include "platform/core/Exception.h"
+
+TReplacingFile::TReplacingFile(const std::string& fileName, bool executable) : fileName_(fileName) {
+  fd_ = CreateTemporaryBeside(fileName, temporaryName_, executable ? 0755 : 0644);
+  if (fd_ < 0) throw EFCreateError("Cannot create " + fileName + ": " + std::strerror(errno));
+}
+
+TReplacingFile::~TReplacingFile() {
+  if (fd_ >= 0) ::close(fd_);
+  if (!committed_) ::unlink(temporaryName_.c_str());
+}
+
+void TReplacingFile::Write(const void* data, size_t size) {
+  WriteAllBytes(fd_, static_cast<const char*>(data), size, fileName_);
+}
+
+void TReplacingFile::Commit() {
+  int closing = fd_;
+  fd_ = -1;
+  if (::close(closing) != 0) throw EWriteError("Cannot write " + fileName_ + ": " + std::strerror(errno));
+  if (::rename(temporaryName_.c_str(), fileName_.c_str()) != 0)
+    throw EFCreateError("Cannot create " + fileName_ + ": " + std::strerror(errno));
+  committed_ = true;
+}

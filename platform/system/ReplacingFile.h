@@ -1,0 +1,25 @@
+#pragma once
+#include <cstddef>
+#include <string>
+
+// A file written piece by piece into a fresh file beside fileName and renamed over it by
+// Commit, with ReplaceFile's rules: a symbolic link at fileName is replaced, not followed, and
+// a running program there is never truncated. Destroyed uncommitted, it removes the fresh file
+// and leaves fileName as it was. Failures raise EFCreateError or EWriteError naming the file.
+class TReplacingFile {
+public:
+  // executable gives mode 0755, else 0644 (both less the umask).
+  TReplacingFile(const std::string& fileName, bool executable);
+  ~TReplacingFile();
+  TReplacingFile(const TReplacingFile&) = delete;
+  TReplacingFile& operator=(const TReplacingFile&) = delete;
+
+  void Write(const void* data, size_t size);
+  void Commit();
+
+private:
+  std::string fileName_;
+  std::string temporaryName_;
+  int fd_ = -1;
+  bool committed_ = false;
+};
