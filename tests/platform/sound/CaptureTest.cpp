@@ -142,11 +142,11 @@ TEST(Capture, AStartedCaptureBeginsWithTheFrameTakenWhenTheMixNextSounds) {
   };
   const Case cases[] = {
       {"released 40 frames on", {10.0}, {40, 41, 42}, 40},
-      {"taken before: the frames before second 10 are dropped", {9.99}, {80, 81, 82}},
-      {"a whole delivery before it", {9.98, 9.9925}, {60, 61, 62}},
-      {"taken after: silence keeps the place", {10.0005}, {0, 0, 0, 0, 0, 1}},
-      {"no time told: as delivered", {std::nullopt}, {0, 1, 2}},
-      {"times a second away: as delivered", {12.0}, {0, 1, 2}},
+      {"taken before: the frames before second 10 are dropped", {9.99}, {80, 81, 82}, std::nullopt},
+      {"a whole delivery before it", {9.98, 9.9925}, {60, 61, 62}, std::nullopt},
+      {"taken after: silence keeps the place", {10.0005}, {0, 0, 0, 0, 0, 1}, std::nullopt},
+      {"no time told: as delivered", {std::nullopt}, {0, 1, 2}, std::nullopt},
+      {"times a second away: as delivered", {12.0}, {0, 1, 2}, std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -124,7 +124,9 @@ TEST_F(AudioTrackTest, ASavedTrackKeepsItsMarksAndMixer) {
     EXPECT_EQ(fresh->fileName, wave);
     EXPECT_EQ(fresh->CaptionText(), "Hudba");
     EXPECT_EQ(fresh->tvol->Position(), 30);
-    if (!missing) EXPECT_EQ(fresh->fg->Volume(), -1200);
+    if (!missing) {
+      EXPECT_EQ(fresh->fg->Volume(), -1200);
+    }
     EXPECT_GT(fresh->wsc->getMark(7), 99);
     EXPECT_EQ(fresh->wsc->getVol(9), 42);
     TMemIniFile again(dir.file("again.svj"));
