@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/FileStream.h"
+#include "platform/core/MappedRange.h"
 #include "platform/core/MemoryStream.h"
 #include "platform/core/Numbers.h"
 
@@ -468,6 +469,14 @@ int64_t TWaveStream::GetSize() {
 void TWaveStream::SetSize(int32_t newSize) {
   if (!opened_ || readMode_ || newSize < 0 || newSize >= GetSize()) return;
   stream_->SetSize(dataStart_ + newSize);
+}
+
+std::unique_ptr<TMappedRange> TWaveStream::MapData(int64_t at, int64_t count) {
+  auto* file = dynamic_cast<THandleStream*>(stream_);
+  const int64_t size = opened_ && file ? GetSize() : 0;
+  if (at < 0 || at >= size || count <= 0) return nullptr;
+  auto range = std::make_unique<TMappedRange>(file->Handle(), dataStart_ + at, std::min(count, size - at));
+  return range->Data() ? std::move(range) : nullptr;
 }
 
 int32_t TWaveStream::ReadWave(void* buffer, int32_t count) {

@@ -9,6 +9,8 @@
 #include "platform/core/Exception.h"
 #include "platform/core/Stream.h"
 
+class TMappedRange;
+
 // PCM samples, the PCM format record and the RIFF WAVE streams.
 //
 // Only PCM is handled: 8-bit unsigned (silence 128) or 16-bit signed little-endian samples, mono
@@ -224,6 +226,10 @@ public:
   // written bytes end. The bytes it may replace are kept in the journal first, so a kill or a
   // failure (a full disk, a write that throws) leaves the file as it was.
   void OverwriteData(int64_t at, int64_t count, uint8_t fillByte, const std::function<void(TStream&)>& write);
+
+  // Count bytes of the data from data offset at, mapped for reading in place of a copy when the
+  // inner stream is a file; null when it is not or the mapping fails (the caller reads instead).
+  std::unique_ptr<TMappedRange> MapData(int64_t at, int64_t count);
 
   bool Opened() const { return opened_; }
   int64_t DataStart() const { return dataStart_; }

@@ -2,12 +2,14 @@
 
 #include "audio/WaveScale.h"
 #include "platform/core/Exception.h"
+#include "platform/core/MappedRange.h"
 #include "platform/core/Numbers.h"
 #include "platform/core/Paths.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -17,6 +19,8 @@ constexpr int kBufferLength = 1000;  // milliseconds of sound in the play buffer
 constexpr int32_t kPeakReadBytes = 256;
 constexpr int kPeakFrames = 24;  // frames 1..24 of a peak read; frame 0 is not looked at
 constexpr int32_t kPeakBlockBytes = 1 << 18;
+constexpr int64_t kPeakMapBytes = 8 << 20;
+constexpr int kPrefetchColumns = 8;
 constexpr int kDefaultVolume = 100;  // the automation values of a new column
 constexpr int kDefaultPan = 0;
 
@@ -35,11 +39,17 @@ int Level(const uint8_t* sample, int bytesPerSample) {
 
 // Reads the peak windows of columns that follow one another through one read per block: a seek
 // and a small read for each column cost a whole file's worth of system calls, while a block
-// read from the page cache costs about what reading the file sequentially does.
+// read from the page cache costs about what reading the file sequentially does. Blocks of a
+// pass over a file are mapped instead, a window at a time: the columns' few bytes are read where
+// the page cache holds them, not copied out first, and the memory in use stays one window's.
 class PeakReader {
 public:
   PeakReader(TCustomWaveStream& wave, int32_t blockBytes)
-      : wave_(wave), format_(wave.FormatRecord()), size_(wave.GetSize()), block_(size_t(blockBytes)) {}
+      : wave_(wave),
+        file_(blockBytes >= kPeakBlockBytes ? dynamic_cast<TWaveStream*>(&wave) : nullptr),
+        format_(wave.FormatRecord()),
+        size_(wave.GetSize()),
+        block_(size_t(blockBytes)) {}
 
   // The peaks of the window at this byte offset of the data; windows that past the data read
   // short, as a single read would.
@@ -49,16 +59,34 @@ public:
     if (at < blockStart_ || at + wanted > blockStart_ + blockLength_) Fill(at);
     const int32_t got = int32_t(std::min<int64_t>(wanted, blockStart_ + blockLength_ - at));
     end_ = at + got;
-    return Peaks(block_.data() + (at - blockStart_), got);
+    if (mapped_) PrefetchAhead(at);
+    return Peaks(blockData_ + (at - blockStart_), got);
   }
   // Where a read of the last window would have left the stream.
   int64_t End() const { return end_; }
 
 private:
   void Fill(int64_t at) {
-    wave_.SetPosition(at);
     blockStart_ = at;
+    mapped_.reset();
+    if (file_ && (mapped_ = file_->MapData(at, std::min(kPeakMapBytes, size_ - at)))) {
+      blockData_ = mapped_->Data();
+      blockLength_ = int32_t(mapped_->Length());
+      return;
+    }
+    wave_.SetPosition(at);
     blockLength_ = wave_.Read(block_.data(), int32_t(std::min<int64_t>(int64_t(block_.size()), size_ - at)));
+    blockData_ = block_.data();
+  }
+
+  // Mapped bytes come from memory, not from a copy that passed them through the cache: the
+  // windows of columns a few steps ahead are asked for now, so they are there when read.
+  void PrefetchAhead(int64_t at) {
+    const int64_t ahead = at + kPrefetchColumns * (at - lastAt_) - blockStart_;
+    lastAt_ = at;
+    if (ahead <= at - blockStart_ || ahead + 128 > blockLength_) return;
+    __builtin_prefetch(blockData_ + ahead);
+    __builtin_prefetch(blockData_ + ahead + 64);
   }
 
   TWavePeaks Peaks(const uint8_t* bytes, int32_t got) const {
@@ -78,9 +106,13 @@ private:
   }
 
   TCustomWaveStream& wave_;
+  TWaveStream* const file_;  // a wave stream whose blocks can be mapped
   const TWaveFormat format_;
   const int64_t size_;
   std::vector<uint8_t> block_;
+  std::unique_ptr<TMappedRange> mapped_;
+  const uint8_t* blockData_ = nullptr;
+  int64_t lastAt_ = 0;
   int64_t blockStart_ = 0;
   int32_t blockLength_ = 0;
   int64_t end_ = 0;
