@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "platform/core/FileStream.h"
-#include "platform/core/MappedRange.h"
 #include "platform/core/MemoryStream.h"
 #include "platform/core/Numbers.h"
 
@@ -471,12 +470,11 @@ void TWaveStream::SetSize(int32_t newSize) {
   stream_->SetSize(dataStart_ + newSize);
 }
 
-std::unique_ptr<TMappedRange> TWaveStream::MapData(int64_t at, int64_t count) {
-  auto* file = dynamic_cast<THandleStream*>(stream_);
-  const int64_t size = opened_ && file ? GetSize() : 0;
-  if (at < 0 || at >= size || count <= 0) return nullptr;
-  auto range = std::make_unique<TMappedRange>(file->Handle(), dataStart_ + at, std::min(count, size - at));
-  return range->Data() ? std::move(range) : nullptr;
+bool TWaveStream::ReadsAt() const { return opened_ && dynamic_cast<const THandleStream*>(stream_); }
+
+int32_t TWaveStream::ReadDataAt(int64_t at, void* buffer, int32_t count) const {
+  if (!ReadsAt()) throw EWaveStreamError(kStreamNotOpened);
+  return static_cast<const THandleStream*>(stream_)->ReadAt(dataStart_ + at, buffer, count);
 }
 
 int32_t TWaveStream::ReadWave(void* buffer, int32_t count) {

@@ -9,8 +9,6 @@
 #include "platform/core/Exception.h"
 #include "platform/core/Stream.h"
 
-class TMappedRange;
-
 // PCM samples, the PCM format record and the RIFF WAVE streams.
 //
 // Only PCM is handled: 8-bit unsigned (silence 128) or 16-bit signed little-endian samples, mono
@@ -227,9 +225,11 @@ public:
   // failure (a full disk, a write that throws) leaves the file as it was.
   void OverwriteData(int64_t at, int64_t count, uint8_t fillByte, const std::function<void(TStream&)>& write);
 
-  // Count bytes of the data from data offset at, mapped for reading in place of a copy when the
-  // inner stream is a file; null when it is not or the mapping fails (the caller reads instead).
-  std::unique_ptr<TMappedRange> MapData(int64_t at, int64_t count);
+  // Whether ReadDataAt can read: the inner stream is a file.
+  bool ReadsAt() const;
+  // Reads count bytes of the data from data offset at, without moving any position, so that
+  // threads may read the data side by side; the caller keeps the span inside GetSize.
+  int32_t ReadDataAt(int64_t at, void* buffer, int32_t count) const;
 
   bool Opened() const { return opened_; }
   int64_t DataStart() const { return dataStart_; }
