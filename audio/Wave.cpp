@@ -470,6 +470,13 @@ void TWaveStream::SetSize(int32_t newSize) {
   stream_->SetSize(dataStart_ + newSize);
 }
 
+bool TWaveStream::ReadsAt() const { return opened_ && dynamic_cast<const THandleStream*>(stream_); }
+
+int32_t TWaveStream::ReadDataAt(int64_t at, void* buffer, int32_t count) const {
+  if (!ReadsAt()) throw EWaveStreamError(kStreamNotOpened);
+  return static_cast<const THandleStream*>(stream_)->ReadAt(dataStart_ + at, buffer, count);
+}
+
 int32_t TWaveStream::ReadWave(void* buffer, int32_t count) {
   if (!opened_) throw EWaveStreamError(kStreamNotOpened);
   stream_->SetPosition(dataStart_ + position_);

@@ -228,6 +228,12 @@ public:
   // failure (a full disk, a write that throws) leaves the file as it was.
   void OverwriteData(int64_t at, int64_t count, uint8_t fillByte, const std::function<void(TStream&)>& write);
 
+  // Whether ReadDataAt can read: the inner stream is a file.
+  bool ReadsAt() const;
+  // Reads count bytes of the data from data offset at, without moving any position, so that
+  // threads may read the data side by side; the caller keeps the span inside GetSize.
+  int32_t ReadDataAt(int64_t at, void* buffer, int32_t count) const;
+
   bool Opened() const { return opened_; }
   int64_t DataStart() const { return dataStart_; }
   int64_t DataHeaderPos() const { return dataHeaderPos_; }

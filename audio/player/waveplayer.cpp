@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <exception>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -17,6 +19,9 @@ constexpr int kBufferLength = 1000;  // milliseconds of sound in the play buffer
 constexpr int32_t kPeakReadBytes = 256;
 constexpr int kPeakFrames = 24;  // frames 1..24 of a peak read; frame 0 is not looked at
 constexpr int32_t kPeakBlockBytes = 1 << 18;
+// A long file's columns are read by up to this many threads, each at least so many columns.
+constexpr size_t kPeakThreads = 4;
+constexpr size_t kColumnsPerThread = 2000;
 constexpr int kDefaultVolume = 100;  // the automation values of a new column
 constexpr int kDefaultPan = 0;
 
@@ -38,8 +43,14 @@ int Level(const uint8_t* sample, int bytesPerSample) {
 // read from the page cache costs about what reading the file sequentially does.
 class PeakReader {
 public:
-  PeakReader(TCustomWaveStream& wave, int32_t blockBytes)
-      : wave_(wave), format_(wave.FormatRecord()), size_(wave.GetSize()), block_(size_t(blockBytes)) {}
+  // With a file given, blocks are read from it at their offsets, leaving the stream alone: such
+  // readers may run side by side.
+  PeakReader(TCustomWaveStream& wave, int32_t blockBytes, const TWaveStream* file = nullptr)
+      : wave_(wave),
+        file_(file),
+        format_(wave.FormatRecord()),
+        size_(wave.GetSize()),
+        block_(size_t(blockBytes)) {}
 
   // The peaks of the window at this byte offset of the data; windows that past the data read
   // short, as a single read would.
@@ -56,9 +67,14 @@ public:
 
 private:
   void Fill(int64_t at) {
-    wave_.SetPosition(at);
     blockStart_ = at;
-    blockLength_ = wave_.Read(block_.data(), int32_t(std::min<int64_t>(int64_t(block_.size()), size_ - at)));
+    const auto count = int32_t(std::min<int64_t>(int64_t(block_.size()), size_ - at));
+    if (file_) {
+      blockLength_ = file_->ReadDataAt(at, block_.data(), count);
+      return;
+    }
+    wave_.SetPosition(at);
+    blockLength_ = wave_.Read(block_.data(), count);
   }
 
   TWavePeaks Peaks(const uint8_t* bytes, int32_t got) const {
@@ -78,6 +94,7 @@ private:
   }
 
   TCustomWaveStream& wave_;
+  const TWaveStream* const file_;
   const TWaveFormat format_;
   const int64_t size_;
   std::vector<uint8_t> block_;
@@ -89,6 +106,38 @@ private:
 // A block no larger than the span the columns cover: a few columns read a few windows.
 int32_t PeakBlockFor(int64_t span) {
   return int32_t(std::clamp<int64_t>(span + kPeakReadBytes, kPeakReadBytes, kPeakBlockBytes));
+}
+
+// The peaks of the windows at these data offsets, in order, and where a read of the last window
+// would have left the stream. A long file is read by a few threads side by side, each its own
+// run of columns: one core copying pages out of the page cache is far slower than the memory.
+std::vector<TWavePeaks> ReadPeaks(TCustomWaveStream& wave, const std::vector<int64_t>& windows,
+                                  int64_t& end) {
+  std::vector<TWavePeaks> peaks(windows.size());
+  const auto* file = dynamic_cast<const TWaveStream*>(&wave);
+  const size_t parts =
+      file && file->ReadsAt() ? std::clamp<size_t>(windows.size() / kColumnsPerThread, 1, kPeakThreads) : 1;
+  std::vector<PeakReader> readers;
+  readers.reserve(parts);
+  for (size_t part = 0; part < parts; ++part)
+    readers.emplace_back(wave, PeakBlockFor(wave.GetSize()), parts > 1 ? file : nullptr);
+  std::vector<std::exception_ptr> failures(parts);
+  auto read = [&](size_t part) {
+    try {
+      for (size_t i = windows.size() * part / parts; i < windows.size() * (part + 1) / parts; ++i)
+        peaks[i] = readers[part].At(windows[i]);
+    } catch (...) {
+      failures[part] = std::current_exception();
+    }
+  };
+  std::vector<std::thread> threads;
+  for (size_t part = 1; part < parts; ++part) threads.emplace_back(read, part);
+  read(0);
+  for (std::thread& thread : threads) thread.join();
+  for (const std::exception_ptr& failure : failures)
+    if (failure) std::rethrow_exception(failure);
+  end = readers.back().End();
+  return peaks;
 }
 
 }  // namespace
@@ -261,14 +310,16 @@ void tAudioPlayer::UpdateScale() {
   if (prepared() && !scale_->locked()) {
     const double step = 1.0 / scale_->resolution();
     const double length = Wave().getMsSize();
-    PeakReader reader(Wave(), PeakBlockFor(Wave().GetSize()));
+    std::vector<int64_t> windows;
     double t = step;
-    int column = 0;
     do {
-      StoreColumn(column++, reader.At(Wave().mmToPos(t)));
+      windows.push_back(Wave().mmToPos(t));
       t += step;
     } while (t < length);
-    Wave().SetPosition(reader.End());
+    int64_t end = 0;
+    const std::vector<TWavePeaks> peaks = ReadPeaks(Wave(), windows, end);
+    for (size_t column = 0; column < peaks.size(); ++column) StoreColumn(int(column), peaks[column]);
+    Wave().SetPosition(end);
   }
   scale_->SetPos(cursor);
   scale_->ScrollBar()->SetPosition(scrolled);

@@ -50,6 +50,19 @@ int32_t THandleStream::Read(void* buffer, int32_t count) {
   return done;
 }
 
+int32_t THandleStream::ReadAt(int64_t offset, void* buffer, int32_t count) const {
+  int32_t done = 0;
+  while (done < count) {
+    ssize_t n = ::pread(handle_, static_cast<char*>(buffer) + done, static_cast<size_t>(count - done),
+                        static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw EReadError("Cannot read \"" + fileName_ + "\": " + Reason());
+    if (n == 0) break;
+    done += static_cast<int32_t>(n);
+  }
+  return done;
+}
+
 int32_t THandleStream::Write(const void* buffer, int32_t count) {
   int32_t done = 0;
   while (done < count) {

@@ -24,6 +24,8 @@ public:
   using TStream::Seek;
   using TStream::SetSize;
   int32_t Read(void* buffer, int32_t count) override;
+  // Reads at a file offset without moving the position: threads may read one file side by side.
+  int32_t ReadAt(int64_t offset, void* buffer, int32_t count) const;
   int32_t Write(const void* buffer, int32_t count) override;
   int64_t Seek(int64_t offset, TSeekOrigin origin) override;
   // One fstat, where the base would move the file position three times: wave streams ask for

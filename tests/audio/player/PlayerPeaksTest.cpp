@@ -75,11 +75,11 @@ TEST_F(PlayerPeaks, UpdateScaleWritesAColumnForEveryStepSummedUpToTheLength) {
   EXPECT_EQ(scale->getrec(9), Column(100, 0, 0, 0)) << "read at the end of the data";
 }
 
-// The scale's columns are read a block at a time: every column, the ones whose window straddles
-// a block's end and the last ones near the end of the data included, is what a read of its window
-// alone gives.
+// The scale's columns are read a block at a time, a long file's by a few threads side by side:
+// every column, the ones whose window straddles a block's or a thread's end and the last ones
+// near the end of the data included, is what a read of its window alone gives.
 TEST_F(PlayerPeaks, EveryColumnOfALongFileIsItsOwnWindowsPeaks) {
-  std::string data(3'000'003, '\0');
+  std::string data(17'000'003, '\0');
   uint32_t seed = 11;
   for (char& byte : data) byte = char((seed = seed * 1103515245 + 12345) >> 16);
   std::unique_ptr<tAudioPlayer> player = OpenPlayer("noise.wav", WavOf(44100, 16, 2, data));

@@ -71,6 +71,21 @@ TEST(Stream, FileStreamKeepsTheContract) {
   EXPECT_EQ(ReadFileBytes(dir.file("a.bin")), "abcyz");
 }
 
+// Reads at an offset leave the position where it was, and stop short at the end of the file.
+TEST(Stream, FileReadsAtAnOffsetLeaveThePositionAlone) {
+  TempDir dir;
+  TFileStream s(dir.file("a.bin"), fmCreate);
+  s.WriteBuffer("abcdef", 6);
+  s.SetPosition(1);
+  char bytes[8] = {};
+  EXPECT_EQ(s.ReadAt(2, bytes, 3), 3);
+  EXPECT_EQ(std::string(bytes, 3), "cde");
+  EXPECT_EQ(s.ReadAt(4, bytes, 8), 2);
+  EXPECT_EQ(std::string(bytes, 2), "ef");
+  EXPECT_EQ(s.ReadAt(6, bytes, 1), 0);
+  EXPECT_EQ(s.GetPosition(), 1);
+}
+
 TEST(Stream, MemoryStreamGrowsWithoutMovingWhatIsReserved) {
   TMemoryStream s;
   std::vector<char> chunk(1000, 'x');
