@@ -278,7 +278,7 @@ void Fill(TStream& file, int64_t at, int64_t count, uint8_t value) {
   }
 }
 
-// Makes the marker durable: whatever the file holds is synced before it is written.
+// Writes the marker and makes it durable, with whatever the journal holds besides.
 void Mark(TStream& journal, TEditJournal& owner, const Marker& marker) {
   WriteMarker(journal, marker);
   owner.Sync();
