@@ -840,6 +840,9 @@ bool WaveFileHoldsRecording(const std::string& fileName) {
   if (!std::filesystem::is_regular_file(fileName, error)) return false;
   const auto fileSize = std::filesystem::file_size(fileName, error);
   if (!error && fileSize == 0) return false;
+  // An edit that did not finish is the file's content too; the open that will show the file
+  // deals with its journal (and says so when it sets it aside), not this look.
+  if (std::filesystem::exists(TFileEditJournal::NameFor(fileName), error)) return true;
   try {
     TWaveFileStream wave(fileName, fmOpenRead | fmShareDenyWrite);
     wave.Open(false);

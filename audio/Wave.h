@@ -310,9 +310,9 @@ private:
 
 // A wave held in memory: a data block that grows in 8096-byte steps and a format block.
 // Whether a file holds anything beyond an empty wave header: audio, a take whose header was
-// never committed, bytes that are no wave at all, or a file another writer holds (its content
-// is that writer's). Only a missing file, an empty one or a bare header may be made afresh
-// without asking.
+// never committed, bytes that are no wave at all, a file another writer holds (its content
+// is that writer's), or one with an edit journal beside it. Only a missing file, an empty one or a bare
+// header may be made afresh without asking.
 bool WaveFileHoldsRecording(const std::string& fileName);
 
 class TWave {

@@ -179,6 +179,11 @@ bool WritingOnly(TStream& stream) {
   return std::memcmp(bytes, kMagic, sizeof kMagic) == 0 && GetI64(bytes + kMarkerAt) == kWriting;
 }
 
+// Where the saved part of the block that starts moved bytes into the region is kept: blocks
+// alternate between two slots, so that the next block's part can be written while the journal
+// still says the last one may need its own.
+int64_t SlotAt(const Journal& j, int64_t moved) { return j.SavedAreaAt() + (moved / j.block) % 2 * j.block; }
+
 // Whether the journal describes an edit this code could have planned for a file of that size.
 bool Plausible(const Journal& j, int64_t journalSize, int64_t fileSize) {
   const TShiftPlan& p = j.plan;
@@ -195,8 +200,9 @@ bool Plausible(const Journal& j, int64_t journalSize, int64_t fileSize) {
   if (j.payloadSize > 0 && j.payloadSize != p.fillCount) return false;
   if (j.block != kBlock) return false;
   if (m.phase < kWriting || m.phase > kOverwriting || m.moved < 0 || m.moved > p.length) return false;
+  if (m.moved % j.block != 0 && m.moved != p.length) return false;
   if (m.savedLen < 0 || m.savedLen > j.block || !within(m.savedAt)) return false;
-  if (journalSize < j.SavedAreaAt() + m.savedLen) return false;
+  if (journalSize < SlotAt(j, m.moved) + m.savedLen) return false;
   // Saved bytes go back where they were read: inside the file.
   if (m.savedLen > 0 && m.savedAt + m.savedLen > fileSize) return false;
   if (m.end != -1 && (m.end < j.oldSize || m.end > std::max(j.oldSize, p.finalSize) || p.shift != 0))
@@ -272,7 +278,7 @@ void Fill(TStream& file, int64_t at, int64_t count, uint8_t value) {
   }
 }
 
-// Makes the marker durable: whatever the file holds is synced before it is written.
+// Writes the marker and makes it durable, with whatever the journal holds besides.
 void Mark(TStream& journal, TEditJournal& owner, const Marker& marker) {
   WriteMarker(journal, marker);
   owner.Sync();
@@ -280,29 +286,43 @@ void Mark(TStream& journal, TEditJournal& owner, const Marker& marker) {
 
 // Moves what is left of the region block by block. Before a block is written, the part of its
 // source its own write covers is saved and the marker, naming the blocks moved so far and that
-// saved part, synced; the block is synced before the next marker says it moved.
+// saved part, synced; the block is synced before the next marker says it moved. While one block
+// goes to the disk, the next one's saved part follows it there.
 void Move(TStream& file, TStream& journal, TEditJournal& owner, Journal& j) {
   const TShiftPlan& p = j.plan;
   if (p.shift == 0) return;
   const int64_t distance = p.shift < 0 ? -p.shift : p.shift;
   std::vector<uint8_t> buffer(static_cast<size_t>(std::min(j.block, std::max<int64_t>(p.length, 1))));
-  while (j.marker.moved < p.length) {
-    const int64_t n = std::min<int64_t>(j.block, p.length - j.marker.moved);
+  int64_t n = 0, source = 0;
+  // Reads the block that starts there into the buffer and writes its saved part.
+  auto prepare = [&](int64_t moved) {
+    n = std::min<int64_t>(j.block, p.length - moved);
     // Upwards from the top down, downwards from the bottom up: no block's source is written over
     // by an earlier block.
-    const int64_t source = p.shift > 0 ? p.from + p.length - j.marker.moved - n : p.from + j.marker.moved;
+    source = p.shift > 0 ? p.from + p.length - moved - n : p.from + moved;
     ReadAt(file, source, buffer.data(), n);
-    j.marker.savedLen = std::max<int64_t>(n - distance, 0);
-    j.marker.savedAt = j.marker.savedLen == 0 ? 0 : p.shift > 0 ? source + distance : source;
-    if (j.marker.savedLen > 0)
-      WriteAt(journal, j.SavedAreaAt(), buffer.data() + (j.marker.savedAt - source), j.marker.savedLen);
+    const int64_t savedLen = std::max<int64_t>(n - distance, 0);
+    const int64_t savedAt = savedLen == 0 ? 0 : p.shift > 0 ? source + distance : source;
+    if (savedLen > 0) {
+      WriteAt(journal, SlotAt(j, moved), buffer.data() + (savedAt - source), savedLen);
+      journal.StartWriteback(SlotAt(j, moved), savedLen);
+    }
+    return Marker{kMoving, moved, savedAt, savedLen, -1};
+  };
+  if (j.marker.moved < p.length) {
+    j.marker = prepare(j.marker.moved);
     Mark(journal, owner, j.marker);
-    WriteAt(file, source + p.shift, buffer.data(), n);
-    file.Sync();
-    j.marker = {kMoving, j.marker.moved + n, 0, 0, -1};
   }
-  // Finishing writes over the sources of the last blocks.
-  Mark(journal, owner, j.marker);
+  while (j.marker.moved < p.length) {
+    WriteAt(file, source + p.shift, buffer.data(), n);
+    file.StartWriteback(source + p.shift, n);
+    const int64_t moved = j.marker.moved + n;
+    const Marker next = moved < p.length ? prepare(moved) : Marker{kMoving, moved, 0, 0, -1};
+    file.Sync();
+    j.marker = next;
+    // Finishing writes over the sources of the last blocks: the end is marked too.
+    Mark(journal, owner, j.marker);
+  }
 }
 
 void WriteU32At(TStream& file, int64_t at, uint32_t value) {
@@ -539,7 +559,7 @@ TRecovery RecoverShift(TStream& file, TEditJournal& journal) {
   } else {
     if (j.marker.savedLen > 0) {
       std::vector<uint8_t> saved(static_cast<size_t>(j.marker.savedLen));
-      ReadAt(*stream, j.SavedAreaAt(), saved.data(), j.marker.savedLen);
+      ReadAt(*stream, SlotAt(j, j.marker.moved), saved.data(), j.marker.savedLen);
       WriteAt(file, j.marker.savedAt, saved.data(), j.marker.savedLen);
       file.Sync();
     }

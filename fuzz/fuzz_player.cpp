@@ -6,6 +6,7 @@
 #include "audio/WaveScale.h"
 #include "audio/player/waveplayer.h"
 #include "fuzz/FuzzSupport.h"
+#include "platform/ui/WinControl.h"
 #include "platform/sound/SoundSystem.h"
 #include "platform/sound/VirtualDevice.h"
 #include "tests/support/WavBuilder.h"
@@ -37,6 +38,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
       {"nine-bytes", std::string("RIFF\x01\0\0\0W", 9)},
   });
   InitGui();
+  // Nothing is shown and nothing read back from the windows: painting would take most of a run.
+  TWinControl::PaintWhileHidden(false);
   return 0;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "fuzz/FuzzSupport.h"
+#include "platform/ui/WinControl.h"
 #include "tests/studio/project/ProjectRig.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -19,12 +20,20 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
        "[SETTINGS]\r\nVWCOUNT=2\r\nVWFLAGS=0D\r\nVWVALUES=64\r\n[ORIGIN_TRACK]\r\nORIGINAL=x\r\n"},
   });
   InitGui();
+  // Nothing is shown and nothing read back from the windows: painting would take most of a run.
+  TWinControl::PaintWhileHidden(false);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1 << 16)) return 0;
-  static ProjectRig* rig = new ProjectRig;  // one studio for every input, as a user's session
+  static ProjectRig* rig = [] {
+    auto* made = new ProjectRig;  // one studio for every input, as a user's session
+    // A column a second rather than twenty: a long project's columns are still read and written
+    // through every path, in a twentieth of the bytes.
+    made->scale.setres(1);
+    return made;
+  }();
   const std::string path = FileWith("commands.svj", data, size);
   const std::string before = projectname;
   rig->project.OpenProject(path, false);

@@ -32,9 +32,11 @@ public:
 
 struct Interrupted {};
 
-// The journal of an insert, or of an overwrite whose write failed (so that it holds the bytes
-// the overwrite replaced).
-std::string JournalSeed(const std::string& file, bool overwrite) {
+enum class SeedEdit { insert, overwrite, undo };
+
+// The journal of an insert, of an overwrite whose write failed (so that it holds the bytes the
+// overwrite replaced), or of an undo (its payload the bytes put back).
+std::string JournalSeed(const std::string& file, SeedEdit edit) {
   TMemoryStream stream;
   stream.WriteBuffer(file.data(), static_cast<int32_t>(file.size()));
   stream.SetPosition(0);
@@ -43,8 +45,12 @@ std::string JournalSeed(const std::string& file, bool overwrite) {
   KeptJournal& kept = *journal;
   wave.SetJournal(std::move(journal));
   wave.Open(false);
-  if (!overwrite) {
+  if (edit == SeedEdit::insert) {
     wave.InsertData(10, 6, 0);
+  } else if (edit == SeedEdit::undo) {
+    TMemoryStream saved;
+    saved.WriteBuffer("undone", 6);
+    wave.ReplaceData(20, 2, saved);
   } else {
     try {
       wave.OverwriteData(290, 20, 0, [](TStream& written) {
@@ -136,8 +142,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
        seed(2, WavBuilder().Riff().Fmt(100, 8, 1).ChunkHeader("data", 0x7FFFFFF0).Raw(Audio(20)))},
       {"uncommitted-take",
        seed(0, WavBuilder().Riff(0).Fmt(8000, 8, 1).ChunkHeader("data", 0).Raw(Audio(40)))},
-      {"journal", "\x01" + JournalSeed(kKnownFile, false)},
-      {"journal-overwrite", "\x01" + JournalSeed(kKnownFile, true)},
+      {"journal", "\x01" + JournalSeed(kKnownFile, SeedEdit::insert)},
+      {"journal-overwrite", "\x01" + JournalSeed(kKnownFile, SeedEdit::overwrite)},
+      {"journal-undo", "\x01" + JournalSeed(kKnownFile, SeedEdit::undo)},
   });
   return 0;
 }

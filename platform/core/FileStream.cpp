@@ -103,10 +103,8 @@ void THandleStream::Sync() {
     throw EWriteError("Cannot sync \"" + fileName_ + "\": " + Reason());
 }
 
-void THandleStream::SyncRange(int64_t at, int64_t count) {
-  const unsigned flags = SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
-  if (SyncRangeOf(handle_, at, count, flags) != 0 && errno != ESPIPE && errno != EINVAL)
-    throw EWriteError("Cannot sync \"" + fileName_ + "\": " + Reason());
+void THandleStream::StartWriteback(int64_t at, int64_t count) {
+  SyncRangeOf(handle_, at, count, SYNC_FILE_RANGE_WRITE);
 }
 
 TFileStream::TFileStream(const std::string& fileName, uint16_t mode) : THandleStream(-1) {

@@ -35,8 +35,8 @@ public:
   void SetSize(int64_t newSize) override;
   // fdatasync: the data and the size are on the disk when it returns.
   void Sync() override;
-  // sync_file_range: waits for those pages only.
-  void SyncRange(int64_t at, int64_t count) override;
+  // sync_file_range without waiting; only a hint, so it raises nothing.
+  void StartWriteback(int64_t at, int64_t count) override;
 
   int Handle() const { return handle_; }
   // What error messages call the stream: the file's name, or "handle N".

@@ -32,8 +32,9 @@ public:
   virtual void SetSize(int64_t newSize);
   // Makes what was written durable; the base holds nothing that could be lost.
   virtual void Sync() {}
-  // Makes the written bytes of that range durable (not the size).
-  virtual void SyncRange(int64_t at, int64_t count) {}
+  // Starts writing the written bytes of that range to the disk and returns at once: a later Sync
+  // then waits less. Makes nothing durable by itself.
+  virtual void StartWriteback(int64_t at, int64_t count) {}
 
   int64_t GetPosition();
   void SetPosition(int64_t position);

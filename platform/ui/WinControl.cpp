@@ -77,6 +77,10 @@ private:
 };
 
 namespace {
+
+// See TWinControl::PaintWhileHidden.
+bool paintWhileHidden = true;
+
 TRect Union(const TRect& a, const TRect& b) {
   if (a.IsEmpty()) return b;
   if (b.IsEmpty()) return a;
@@ -330,8 +334,10 @@ void TWinControl::InvalidateRect(const TRect& rect) {
   widget_->update(r.Left, r.Top, r.Width(), r.Height());
 }
 
+void TWinControl::PaintWhileHidden(bool paint) { paintWhileHidden = paint; }
+
 void TWinControl::Update() {
-  if (invalid_.IsEmpty()) return;
+  if (invalid_.IsEmpty() || (!paintWhileHidden && !widget_->isVisible())) return;
   TRect r = invalid_;
   PaintBuffer();
   widget_->update(r.Left, r.Top, r.Width(), r.Height());

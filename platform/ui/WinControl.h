@@ -35,7 +35,12 @@ public:
   void SetParent(TWinControl* parent) override;
 
   void Invalidate() override;
+  // Paints what was invalidated into the back buffer and shows it.
   void Update() override;
+  // Whether controls whose window was never shown paint when updated. They do, so that tests can
+  // read what they drew; a fuzz harness that never looks turns it off, since painting would take
+  // most of its time. What stays invalid is painted once the window shows.
+  static void PaintWhileHidden(bool paint);
   // Client coordinates.
   void InvalidateRect(const TRect& rect);
   // Lays the aligned children out again (not while loading), then fits an auto-sized

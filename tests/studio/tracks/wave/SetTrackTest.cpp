@@ -84,6 +84,25 @@ TEST_F(SetTrack, OpenOnARecordedTakeOpensItAsItIsWithoutTheDialog) {
   EXPECT_EQ(ReadFileBytes(file), before);
 }
 
+// A journal beside the file that is not this file's is not applied: the track opens the file as
+// it is and says once where the journal was set aside.
+TEST_F(SetTrack, AJournalThatIsNotTheFilesIsSetAsideAndReportedOnce) {
+  Twtrack& track = MakeTrack(3);
+  const std::string file = WriteWav("take.wav", RampWav(800));
+  const std::string before = ReadFileBytes(file);
+  WriteFileBytes(file + ".journal", std::string(300, '\x7F'));
+
+  track.setTrack(file);
+  ASSERT_TRUE(track.prepared());
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find(file + ".journal.set-aside"), std::string::npos) << messages[0];
+  track.APLayer->Close();
+  EXPECT_EQ(ReadFileBytes(file), before);
+
+  track.setTrack(file);
+  EXPECT_EQ(messages.size(), 1u);
+}
+
 // The dialog makes the file afresh; the fake dialog's create is refused while a player holds
 // the file, so an OK here shows that the track let go of it first.
 TEST_F(SetTrack, AnEmptyFileOpenInTheTrackIsLetGoBeforeTheDialogMakesItAgain) {
