@@ -5,6 +5,8 @@
 //   SV_BENCH_POSITIONS  seek targets in milliseconds, one a line (BM_AccurateSeek)
 //   SV_BENCH_SECONDS    how long to play (BM_Drift, BM_PlaybackLoad; default 600 and 10)
 //   SV_BENCH_DIR        a folder for the wave tracks' files (BM_PlaybackLoad)
+// BM_PictureAgainstSound wants a video whose sound ticks at each whole second, and the sound
+// server PULSE_SERVER names (scripts/sound-server's null sink).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -23,6 +25,7 @@
 #include "platform/core/FileStream.h"
 #include "library/MZDesign.h"
 #include "platform/core/Paths.h"
+#include "platform/sound/PulseBackend.h"
 #include "platform/sound/SoundSystem.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Panel.h"
@@ -257,5 +260,78 @@ void BM_PlaybackLoad(benchmark::State& state) {
   projectname.clear();
 }
 BENCHMARK(BM_PlaybackLoad)->Iterations(1)->Unit(benchmark::kSecond);
+
+// Through the sound server: when each whole second's picture is shown against when that
+// second's tick is heard, in milliseconds (goal: under one frame, ideally under 2 ms). The
+// monitor of the output is captured from a batch release on, so its frame k was taken as the
+// mixer's frame R + k sounded (the take's alignment, which the loopback test holds to the
+// clicks); the pictures are polled on the steady clock every millisecond.
+void BM_PictureAgainstSound(benchmark::State& state) {
+  if (!std::getenv("PULSE_SERVER")) {
+    state.SkipWithError("PULSE_SERVER names no sound server");
+    return;
+  }
+  constexpr uint32_t kRate = PulseBackend::kRate;
+  SoundSystem sound(std::make_unique<PulseBackend>());
+  AudioBackend& backend = sound.Backend();
+  backend.SelectInput(backend.StudioMonitor());
+  MediaGraph graph(sound, MediaGraph::Kind::Video);
+  std::string error;
+  if (!graph.Render(Env("SV_BENCH_INPUT"), error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  const auto steady = [] { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); };
+  std::vector<double> offsets;
+  for (auto _ : state) {
+    auto capture = sound.CreateCaptureBuffer(MakePcmFormat(kRate, 16, 2), 6 * kRate * 4);
+    Mixer& mixer = sound.GetMixer();
+    uint64_t released = 0;
+    for (bool settled = false; !settled;) {
+      capture->Stop();
+      SoundBatch batch(mixer);
+      capture->Start();
+      released = mixer.FramesRendered();
+      // A period rendered before the release would move it: start again.
+      settled = released == mixer.FramesRendered();
+    }
+    const double begun = steady() + backend.OutputDelay(released);
+    graph.Seek(0, false);
+    graph.Run();
+    std::vector<std::pair<int64_t, double>> shown;  // picture time (ns), steady seconds
+    for (const double end = steady() + 4.5; steady() < end;) {
+      const int64_t time = graph.LatestFrameTime();
+      if (shown.empty() || shown.back().first != time) shown.emplace_back(time, steady());
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    graph.Pause();
+    capture->Stop();
+    std::vector<int16_t> samples(capture->FilledSize() / 2);
+    capture->Read(samples.data(), uint32_t(samples.size() * 2));
+    // Each tick's onset after a quiet half second, heard at begun + k / rate.
+    size_t quietSince = 0;
+    for (size_t k = 0; k * 2 < samples.size(); ++k) {
+      if (std::abs(samples[k * 2]) < 1000) continue;
+      const bool onset = k - quietSince > kRate / 2;
+      quietSince = k;
+      if (!onset) continue;
+      const double heard = begun + double(k) / kRate;
+      // The tick's second is the whole second shown nearest then.
+      for (const auto& [time, at] : shown)
+        if (time >= 0 && time % 1000000000 == 0 && std::abs(at - heard) < 0.5 && time > 0)
+          offsets.push_back((at - heard) * 1000);
+    }
+  }
+  if (offsets.empty()) {
+    state.SkipWithError("no tick was both shown and heard");
+    return;
+  }
+  std::sort(offsets.begin(), offsets.end());
+  state.counters["ticks"] = double(offsets.size());
+  state.counters["offset_ms_median"] = offsets[offsets.size() / 2];
+  state.counters["offset_ms_min"] = offsets.front();
+  state.counters["offset_ms_max"] = offsets.back();
+}
+BENCHMARK(BM_PictureAgainstSound)->Iterations(3)->Unit(benchmark::kSecond);
 
 }  // namespace

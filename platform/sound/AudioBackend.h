@@ -34,6 +34,9 @@ public:
   virtual void Attach(std::shared_ptr<Mixer> mixer, std::shared_ptr<CaptureHub> hub) = 0;
   // Stops both directions before the system goes.
   virtual void Detach() = 0;
+  // Seconds from now until the mixer's frame `frame` is heard, as the device last told; 0 on
+  // a device that tells nothing, or where what the mixer renders is what is heard.
+  virtual double OutputDelay(uint64_t frame) const = 0;
   // The capture rate wanted by the newest capturing buffer, 0 when none captures.
   virtual void SetCaptureDemand(uint32_t rate) = 0;
 

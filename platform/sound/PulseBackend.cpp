@@ -136,9 +136,20 @@ void PulseBackend::OnWrite(pa_stream* stream, size_t bytes, void* self) {
   const double now = SteadySeconds();
   backend->mixer_->Render(static_cast<int16_t*>(data), frames);
   pa_stream_write(stream, data, frames * kFrameBytes, nullptr, 0, PA_SEEK_RELATIVE);
-  backend->hub_->NoteNextSounding(
-      backend->mixer_->FramesRendered(),
-      latency ? std::optional(now + std::max(*latency, 0.0) + double(frames) / kRate) : std::nullopt);
+  const uint64_t next = backend->mixer_->FramesRendered();
+  const std::optional<double> at =
+      latency ? std::optional(now + std::max(*latency, 0.0) + double(frames) / kRate) : std::nullopt;
+  backend->hub_->NoteNextSounding(next, at);
+  std::lock_guard lock(backend->soundingMutex_);
+  backend->sounding_.reset();
+  if (at) backend->sounding_ = Sounding{next, *at};
+}
+
+double PulseBackend::OutputDelay(uint64_t frame) const {
+  std::lock_guard lock(soundingMutex_);
+  if (!sounding_) return 0;
+  const double at = sounding_->at + (double(frame) - double(sounding_->frame)) / kRate;
+  return std::max(at - SteadySeconds(), 0.0);
 }
 
 void PulseBackend::OnRead(pa_stream* stream, size_t, void* self) {

@@ -4,6 +4,8 @@
 #include <pulse/channelmap.h>
 #include <pulse/volume.h>
 
+#include <mutex>
+#include <optional>
 #include <string>
 
 struct pa_threaded_mainloop;
@@ -26,6 +28,8 @@ public:
   uint32_t OutputRate() const override { return kRate; }
   void Attach(std::shared_ptr<Mixer> mixer, std::shared_ptr<CaptureHub> hub) override;
   void Detach() override;
+  // From the playback stream's latency as the server reported it at the last write.
+  double OutputDelay(uint64_t frame) const override;
   void SetCaptureDemand(uint32_t rate) override;
   std::vector<RecordingInput> Inputs() override;
   int SelectedInput() const override { return selected_; }
@@ -68,4 +72,12 @@ private:
   std::string selectedName_;
   uint32_t recordRate_ = 0;
   std::string program_;
+  // When the frame after the last write sounds, on the steady clock; set on the server's
+  // thread, read by whoever plays against what is heard.
+  struct Sounding {
+    uint64_t frame;
+    double at;
+  };
+  mutable std::mutex soundingMutex_;
+  std::optional<Sounding> sounding_;
 };
