@@ -94,16 +94,20 @@ void BM_AccurateSeek(benchmark::State& state) {
 }
 BENCHMARK(BM_AccurateSeek)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// Renders the benchmark's video into the graph, or skips the benchmark with the reason.
+bool RenderInput(MediaGraph& graph, benchmark::State& state) {
+  std::string error;
+  if (graph.Render(Env("SV_BENCH_INPUT"), error)) return true;
+  state.SkipWithError(error.c_str());
+  return false;
+}
+
 // The video's position against the frames the mixer rendered since the start, sampled every
 // second of a real-time play on the virtual device.
 void BM_Drift(benchmark::State& state) {
   SoundSystem& sound = SoundSystem::Default();
   MediaGraph graph(sound, MediaGraph::Kind::Video);
-  std::string error;
-  if (!graph.Render(Env("SV_BENCH_INPUT"), error)) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
+  if (!RenderInput(graph, state)) return;
   const double seconds = std::atof(Env("SV_BENCH_SECONDS", "600").c_str());
   Mixer& mixer = sound.GetMixer();
   double worst = 0, offset = 0;
@@ -168,11 +172,7 @@ void BM_StallRecovery(benchmark::State& state) {
   graph.SetFrameListener([&] {
     if (stall.exchange(false)) std::this_thread::sleep_for(stallMs);
   });
-  std::string error;
-  if (!graph.Render(Env("SV_BENCH_INPUT"), error)) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
+  if (!RenderInput(graph, state)) return;
   RecoveryFigures figures;
   for (auto _ : state)
     figures = PlayThrough(graph, sound.GetMixer(), [&] {
@@ -189,11 +189,7 @@ BENCHMARK(BM_StallRecovery)->Iterations(1)->Unit(benchmark::kSecond);
 void BM_LoadRecovery(benchmark::State& state) {
   SoundSystem& sound = SoundSystem::Default();
   MediaGraph graph(sound, MediaGraph::Kind::Video);
-  std::string error;
-  if (!graph.Render(Env("SV_BENCH_INPUT"), error)) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
+  if (!RenderInput(graph, state)) return;
   RecoveryFigures figures;
   for (auto _ : state)
     figures = PlayThrough(graph, sound.GetMixer(), [] {
@@ -276,11 +272,7 @@ void BM_PictureAgainstSound(benchmark::State& state) {
   AudioBackend& backend = sound.Backend();
   backend.SelectInput(backend.StudioMonitor());
   MediaGraph graph(sound, MediaGraph::Kind::Video);
-  std::string error;
-  if (!graph.Render(Env("SV_BENCH_INPUT"), error)) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
+  if (!RenderInput(graph, state)) return;
   const auto steady = [] { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); };
   std::vector<double> offsets;
   for (auto _ : state) {
