@@ -31,6 +31,17 @@ struct KeyedWindow : ::testing::Test {
     QCoreApplication::sendEvent(window.Widget(), &press);
   }
 
+  // Track 2 holding a second of 16-bit mono, in a project of a folder of the test's own.
+  Twtrack* TrackWithFile() {
+    projectname = dir.file("film.svj");
+    const std::string file = dir.file("voice.wav");
+    WriteFileBytes(file, WavBuilder().Riff().Fmt(8000, 16, 1).Chunk("data", std::string(16000, '\1')).str());
+    auto* track = dynamic_cast<Twtrack*>(window.Studio().Track(1));
+    if (track) track->setTrack(file);
+    return track;
+  }
+
+  TempDir dir;
   TSonavox window{nullptr};
 };
 
@@ -63,14 +74,8 @@ TEST_F(KeyedWindow, DigitKeysSelectTheTrackOfTheirRow) {
 
 // What the knob and the fader show after a key is what the selected track's player plays.
 TEST_F(KeyedWindow, PanAndVolumeKeysChangeWhatTheSelectedTrackPlays) {
-  TempDir dir;
-  projectname = dir.file("film.svj");
-  const std::string file = dir.file("voice.wav");
-  WriteFileBytes(file, WavBuilder().Riff().Fmt(8000, 16, 1).Chunk("data", std::string(16000, '\1')).str());
-  auto* track = dynamic_cast<Twtrack*>(window.Studio().Track(1));
-  ASSERT_NE(track, nullptr);
-  track->setTrack(file);
-  ASSERT_TRUE(track->prepared());
+  Twtrack* track = TrackWithFile();
+  ASSERT_TRUE(track && track->prepared());
   Press(Qt::Key_2);
   ASSERT_EQ(window.Studio().SelectedTrack(), track);
 
@@ -89,14 +94,8 @@ TEST_F(KeyedWindow, PanAndVolumeKeysChangeWhatTheSelectedTrackPlays) {
 // The keys in the places of the US "1", "2", "-", Shift+"-", "=" and "/" type "+", "ě", "=",
 // "%", a dead accent and "-" on a Czech layout; they act as the US keys in their places do.
 TEST_F(KeyedWindow, KeysOfACzechLayoutActAsTheKeysInTheirPlacesOnAUsLayout) {
-  TempDir dir;
-  projectname = dir.file("film.svj");
-  const std::string file = dir.file("voice.wav");
-  WriteFileBytes(file, WavBuilder().Riff().Fmt(8000, 16, 1).Chunk("data", std::string(16000, '\1')).str());
-  auto* track = dynamic_cast<Twtrack*>(window.Studio().Track(1));
-  ASSERT_NE(track, nullptr);
-  track->setTrack(file);
-  ASSERT_TRUE(track->prepared());
+  Twtrack* track = TrackWithFile();
+  ASSERT_TRUE(track && track->prepared());
   PressCzech(Qt::Key_Plus, 10);
   EXPECT_EQ(window.Studio().SelectedTrack(), window.Studio().Track(0));
   PressCzech(0x011A /* Ě */, 11);
