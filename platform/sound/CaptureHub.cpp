@@ -33,6 +33,12 @@ void CaptureHub::Deliver(const int16_t* stereo, size_t frames, std::optional<dou
 }
 
 void CaptureHub::Feed(CaptureVoice& voice, size_t frames, std::optional<double> capturedAt) {
+  // A stream just opened may deliver before it can tell when it took what it delivers: a start
+  // placed by the mix waits for a delivery that tells, unless none has for a second.
+  if (voice.beginAt && !capturedAt && voice.untimedFrames < rate_) {
+    voice.untimedFrames += frames;
+    return;
+  }
   // Latencies are milliseconds: times a second or more apart are not of one running stream.
   long long ahead = voice.beginAt && capturedAt ? std::llround((*voice.beginAt - *capturedAt) * rate_) : 0;
   if (std::abs(ahead) >= static_cast<long long>(rate_)) ahead = 0;
@@ -106,6 +112,7 @@ void CaptureHub::StartCapture(CaptureVoice& voice) {
     voice.beginAt.reset();
     if (sounding_) voice.beginAt = sounding_->at;
     voice.awaitingRelease = true;
+    voice.untimedFrames = 0;
     voice.resampler.emplace(rate_, voice.format.samplesPerSec);
     demand_ = voice.format.samplesPerSec;
   }

@@ -25,6 +25,8 @@ struct CaptureVoice {
   // Started, not begun, and no mixer batch released since: the next release moves beginAt to
   // when the released frame sounds.
   bool awaitingRelease = false;
+  // Frames passed over while waiting for a delivery that tells when it was taken.
+  uint64_t untimedFrames = 0;
 
   // Appends frames in the device's scale, converted to the buffer's format; when unread data
   // would be overwritten, the oldest is dropped and counted.

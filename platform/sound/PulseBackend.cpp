@@ -25,9 +25,8 @@ double SteadySeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// The stream's latency in seconds as the server last told it, brought up to now: for playback
-// the time a frame written now takes to sound, for capture the age of the oldest frame not
-// read yet. nullopt before the server has told it.
+// A record stream's latency in seconds as the server last told it, brought up to now: the age
+// of the oldest frame not read yet. nullopt before the server has told it.
 std::optional<double> Latency(pa_stream* stream) {
   pa_usec_t usec = 0;
   int negative = 0;
@@ -35,8 +34,26 @@ std::optional<double> Latency(pa_stream* stream) {
   return negative ? -double(usec) / 1e6 : double(usec) / 1e6;
 }
 
-// Timing kept current and interpolated between the server's reports, so Latency is exact to
-// well under a millisecond.
+// When the byte a playback stream writes next sounds, on the steady clock, from the server's
+// last timing report: the byte at the read index went to the sink at the report's time and
+// sounds the sink's latency later; the bytes after it follow at the stream's rate. Not from the
+// interpolated latency: under load the clock rate it learns drifts by milliseconds a second,
+// and a take aligned by it lands that much off the mix. nullopt before the first report.
+std::optional<double> NextWriteSounds(pa_stream* stream, double now) {
+  const pa_timing_info* timing = pa_stream_get_timing_info(stream);
+  if (!timing || timing->read_index_corrupt || timing->write_index_corrupt) return std::nullopt;
+  // The report is timed by the system clock, which may stand anywhere against the steady one.
+  const double systemNow =
+      std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+  const double reported =
+      double(timing->timestamp.tv_sec) + double(timing->timestamp.tv_usec) / 1e6 - (systemNow - now);
+  const double bytesPerSecond = double(pa_bytes_per_second(pa_stream_get_sample_spec(stream)));
+  return reported + double(timing->sink_usec) / 1e6 +
+         double(timing->write_index - timing->read_index) / bytesPerSecond;
+}
+
+// Timing kept current and interpolated between the server's reports, so a record stream's
+// Latency is exact to well under a millisecond.
 constexpr pa_stream_flags_t kTimed =
     pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE);
 
@@ -132,13 +149,13 @@ void PulseBackend::OnWrite(pa_stream* stream, size_t bytes, void* self) {
   if (pa_stream_begin_write(stream, &data, &size) < 0 || !data) return;
   const size_t frames = size / kFrameBytes;
   // Before the write: what is written now sounds after all that is queued.
-  const std::optional<double> latency = Latency(stream);
   const double now = SteadySeconds();
+  const std::optional<double> sounds = NextWriteSounds(stream, now);
   backend->mixer_->Render(static_cast<int16_t*>(data), frames);
   pa_stream_write(stream, data, frames * kFrameBytes, nullptr, 0, PA_SEEK_RELATIVE);
   const uint64_t next = backend->mixer_->FramesRendered();
   const std::optional<double> at =
-      latency ? std::optional(now + std::max(*latency, 0.0) + double(frames) / kRate) : std::nullopt;
+      sounds ? std::optional(std::max(*sounds, now) + double(frames) / kRate) : std::nullopt;
   backend->hub_->NoteNextSounding(next, at);
   std::lock_guard lock(backend->soundingMutex_);
   backend->sounding_.reset();

@@ -132,7 +132,8 @@ TEST(Capture, RefusesFormatsItCannotCapture) {
 // A hub at 8000 Hz whose mixer frame 0 sounds at second 10: a capture started now begins
 // with the frame taken at second 10, or, when the mixer releases its starts at a later frame,
 // with the frame taken as that one sounds, however early or late the device delivers it.
-// Frame i of a delivery is (i, i).
+// Deliveries that tell no time are passed over until one does, for a second at most. Frame i of
+// a delivery is (i, i).
 TEST(Capture, AStartedCaptureBeginsWithTheFrameTakenWhenTheMixNextSounds) {
   struct Case {
     const char* name;
@@ -145,7 +146,10 @@ TEST(Capture, AStartedCaptureBeginsWithTheFrameTakenWhenTheMixNextSounds) {
       {"taken before: the frames before second 10 are dropped", {9.99}, {80, 81, 82}, std::nullopt},
       {"a whole delivery before it", {9.98, 9.9925}, {60, 61, 62}, std::nullopt},
       {"taken after: silence keeps the place", {10.0005}, {0, 0, 0, 0, 0, 1}, std::nullopt},
-      {"no time told: as delivered", {std::nullopt}, {0, 1, 2}, std::nullopt},
+      {"no time told at first: the first delivery that tells places it", {std::nullopt, 9.99}, {80, 81, 82},
+       std::nullopt},
+      {"no time told for a second: as delivered", std::vector<std::optional<double>>(81), {0, 1, 2},
+       std::nullopt},
       {"times a second away: as delivered", {12.0}, {0, 1, 2}, std::nullopt},
   };
   for (const Case& c : cases) {
