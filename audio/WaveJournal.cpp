@@ -21,8 +21,6 @@
 namespace {
 
 constexpr char kMagic[8] = {'S', 'V', 'W', 'J', 2, 0, 0, 0};
-// Blocks are large, so that the syncs that order them cost little next to the bytes they move.
-constexpr int64_t kBlock = 16 << 20;
 // The header recorded to recognise the file: its start, up to the first byte an edit writes.
 constexpr int64_t kMaxHeader = 4096;
 
@@ -198,11 +196,11 @@ bool Plausible(const Journal& j, int64_t journalSize, int64_t fileSize) {
   if (p.from + p.length > j.oldSize || p.from + p.length + p.shift > std::max(j.oldSize, p.finalSize))
     return false;
   if (j.payloadSize > 0 && j.payloadSize != p.fillCount) return false;
-  if (j.block != kBlock) return false;
+  if (j.block < 1 || j.block > kEditBlock) return false;
   if (m.phase < kWriting || m.phase > kOverwriting || m.moved < 0 || m.moved > p.length) return false;
   if (m.moved % j.block != 0 && m.moved != p.length) return false;
   if (m.savedLen < 0 || m.savedLen > j.block || !within(m.savedAt)) return false;
-  if (journalSize < SlotAt(j, m.moved) + m.savedLen) return false;
+  if (m.savedLen > 0 && journalSize < SlotAt(j, m.moved) + m.savedLen) return false;
   // Saved bytes go back where they were read: inside the file.
   if (m.savedLen > 0 && m.savedAt + m.savedLen > fileSize) return false;
   if (m.end != -1 && (m.end < j.oldSize || m.end > std::max(j.oldSize, p.finalSize) || p.shift != 0))
@@ -384,12 +382,19 @@ TStream& StartJournal(TEditJournal& journal, Journal& j, Phase phase,
   }
 }
 
+// The block a move by distance goes in. A shift of an eighth of a block or more, but less than a
+// block, moves in steps of its own size: a step's write then covers none of its source, so nothing
+// is saved, and the syncs of the shorter steps cost less than writing most of each block twice.
+int64_t BlockFor(int64_t block, int64_t distance) {
+  return distance >= block / 8 && distance < block ? distance : block;
+}
+
 // The journal of a plan for the file as it stands.
 Journal JournalFor(TStream& file, TEditJournal& journal, const TShiftPlan& plan) {
   Journal j;
   j.plan = plan;
   j.oldSize = file.GetSize();
-  j.block = kBlock;
+  j.block = BlockFor(std::min(journal.MoveBlock(), kEditBlock), plan.shift < 0 ? -plan.shift : plan.shift);
   j.payloadSize = plan.payload ? plan.payload->GetSize() : 0;
   if (plan.payload) j.plan.fillCount = j.payloadSize;
   j.identity = journal.Identity();
