@@ -73,6 +73,19 @@ void WriteAt(TStream& stream, int64_t at, const void* bytes, int64_t count) {
   stream.WriteBuffer(bytes, static_cast<int32_t>(count));
 }
 
+// Writes in pieces and sends each to the disk as soon as it is written, so that the disk is busy
+// while the rest is still being copied into the page cache.
+void WriteFlowing(TStream& stream, int64_t at, const uint8_t* bytes, int64_t count) {
+  constexpr int64_t kPiece = 1 << 20;
+  for (int64_t done = 0; done < count;) {
+    // Pieces end on the file's piece boundaries, so that no page is sent twice.
+    const int64_t end = std::min(count, (at + done) / kPiece * kPiece + kPiece - at);
+    WriteAt(stream, at + done, bytes + done, end - done);
+    stream.StartWriteback(at + done, end - done);
+    done = end;
+  }
+}
+
 void ReadAt(TStream& stream, int64_t at, void* bytes, int64_t count) {
   stream.SetPosition(at);
   stream.ReadBuffer(bytes, static_cast<int32_t>(count));
@@ -301,10 +314,7 @@ void Move(TStream& file, TStream& journal, TEditJournal& owner, Journal& j) {
     ReadAt(file, source, buffer.data(), n);
     const int64_t savedLen = std::max<int64_t>(n - distance, 0);
     const int64_t savedAt = savedLen == 0 ? 0 : p.shift > 0 ? source + distance : source;
-    if (savedLen > 0) {
-      WriteAt(journal, SlotAt(j, moved), buffer.data() + (savedAt - source), savedLen);
-      journal.StartWriteback(SlotAt(j, moved), savedLen);
-    }
+    if (savedLen > 0) WriteFlowing(journal, SlotAt(j, moved), buffer.data() + (savedAt - source), savedLen);
     return Marker{kMoving, moved, savedAt, savedLen, -1};
   };
   if (j.marker.moved < p.length) {
@@ -312,8 +322,7 @@ void Move(TStream& file, TStream& journal, TEditJournal& owner, Journal& j) {
     Mark(journal, owner, j.marker);
   }
   while (j.marker.moved < p.length) {
-    WriteAt(file, source + p.shift, buffer.data(), n);
-    file.StartWriteback(source + p.shift, n);
+    WriteFlowing(file, source + p.shift, buffer.data(), n);
     const int64_t moved = j.marker.moved + n;
     const Marker next = moved < p.length ? prepare(moved) : Marker{kMoving, moved, 0, 0, -1};
     file.Sync();
