@@ -266,8 +266,8 @@ TEST(WaveEdit, AKillAtAnyPointLeavesAFileTheNextOpenRestoresToBeforeOrAfter) {
     SCOPED_TRACE(c.name);
     const std::string trailing =
         c.edit == Edit::appendAfterChunk ? WavBuilder().Chunk("LIST", "INFOabc").str() : "";
-    ExpectEveryKillLeavesBeforeOrAfter(Wav(Pattern(c.dataBytes), trailing),
-                                       [&c](TWaveStream& wave) { RunEdit(wave, c); }, c.block);
+    ExpectEveryKillLeavesBeforeOrAfter(
+        Wav(Pattern(c.dataBytes), trailing), [&c](TWaveStream& wave) { RunEdit(wave, c); }, c.block);
   }
 }
 
