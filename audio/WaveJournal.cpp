@@ -21,8 +21,6 @@
 namespace {
 
 constexpr char kMagic[8] = {'S', 'V', 'W', 'J', 2, 0, 0, 0};
-// Blocks are large, so that the syncs that order them cost little next to the bytes they move.
-constexpr int64_t kBlock = 16 << 20;
 // The header recorded to recognise the file: its start, up to the first byte an edit writes.
 constexpr int64_t kMaxHeader = 4096;
 
@@ -73,6 +71,19 @@ int64_t GetI64(const uint8_t* bytes) {
 void WriteAt(TStream& stream, int64_t at, const void* bytes, int64_t count) {
   stream.SetPosition(at);
   stream.WriteBuffer(bytes, static_cast<int32_t>(count));
+}
+
+// Writes in pieces and sends each to the disk as soon as it is written, so that the disk is busy
+// while the rest is still being copied into the page cache.
+void WriteFlowing(TStream& stream, int64_t at, const uint8_t* bytes, int64_t count) {
+  constexpr int64_t kPiece = 1 << 20;
+  for (int64_t done = 0; done < count;) {
+    // Pieces end on the file's piece boundaries, so that no page is sent twice.
+    const int64_t end = std::min(count, (at + done) / kPiece * kPiece + kPiece - at);
+    WriteAt(stream, at + done, bytes + done, end - done);
+    stream.StartWriteback(at + done, end - done);
+    done = end;
+  }
 }
 
 void ReadAt(TStream& stream, int64_t at, void* bytes, int64_t count) {
@@ -198,11 +209,11 @@ bool Plausible(const Journal& j, int64_t journalSize, int64_t fileSize) {
   if (p.from + p.length > j.oldSize || p.from + p.length + p.shift > std::max(j.oldSize, p.finalSize))
     return false;
   if (j.payloadSize > 0 && j.payloadSize != p.fillCount) return false;
-  if (j.block != kBlock) return false;
+  if (j.block < 1 || j.block > kEditBlock) return false;
   if (m.phase < kWriting || m.phase > kOverwriting || m.moved < 0 || m.moved > p.length) return false;
   if (m.moved % j.block != 0 && m.moved != p.length) return false;
   if (m.savedLen < 0 || m.savedLen > j.block || !within(m.savedAt)) return false;
-  if (journalSize < SlotAt(j, m.moved) + m.savedLen) return false;
+  if (m.savedLen > 0 && journalSize < SlotAt(j, m.moved) + m.savedLen) return false;
   // Saved bytes go back where they were read: inside the file.
   if (m.savedLen > 0 && m.savedAt + m.savedLen > fileSize) return false;
   if (m.end != -1 && (m.end < j.oldSize || m.end > std::max(j.oldSize, p.finalSize) || p.shift != 0))
@@ -303,10 +314,7 @@ void Move(TStream& file, TStream& journal, TEditJournal& owner, Journal& j) {
     ReadAt(file, source, buffer.data(), n);
     const int64_t savedLen = std::max<int64_t>(n - distance, 0);
     const int64_t savedAt = savedLen == 0 ? 0 : p.shift > 0 ? source + distance : source;
-    if (savedLen > 0) {
-      WriteAt(journal, SlotAt(j, moved), buffer.data() + (savedAt - source), savedLen);
-      journal.StartWriteback(SlotAt(j, moved), savedLen);
-    }
+    if (savedLen > 0) WriteFlowing(journal, SlotAt(j, moved), buffer.data() + (savedAt - source), savedLen);
     return Marker{kMoving, moved, savedAt, savedLen, -1};
   };
   if (j.marker.moved < p.length) {
@@ -314,8 +322,7 @@ void Move(TStream& file, TStream& journal, TEditJournal& owner, Journal& j) {
     Mark(journal, owner, j.marker);
   }
   while (j.marker.moved < p.length) {
-    WriteAt(file, source + p.shift, buffer.data(), n);
-    file.StartWriteback(source + p.shift, n);
+    WriteFlowing(file, source + p.shift, buffer.data(), n);
     const int64_t moved = j.marker.moved + n;
     const Marker next = moved < p.length ? prepare(moved) : Marker{kMoving, moved, 0, 0, -1};
     file.Sync();
@@ -384,12 +391,19 @@ TStream& StartJournal(TEditJournal& journal, Journal& j, Phase phase,
   }
 }
 
+// The block a move by distance goes in. A shift of an eighth of a block or more, but less than a
+// block, moves in steps of its own size: a step's write then covers none of its source, so nothing
+// is saved, and the syncs of the shorter steps cost less than writing most of each block twice.
+int64_t BlockFor(int64_t block, int64_t distance) {
+  return distance >= block / 8 && distance < block ? distance : block;
+}
+
 // The journal of a plan for the file as it stands.
 Journal JournalFor(TStream& file, TEditJournal& journal, const TShiftPlan& plan) {
   Journal j;
   j.plan = plan;
   j.oldSize = file.GetSize();
-  j.block = kBlock;
+  j.block = BlockFor(std::min(journal.MoveBlock(), kEditBlock), plan.shift < 0 ? -plan.shift : plan.shift);
   j.payloadSize = plan.payload ? plan.payload->GetSize() : 0;
   if (plan.payload) j.plan.fillCount = j.payloadSize;
   j.identity = journal.Identity();

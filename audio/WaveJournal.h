@@ -31,10 +31,16 @@ struct TFileIdentity {
   bool operator==(const TFileIdentity&) const = default;
 };
 
+// The blocks an edit moves the file's bytes in: large, so that the syncs that order them cost little
+// next to the bytes they move.
+inline constexpr int64_t kEditBlock = int64_t{16} << 20;
+
 // Where an edit keeps its journal.
 class TEditJournal {
 public:
   virtual ~TEditJournal() = default;
+  // The blocks an edit under this journal moves in, at most kEditBlock (tests choose small ones).
+  virtual int64_t MoveBlock() const { return kEditBlock; }
   // A new, empty journal, replacing any left behind.
   virtual TStream& Create() = 0;
   // The journal an edit that did not finish left behind, or null.

@@ -54,10 +54,12 @@ private:
   std::string durable_;
 };
 
-// A journal whose writes draw on the same budget; what it held survives the kill.
+// A journal whose writes draw on the same budget; what it held survives the kill. Its edits move in
+// blocks of the size given.
 class KillableJournal : public TEditJournal {
 public:
-  explicit KillableJournal(int64_t& budget) : budget_(budget) {}
+  explicit KillableJournal(int64_t& budget, int64_t block = kEditBlock) : budget_(budget), block_(block) {}
+  int64_t MoveBlock() const override { return block_; }
   TStream& Create() override {
     stream_ = std::make_unique<KillableStream>(budget_);
     return *stream_;
@@ -86,6 +88,7 @@ public:
 
 private:
   int64_t& budget_;
+  int64_t block_;
   std::unique_ptr<KillableStream> stream_;
   std::optional<std::string> durable_;
 };
@@ -137,6 +140,7 @@ struct EditCase {
   const char* name;
   Edit edit;
   int64_t dataBytes, at, count;
+  int64_t block = kEditBlock;
 };
 
 void RunEdit(TWaveStream& wave, const EditCase& c) {
@@ -150,14 +154,15 @@ void RunEdit(TWaveStream& wave, const EditCase& c) {
 using EditRun = std::function<void(TWaveStream&)>;
 
 // The file an edit should leave, made by running it with no kill, and the bytes it writes.
-std::string After(const std::string& before, const EditRun& edit, int64_t& written) {
+std::string After(const std::string& before, const EditRun& edit, int64_t& written,
+                  int64_t block = kEditBlock) {
   int64_t budget = INT64_MAX;
   KillableStream file(budget);
   file.WriteBuffer(before.data(), static_cast<int32_t>(before.size()));
   file.SetPosition(0);
   budget = INT64_MAX;
   TWaveStream wave(&file);
-  wave.SetJournal(std::make_unique<KillableJournal>(budget));
+  wave.SetJournal(std::make_unique<KillableJournal>(budget, block));
   wave.Open(false);
   edit(wave);
   written = INT64_MAX - budget;
@@ -180,9 +185,10 @@ std::string Reopened(const std::string& bytes, const std::string& journalBytes) 
 // left to be made, by the next open, the file as it was before the edit or as it is after it. A
 // power cut at the same points must do the same with what had been synced by then: the file and
 // the journal as they stood at their latest syncs, a journal never synced absent.
-void ExpectEveryKillLeavesBeforeOrAfter(const std::string& before, const EditRun& edit) {
+void ExpectEveryKillLeavesBeforeOrAfter(const std::string& before, const EditRun& edit,
+                                        int64_t block = kEditBlock) {
   int64_t written = 0;
-  const std::string after = After(before, edit, written);
+  const std::string after = After(before, edit, written, block);
   ASSERT_NE(after, before);
   std::set<int64_t> killPoints;
   for (int64_t killAt = 0; killAt < written; killAt += 1 + killAt / 4 + (killAt < 200 ? 0 : 997))
@@ -197,7 +203,7 @@ void ExpectEveryKillLeavesBeforeOrAfter(const std::string& before, const EditRun
     file.Sync();
     budget = killAt;  // the file existed before the edit
     file.SetPosition(0);
-    auto journal = std::make_unique<KillableJournal>(budget);
+    auto journal = std::make_unique<KillableJournal>(budget, block);
     KillableJournal& left = *journal;
     bool killed = false;
     {
@@ -248,13 +254,20 @@ TEST(WaveEdit, AKillAtAnyPointLeavesAFileTheNextOpenRestoresToBeforeOrAfter) {
       {"paste across the data's end", Edit::paste, 300000, 290000, 30000},
       {"paste past the end, the gap filled", Edit::paste, 300000, 310000, 50000},
       {"clear", Edit::clear, 300000, 5000, 80000},
+      // Moves over several blocks: each block with its overlap saved, steps of a shift from an
+      // eighth of a block, and blocks of a shift longer than one, where nothing is saved.
+      {"insert, short shift, several blocks", Edit::insert, 600000, 10, 3, 65536},
+      {"delete, short shift, several blocks", Edit::remove, 600000, 0, 5, 65536},
+      {"insert, shift of an eighth of a block, in steps of the shift", Edit::insert, 600000, 10, 9000, 65536},
+      {"delete, shift of half a block, in steps of the shift", Edit::remove, 600000, 100, 32768, 65536},
+      {"delete, shift longer than a block, several blocks", Edit::remove, 600000, 0, 150000, 65536},
   };
   for (const EditCase& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string trailing =
         c.edit == Edit::appendAfterChunk ? WavBuilder().Chunk("LIST", "INFOabc").str() : "";
-    ExpectEveryKillLeavesBeforeOrAfter(Wav(Pattern(c.dataBytes), trailing),
-                                       [&c](TWaveStream& wave) { RunEdit(wave, c); });
+    ExpectEveryKillLeavesBeforeOrAfter(
+        Wav(Pattern(c.dataBytes), trailing), [&c](TWaveStream& wave) { RunEdit(wave, c); }, c.block);
   }
 }
 
