@@ -619,12 +619,15 @@ void TWaveStream::RunPlan(const TShiftPlan& plan) {
   } catch (...) {
     if (!journal_->Existing()) throw;
     std::exception_ptr failure = std::current_exception();
+    TRecovery recovery;
     try {
-      RecoverShift(*stream_, *journal_);
+      recovery = RecoverShift(*stream_, *journal_);
     } catch (...) {
       unfinished_ = true;
       std::rethrow_exception(failure);
     }
+    // A journal set aside leaves the edit where it stopped: the caller must not take it as made.
+    if (recovery.outcome == TRecovery::Outcome::setAside) std::rethrow_exception(failure);
   }
 }
 

@@ -370,6 +370,31 @@ LeftByKill KilledInsert(const std::string& before, int64_t killAt) {
   return {Bytes(file), left.Bytes()};
 }
 
+// A journal that stops knowing its file once the budget is spent, as a wrong check would.
+class StrangerAfterKill : public KillableJournal {
+public:
+  explicit StrangerAfterKill(int64_t& budget) : KillableJournal(budget), budget_(budget) {}
+  TFileIdentity Identity() override { return budget_ == 0 ? TFileIdentity{1, 2} : TFileIdentity{}; }
+
+private:
+  int64_t& budget_;
+};
+
+// An edit that fails and whose own journal is then set aside has not been made: it fails with
+// its error rather than pass for done.
+TEST(WaveEdit, AnEditWhoseJournalIsSetAsideAfterItFailedFails) {
+  const std::string before = Wav(Pattern(300000));
+  int64_t budget = INT64_MAX;
+  KillableStream file(budget);
+  file.WriteBuffer(before.data(), static_cast<int32_t>(before.size()));
+  file.SetPosition(0);
+  TWaveStream wave(&file);
+  wave.SetJournal(std::make_unique<StrangerAfterKill>(budget));
+  wave.Open(false);
+  budget = 200000;
+  EXPECT_THROW(wave.InsertData(10, 70000, 0x80), Killed);
+}
+
 // An overwrite's journal that puts the header 2 GB into a file of 144 bytes: putting the file
 // back would write there.
 std::string OverwriteJournalWithTheHeaderFarOff(const std::string& file) {
