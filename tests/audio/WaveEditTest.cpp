@@ -354,20 +354,31 @@ TEST(WaveEdit, AnOverwriteThatWritesOutsideItsRoomFailsAndIsUndone) {
 struct LeftByKill {
   std::string file, journal;
 };
-LeftByKill KilledInsert(const std::string& before, int64_t killAt) {
-  int64_t budget = INT64_MAX;
+// Inserts 70,000 bytes at 10 into a killable copy of `before` on the budget, with that journal,
+// and kills the edit once killAt bytes are written.
+LeftByKill KillInsert(const std::string& before, int64_t& budget, std::unique_ptr<TEditJournal> journal,
+                      int64_t killAt) {
   KillableStream file(budget);
   file.WriteBuffer(before.data(), static_cast<int32_t>(before.size()));
   file.SetPosition(0);
-  auto journal = std::make_unique<KillableJournal>(budget);
-  KillableJournal& left = *journal;
   TWaveStream wave(&file);
   wave.SetJournal(std::move(journal));
   wave.Open(false);
   budget = killAt;
   EXPECT_THROW(wave.InsertData(10, 70000, 0x80), Killed);
   wave.SetReadMode(true);
-  return {Bytes(file), left.Bytes()};
+  TStream* left = wave.Journal().Existing();
+  std::string journalBytes(left ? static_cast<size_t>(left->GetSize()) : 0, '\0');
+  if (left) {
+    left->SetPosition(0);
+    left->ReadBuffer(journalBytes.data(), static_cast<int32_t>(journalBytes.size()));
+  }
+  return {Bytes(file), journalBytes};
+}
+
+LeftByKill KilledInsert(const std::string& before, int64_t killAt) {
+  int64_t budget = INT64_MAX;
+  return KillInsert(before, budget, std::make_unique<KillableJournal>(budget), killAt);
 }
 
 // A journal that stops knowing its file once the budget is spent, as a wrong check would.
@@ -383,16 +394,8 @@ private:
 // An edit that fails and whose own journal is then set aside has not been made: it fails with
 // its error rather than pass for done.
 TEST(WaveEdit, AnEditWhoseJournalIsSetAsideAfterItFailedFails) {
-  const std::string before = Wav(Pattern(300000));
   int64_t budget = INT64_MAX;
-  KillableStream file(budget);
-  file.WriteBuffer(before.data(), static_cast<int32_t>(before.size()));
-  file.SetPosition(0);
-  TWaveStream wave(&file);
-  wave.SetJournal(std::make_unique<StrangerAfterKill>(budget));
-  wave.Open(false);
-  budget = 200000;
-  EXPECT_THROW(wave.InsertData(10, 70000, 0x80), Killed);
+  KillInsert(Wav(Pattern(300000)), budget, std::make_unique<StrangerAfterKill>(budget), 200000);
 }
 
 // An overwrite's journal that puts the header 2 GB into a file of 144 bytes: putting the file
@@ -480,17 +483,10 @@ TEST(WaveEdit, AnotherFilesJournalIsSetAsideOnceOnOpen) {
   {
     // The edit runs on the bytes in memory, killed in its move, with its journal on disk.
     int64_t budget = INT64_MAX;
-    KillableStream killable(budget);
-    killable.WriteBuffer(before.data(), static_cast<int32_t>(before.size()));
-    killable.SetPosition(0);
-    TWaveStream wave(&killable);
-    wave.SetJournal(std::make_unique<TFileEditJournal>(file));
-    wave.Open(false);
-    budget = 70000 + 100000;
-    EXPECT_THROW(wave.InsertData(10, 70000, 0x80), Killed);
-    wave.SetReadMode(true);
-    WriteFileBytes(file, Bytes(killable));
-    WriteFileBytes(twin, Bytes(killable));
+    const LeftByKill left =
+        KillInsert(before, budget, std::make_unique<TFileEditJournal>(file), 70000 + 100000);
+    WriteFileBytes(file, left.file);
+    WriteFileBytes(twin, left.file);
     WriteFileBytes(TFileEditJournal::NameFor(twin), ReadFileBytes(TFileEditJournal::NameFor(file)));
   }
   const std::string left = ReadFileBytes(twin);
