@@ -34,22 +34,29 @@ std::optional<double> Latency(pa_stream* stream) {
   return negative ? -double(usec) / 1e6 : double(usec) / 1e6;
 }
 
-// When the byte a playback stream writes next sounds, on the steady clock, from the server's
-// last timing report: the byte at the read index went to the sink at the report's time and
-// sounds the sink's latency later; the bytes after it follow at the stream's rate. Not from the
-// interpolated latency: under load the clock rate it learns drifts by milliseconds a second,
-// and a take aligned by it lands that much off the mix. nullopt before the first report.
-std::optional<double> NextWriteSounds(pa_stream* stream, double now) {
+// Notes when the first byte of a playback stream sounds by the server's last timing report: the
+// byte at the read index went to the sink at the report's time and sounds the sink's latency
+// later. Not from the interpolated latency: under load the clock rate it learns drifts by
+// milliseconds a second, and a take aligned by it lands that much off the mix.
+void NoteReport(pa_stream* stream, double now, SoundingOrigin& origin) {
   const pa_timing_info* timing = pa_stream_get_timing_info(stream);
-  if (!timing || timing->read_index_corrupt || timing->write_index_corrupt) return std::nullopt;
+  if (!timing || timing->read_index_corrupt) return;
   // The report is timed by the system clock, which may stand anywhere against the steady one.
   const double systemNow =
       std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-  const double reported =
-      double(timing->timestamp.tv_sec) + double(timing->timestamp.tv_usec) / 1e6 - (systemNow - now);
+  const double reportedAt = double(timing->timestamp.tv_sec) + double(timing->timestamp.tv_usec) / 1e6;
   const double bytesPerSecond = double(pa_bytes_per_second(pa_stream_get_sample_spec(stream)));
-  return reported + double(timing->sink_usec) / 1e6 +
-         double(timing->write_index - timing->read_index) / bytesPerSecond;
+  origin.Note(reportedAt, reportedAt - (systemNow - now) + double(timing->sink_usec) / 1e6 -
+                              double(timing->read_index) / bytesPerSecond);
+}
+
+// When the byte a playback stream writes next sounds, on the steady clock; nullopt before the
+// server's first timing report.
+std::optional<double> NextWriteSounds(pa_stream* stream, const SoundingOrigin& origin) {
+  const pa_timing_info* timing = pa_stream_get_timing_info(stream);
+  if (!origin.Origin() || !timing || timing->write_index_corrupt) return std::nullopt;
+  return *origin.Origin() +
+         double(timing->write_index) / double(pa_bytes_per_second(pa_stream_get_sample_spec(stream)));
 }
 
 // Timing kept current and interpolated between the server's reports, so a record stream's
@@ -150,7 +157,8 @@ void PulseBackend::OnWrite(pa_stream* stream, size_t bytes, void* self) {
   const size_t frames = size / kFrameBytes;
   // Before the write: what is written now sounds after all that is queued.
   const double now = SteadySeconds();
-  const std::optional<double> sounds = NextWriteSounds(stream, now);
+  NoteReport(stream, now, backend->origin_);
+  const std::optional<double> sounds = NextWriteSounds(stream, backend->origin_);
   backend->mixer_->Render(static_cast<int16_t*>(data), frames);
   pa_stream_write(stream, data, frames * kFrameBytes, nullptr, 0, PA_SEEK_RELATIVE);
   const uint64_t next = backend->mixer_->FramesRendered();
@@ -209,6 +217,7 @@ void PulseBackend::Attach(std::shared_ptr<Mixer> mixer, std::shared_ptr<CaptureH
   hub_ = std::move(hub);
   const pa_sample_spec spec{PA_SAMPLE_S16LE, kRate, 2};
   playback_ = pa_stream_new(context_, (program_ + " mix").c_str(), &spec, nullptr);
+  origin_ = SoundingOrigin();
   pa_stream_set_state_callback(playback_, &PulseBackend::OnStreamState, this);
   pa_stream_set_write_callback(playback_, &PulseBackend::OnWrite, this);
   // A short target latency keeps the play cursors close to what is heard. Without a prebuffer

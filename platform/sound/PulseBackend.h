@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/sound/AudioBackend.h"
+#include "platform/sound/SoundingOrigin.h"
 
 #include <pulse/channelmap.h>
 #include <pulse/volume.h>
@@ -78,6 +79,7 @@ private:
     uint64_t frame;
     double at;
   };
+  SoundingOrigin origin_;  // of the playback stream; the server's thread only
   mutable std::mutex soundingMutex_;
   std::optional<Sounding> sounding_;
 };
