@@ -14,16 +14,9 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/MenuItem.h"
 #include "platform/ui/Panel.h"
+#include "tests/support/gui/NamedComponent.h"
 
 namespace {
-
-template <typename Class>
-Class* Make(TComponent* owner, const std::string& name, const std::string& caption) {
-  auto* component = new Class(owner);
-  component->SetName(name);
-  component->SetCaption(caption);
-  return component;
-}
 
 // A window with one of each kind of component the dictionary reads or skips.
 struct Window {
@@ -32,12 +25,12 @@ struct Window {
   TEdit* edit;
   Window() {
     form.SetName("Form1");
-    label = Make<TLabel>(&form, "Label1", "PAN");
-    Make<TMenuItem>(&form, "File1", "&File")->SetHint("Soubor");
-    TAction* action = Make<TAction>(&form, "Action1", "Uložit");
-    Make<TButton>(&form, "Button1", "")->SetAction(action);
-    TPanel* frame = Make<TPanel>(&form, "Frame1", "Rámeček");
-    Make<TLabel>(frame, "Deep1", "Deep");
+    label = MakeNamed<TLabel>(&form, "Label1", "PAN");
+    MakeNamed<TMenuItem>(&form, "File1", "&File")->SetHint("Soubor");
+    TAction* action = MakeNamed<TAction>(&form, "Action1", "Uložit");
+    MakeNamed<TButton>(&form, "Button1", "")->SetAction(action);
+    TPanel* frame = MakeNamed<TPanel>(&form, "Frame1", "Rámeček");
+    MakeNamed<TLabel>(frame, "Deep1", "Deep");
     edit = new TEdit(&form);
     edit->SetName("Edit1");
     edit->SetText("abc");

@@ -5,32 +5,19 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-// fdatasync: the data and the size are on the disk.
-inline int SyncData(int handle) {
 #ifdef SV_SKIP_DISK_SYNC
-  (void)handle;
-  return 0;
+inline constexpr bool kSkipDiskSync = true;
 #else
-  return ::fdatasync(handle);
+inline constexpr bool kSkipDiskSync = false;
 #endif
-}
+
+// fdatasync: the data and the size are on the disk.
+inline int SyncData(int handle) { return kSkipDiskSync ? 0 : ::fdatasync(handle); }
 
 // fsync: the data and every attribute, as for a folder whose entries changed.
-inline int SyncAll(int handle) {
-#ifdef SV_SKIP_DISK_SYNC
-  (void)handle;
-  return 0;
-#else
-  return ::fsync(handle);
-#endif
-}
+inline int SyncAll(int handle) { return kSkipDiskSync ? 0 : ::fsync(handle); }
 
 // sync_file_range with the flags given.
 inline int SyncRangeOf(int handle, off_t at, off_t count, unsigned flags) {
-#ifdef SV_SKIP_DISK_SYNC
-  (void)handle, (void)at, (void)count, (void)flags;
-  return 0;
-#else
-  return ::sync_file_range(handle, at, count, flags);
-#endif
+  return kSkipDiskSync ? 0 : ::sync_file_range(handle, at, count, flags);
 }

@@ -13,40 +13,33 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/MenuItem.h"
 #include "platform/ui/Panel.h"
+#include "tests/support/gui/NamedComponent.h"
 #include "tests/support/TempDir.h"
 
 namespace {
-
-template <typename Class>
-Class* Make(TComponent* owner, const std::string& name, const std::string& caption) {
-  auto* component = new Class(owner);
-  component->SetName(name);
-  component->SetCaption(caption);
-  return component;
-}
 
 // A window with one of each kind the dictionary collects, skips or leaves to an action.
 struct CaptionForm {
   CaptionForm() {
     form.SetName("Form1");
-    Make<TLabel>(&form, "Label1", "PAN");
-    Make<TMenuItem>(&form, "N1", "-");
-    Make<TMenuItem>(&form, "File1", "&File");
-    Make<TMenuItem>(&form, "Play1", "Přehrávání")->SetHint("Hraje stopy");
-    action = Make<TAction>(&form, "Action1", "Uložit");
+    MakeNamed<TLabel>(&form, "Label1", "PAN");
+    MakeNamed<TMenuItem>(&form, "N1", "-");
+    MakeNamed<TMenuItem>(&form, "File1", "&File");
+    MakeNamed<TMenuItem>(&form, "Play1", "Přehrávání")->SetHint("Hraje stopy");
+    action = MakeNamed<TAction>(&form, "Action1", "Uložit");
     action->SetHint("Uloží projekt");
-    Make<TButton>(&form, "Button1", "")->SetAction(action);
-    Make<TButton>(&form, "Button2", "OK");
-    Make<TPanel>(&form, "Panel1", " ");
-    colorPanel = Make<TColorPanel>(&form, "ColorPanel1", "Barva");
-    TPanel* nameless = Make<TPanel>(&form, "", "Frame");
-    Make<TLabel>(nameless, "Hidden1", "Hidden");
-    TPanel* frame = Make<TPanel>(&form, "Frame1", "Rámeček");
-    deep = Make<TLabel>(frame, "Deep1", "Deep");
-    Make<TLabel>(frame, "Label1", "Frame's own");
-    Make<TAlphaButton>(&form, "AlphaButton1", "-x");
-    Make<TLabel>(&form, "Label3", ",x");
-    Make<TMZPanel>(&form, "MZPanel1", "Skin");
+    MakeNamed<TButton>(&form, "Button1", "")->SetAction(action);
+    MakeNamed<TButton>(&form, "Button2", "OK");
+    MakeNamed<TPanel>(&form, "Panel1", " ");
+    colorPanel = MakeNamed<TColorPanel>(&form, "ColorPanel1", "Barva");
+    TPanel* nameless = MakeNamed<TPanel>(&form, "", "Frame");
+    MakeNamed<TLabel>(nameless, "Hidden1", "Hidden");
+    TPanel* frame = MakeNamed<TPanel>(&form, "Frame1", "Rámeček");
+    deep = MakeNamed<TLabel>(frame, "Deep1", "Deep");
+    MakeNamed<TLabel>(frame, "Label1", "Frame's own");
+    MakeNamed<TAlphaButton>(&form, "AlphaButton1", "-x");
+    MakeNamed<TLabel>(&form, "Label3", ",x");
+    MakeNamed<TMZPanel>(&form, "MZPanel1", "Skin");
     edit = new TEdit(&form);
     edit->SetName("Edit1");
     edit->SetText("abc");
