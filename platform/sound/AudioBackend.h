@@ -37,6 +37,10 @@ public:
   // Seconds from now until the mixer's frame `frame` is heard, as the device last told; 0 on
   // a device that tells nothing, or where what the mixer renders is what is heard.
   virtual double OutputDelay(uint64_t frame) const = 0;
+  // Seconds from when the mixer renders a frame until it is heard, smoothed over the last
+  // periods (the server's timing swings by a period from one write to the next); 0 where
+  // OutputDelay is.
+  virtual double OutputLatency() const = 0;
   // The capture rate wanted by the newest capturing buffer, 0 when none captures.
   virtual void SetCaptureDemand(uint32_t rate) = 0;
 

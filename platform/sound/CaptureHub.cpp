@@ -24,25 +24,35 @@ void CaptureVoice::Append(const StereoFrame* frames, size_t count, std::vector<u
 
 CaptureHub::CaptureHub(uint32_t rate) : rate_(rate), mixerRate_(rate) {}
 
-void CaptureHub::Deliver(const int16_t* stereo, size_t frames, std::optional<double> capturedAt) {
+void CaptureHub::Deliver(const int16_t* stereo, size_t frames, std::optional<double> capturedAt,
+                         std::optional<double> roughlyAt) {
   std::lock_guard lock(mutex_);
   input_.resize(frames);
   for (size_t i = 0; i < frames; ++i) input_[i] = {float(stereo[2 * i]), float(stereo[2 * i + 1])};
   for (const auto& voice : voices_)
-    if (voice->capturing) Feed(*voice, frames, capturedAt);
+    if (voice->capturing) Feed(*voice, capturedAt, roughlyAt);
 }
 
-void CaptureHub::Feed(CaptureVoice& voice, size_t frames, std::optional<double> capturedAt) {
-  // A stream just opened may deliver before it can tell when it took what it delivers: a start
-  // placed by the mix waits for a delivery that tells, unless none has for a second.
-  if (voice.beginAt && !capturedAt && voice.untimedFrames < rate_) {
-    voice.untimedFrames += frames;
-    return;
-  }
+void CaptureHub::Feed(CaptureVoice& voice, std::optional<double> capturedAt,
+                      std::optional<double> roughlyAt) {
+  if (!voice.beginAt) return Convert(voice, input_.data(), input_.size());
+  if (capturedAt) return Begin(voice, *capturedAt - double(voice.untimed.size()) / rate_, input_);
+  // A stream just opened, or a loaded or remote server, may deliver before it can tell when it
+  // took what it delivers: what was performed meanwhile is kept for the first delivery that tells.
+  if (voice.untimed.empty()) voice.untimedRoughlyAt = roughlyAt;
+  voice.untimed.insert(voice.untimed.end(), input_.begin(), input_.end());
+  if (voice.untimed.size() >= rate_) Begin(voice, voice.untimedRoughlyAt, {});
+}
+
+void CaptureHub::Begin(CaptureVoice& voice, std::optional<double> firstAt,
+                       std::span<const StereoFrame> delivered) {
+  std::vector<StereoFrame> frames = std::move(voice.untimed);
+  voice.untimed.clear();
+  frames.insert(frames.end(), delivered.begin(), delivered.end());
   // Latencies are milliseconds: times a second or more apart are not of one running stream.
-  long long ahead = voice.beginAt && capturedAt ? std::llround((*voice.beginAt - *capturedAt) * rate_) : 0;
+  long long ahead = firstAt ? std::llround((*voice.beginAt - *firstAt) * rate_) : 0;
   if (std::abs(ahead) >= static_cast<long long>(rate_)) ahead = 0;
-  if (ahead >= static_cast<long long>(frames)) return;  // all of it sounded before the start
+  if (ahead >= static_cast<long long>(frames.size())) return;  // all of it sounded before the start
   voice.beginAt.reset();
   voice.awaitingRelease = false;
   if (ahead < 0) {
@@ -50,7 +60,7 @@ void CaptureHub::Feed(CaptureVoice& voice, size_t frames, std::optional<double> 
     Convert(voice, silence.data(), silence.size());
   }
   const size_t first = ahead > 0 ? size_t(ahead) : 0;
-  Convert(voice, input_.data() + first, frames - first);
+  Convert(voice, frames.data() + first, frames.size() - first);
 }
 
 void CaptureHub::Convert(CaptureVoice& voice, const StereoFrame* frames, size_t count) {
@@ -112,7 +122,7 @@ void CaptureHub::StartCapture(CaptureVoice& voice) {
     voice.beginAt.reset();
     if (sounding_) voice.beginAt = sounding_->at;
     voice.awaitingRelease = true;
-    voice.untimedFrames = 0;
+    voice.untimed.clear();
     voice.resampler.emplace(rate_, voice.format.samplesPerSec);
     demand_ = voice.format.samplesPerSec;
   }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <vector>
 
 // The state of one capture buffer: a ring the device fills and its owner reads. Guarded by
@@ -25,8 +26,11 @@ struct CaptureVoice {
   // Started, not begun, and no mixer batch released since: the next release moves beginAt to
   // when the released frame sounds.
   bool awaitingRelease = false;
-  // Frames passed over while waiting for a delivery that tells when it was taken.
-  uint64_t untimedFrames = 0;
+  // Frames delivered, at the hub's rate, while the start waits for a delivery that tells when
+  // it was taken; that delivery places them, as the frames just before its own.
+  std::vector<StereoFrame> untimed;
+  // When the first of them was taken, roughly, by the stream's configured latency.
+  std::optional<double> untimedRoughlyAt;
 
   // Appends frames in the device's scale, converted to the buffer's format; when unread data
   // would be overwritten, the oldest is dropped and counted.
@@ -40,8 +44,12 @@ public:
   explicit CaptureHub(uint32_t rate);
 
   // The device's thread: interleaved 16-bit stereo at the hub's rate, the first frame taken
-  // at capturedAt on the steady clock (seconds) when the device knows it.
-  void Deliver(const int16_t* stereo, size_t frames, std::optional<double> capturedAt = std::nullopt);
+  // at capturedAt on the steady clock (seconds) when the device knows it. A start placed by the
+  // mix keeps deliveries that tell no time until one does; when none does for a second, it is
+  // placed by roughlyAt, the first frame's time by the stream's configured latency, or begins
+  // with the first frame kept.
+  void Deliver(const int16_t* stereo, size_t frames, std::optional<double> capturedAt = std::nullopt,
+               std::optional<double> roughlyAt = std::nullopt);
   // The device's thread: when, on the steady clock, the mixer's frame `frame` (the next it
   // renders) sounds; nullopt when the device cannot tell. A capture started from now on
   // begins with the frame taken at that moment, or, when the mixer releases a batch of starts
@@ -67,9 +75,12 @@ public:
 
 private:
   void TellDemand();
-  // Feeds one voice, from the frame its start asks for; silence first when the device
-  // delivers frames taken after that moment.
-  void Feed(CaptureVoice& voice, size_t frames, std::optional<double> capturedAt);
+  // Feeds one voice the delivery in input_, through its start while it waits for one.
+  void Feed(CaptureVoice& voice, std::optional<double> capturedAt, std::optional<double> roughlyAt);
+  // Begins a waiting voice with the frames it kept and those delivered after them, the first
+  // taken at firstAt: from the frame its start asks for, silence first when that was taken
+  // before them all.
+  void Begin(CaptureVoice& voice, std::optional<double> firstAt, std::span<const StereoFrame> delivered);
   // Resamples frames to the voice's rate and appends them to its ring.
   void Convert(CaptureVoice& voice, const StereoFrame* frames, size_t count);
 

@@ -167,7 +167,11 @@ void PulseBackend::OnWrite(pa_stream* stream, size_t bytes, void* self) {
   backend->hub_->NoteNextSounding(next, at);
   std::lock_guard lock(backend->soundingMutex_);
   backend->sounding_.reset();
-  if (at) backend->sounding_ = Sounding{next, *at};
+  if (!at) return;
+  backend->sounding_ = Sounding{next, *at};
+  // The mean wait of this period's frames from now until heard.
+  const double latency = *at - now - double(frames) / (2.0 * kRate);
+  backend->latency_ = backend->latency_ ? *backend->latency_ + (latency - *backend->latency_) / 32 : latency;
 }
 
 double PulseBackend::OutputDelay(uint64_t frame) const {
@@ -177,25 +181,38 @@ double PulseBackend::OutputDelay(uint64_t frame) const {
   return std::max(at - SteadySeconds(), 0.0);
 }
 
+double PulseBackend::OutputLatency() const {
+  std::lock_guard lock(soundingMutex_);
+  return latency_.value_or(0);
+}
+
 void PulseBackend::OnRead(pa_stream* stream, size_t, void* self) {
   auto* backend = static_cast<PulseBackend*>(self);
-  const std::optional<double> latency = Latency(stream);
-  std::optional<double> taken;
-  if (latency) taken = SteadySeconds() - *latency;
+  const double now = SteadySeconds();
   const double rate = pa_stream_get_sample_spec(stream)->rate;
+  // The first read of a stream just opened is stamped before its timing has settled.
+  const std::optional<double> latency = backend->recordRead_ ? Latency(stream) : std::nullopt;
+  backend->recordRead_ = true;
+  std::optional<double> taken;
+  if (latency) taken = now - *latency;
+  // Without a time told, the oldest frame waited about the configured fragment in the source.
+  const pa_buffer_attr* attr = pa_stream_get_buffer_attr(stream);
+  std::optional<double> roughly;
+  if (attr) roughly = now - double(pa_stream_readable_size(stream) + attr->fragsize) / (rate * kFrameBytes);
   while (pa_stream_readable_size(stream) > 0) {
     const void* data = nullptr;
     size_t size = 0;
     if (pa_stream_peek(stream, &data, &size) < 0 || size == 0) return;
     const size_t frames = size / kFrameBytes;
     if (data) {
-      backend->hub_->Deliver(static_cast<const int16_t*>(data), frames, taken);
+      backend->hub_->Deliver(static_cast<const int16_t*>(data), frames, taken, roughly);
     } else {
       // A hole in the stream: the server lost data, which the recording keeps as silence.
       std::vector<int16_t> silence(frames * 2, 0);
-      backend->hub_->Deliver(silence.data(), frames, taken);
+      backend->hub_->Deliver(silence.data(), frames, taken, roughly);
     }
     if (taken) *taken += double(frames) / rate;
+    if (roughly) *roughly += double(frames) / rate;
     pa_stream_drop(stream);
   }
 }
@@ -271,6 +288,7 @@ void PulseBackend::OpenRecord(uint32_t rate) {
   if (pa_stream_connect_record(record_, device, &attr, kTimed) < 0)
     throw ESoundError(std::string("PulseAudio record stream cannot be made: ") +
                       pa_strerror(pa_context_errno(context_)));
+  recordRead_ = false;
   WaitUntilReady(record_, "record");
   recordRate_ = rate;
 }

@@ -31,6 +31,7 @@ public:
   void Detach() override;
   // From the playback stream's latency as the server reported it at the last write.
   double OutputDelay(uint64_t frame) const override;
+  double OutputLatency() const override;
   void SetCaptureDemand(uint32_t rate) override;
   std::vector<RecordingInput> Inputs() override;
   int SelectedInput() const override { return selected_; }
@@ -72,6 +73,7 @@ private:
   int selected_ = -1;
   std::string selectedName_;
   uint32_t recordRate_ = 0;
+  bool recordRead_ = false;  // the record stream has been read since it opened
   std::string program_;
   // When the frame after the last write sounds, on the steady clock; set on the server's
   // thread, read by whoever plays against what is heard.
@@ -82,4 +84,5 @@ private:
   SoundingOrigin origin_;  // of the playback stream; the server's thread only
   mutable std::mutex soundingMutex_;
   std::optional<Sounding> sounding_;
+  std::optional<double> latency_;  // OutputLatency, under soundingMutex_
 };

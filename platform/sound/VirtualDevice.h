@@ -37,6 +37,7 @@ public:
   std::string Name() const override { return "virtual"; }
   // What the mixer renders is what the device hears.
   double OutputDelay(uint64_t) const override { return 0; }
+  double OutputLatency() const override { return 0; }
   uint32_t OutputRate() const override { return rate_; }
   void Attach(std::shared_ptr<Mixer> mixer, std::shared_ptr<CaptureHub> hub) override;
   void Detach() override;

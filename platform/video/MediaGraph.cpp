@@ -11,6 +11,7 @@
 
 #include "platform/core/Numbers.h"
 #include "platform/core/SyncCall.h"
+#include "platform/sound/SoundSystem.h"
 #include "platform/video/MixerAudioSink.h"
 
 namespace {
@@ -26,6 +27,18 @@ void InitGStreamer() {
 }
 
 void UnrefSample(void* sample) { gst_sample_unref(static_cast<GstSample*>(sample)); }
+
+// The video's sound goes into the mixer beside the tracks, and the pipeline's clock is the
+// mixer's frames; the sound is heard the output's latency after it is mixed, so each picture
+// is held back that long, by the latency as it stands when the picture arrives.
+GstPadProbeReturn HoldPictureForItsSound(GstPad* pad, GstPadProbeInfo*, gpointer sound) {
+  const double latency = static_cast<SoundSystem*>(sound)->Backend().OutputLatency();
+  if (GstElement* sink = gst_pad_get_parent_element(pad)) {
+    g_object_set(sink, "ts-offset", static_cast<gint64>(latency * GST_SECOND), nullptr);
+    gst_object_unref(sink);
+  }
+  return GST_PAD_PROBE_OK;
+}
 
 }  // namespace
 
@@ -149,6 +162,9 @@ bool MediaGraph::Build() {
     callbacks.new_sample = Shared::NewSample;
     callbacks.new_preroll = Shared::NewPreroll;
     gst_app_sink_set_callbacks(GST_APP_SINK(videoSink_), &callbacks, shared_.get(), nullptr);
+    GstPad* pad = gst_element_get_static_pad(videoSink_, "sink");
+    gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, HoldPictureForItsSound, &sound_, nullptr);
+    gst_object_unref(pad);
     g_object_set(pipeline_, "video-sink", videoSink_, nullptr);
   } else {
     // Named even though no picture is played, so that playbin never probes the desktop's

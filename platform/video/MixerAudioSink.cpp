@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -43,14 +42,6 @@ struct SinkState {
   uint64_t Queued() const {
     uint64_t played = Played();
     return written > played ? written - played : 0;
-  }
-  // The frames the mixer took that are still on their way to be heard. The mixer's clock is
-  // read after the frames played: a period rendered between the two reads holds the clock
-  // back a moment rather than throwing it ahead.
-  uint64_t Unheard() const {
-    const Mixer& mixer = sound->GetMixer();
-    const double seconds = sound->Backend().OutputDelay(mixer.FramesRendered());
-    return static_cast<uint64_t>(std::llround(seconds * buffer->Format().samplesPerSec));
   }
   void WriteFrames(const uint8_t* data, uint32_t frames) {
     uint32_t offset = static_cast<uint32_t>(written % ringFrames) * frameBytes;
@@ -139,14 +130,14 @@ gint Write(GstAudioSink* sink, gpointer data, guint length) {
   return static_cast<gint>(length);
 }
 
-// What is queued and, beyond the mixer, what the device has not played yet: the sink's clock,
-// and so the picture, follows the sound heard, not the frames mixed.
+// Only what is queued for the mixer: the sink's clock is the mixer's frames, on which the
+// tracks sound too, so the video's sound is mixed beside the tracks' frames of the same time.
+// The output's latency lies beyond the mixer for every source alike; only the picture waits
+// for it (the media graph delays it by the sound layer's OutputLatency).
 guint Delay(GstAudioSink* sink) {
   SinkState& s = State(sink);
   std::lock_guard lock(s.mutex);
-  if (!s.buffer) return 0;
-  const uint64_t queued = s.Queued();
-  return static_cast<guint>(queued + s.Unheard());
+  return s.buffer ? static_cast<guint>(s.Queued()) : 0;
 }
 
 void Pause(GstAudioSink* sink) {
