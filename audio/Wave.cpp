@@ -626,8 +626,9 @@ void TWaveStream::RunPlan(const TShiftPlan& plan) {
       unfinished_ = true;
       std::rethrow_exception(failure);
     }
-    // A journal set aside leaves the edit where it stopped: the caller must not take it as made.
-    if (recovery.outcome == TRecovery::Outcome::setAside) std::rethrow_exception(failure);
+    // Only an edit the recovery finished was made: one it gave up (the move had not yet written to
+    // the file) left the file as it was, and a journal set aside leaves the edit where it stopped.
+    if (recovery.outcome != TRecovery::Outcome::applied) std::rethrow_exception(failure);
   }
 }
 

@@ -10,7 +10,7 @@
 #include <functional>
 #include <vector>
 
-#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <zlib.h>
 
 #include "platform/core/DiskSync.h"
@@ -20,16 +20,17 @@
 
 namespace {
 
-constexpr char kMagic[8] = {'S', 'V', 'W', 'J', 2, 0, 0, 0};
+constexpr char kMagic[8] = {'S', 'V', 'W', 'J', 3, 0, 0, 0};
 // The header recorded to recognise the file: its start, up to the first byte an edit writes.
 constexpr int64_t kMaxHeader = 4096;
 
 // Byte offsets in the journal. The marker and the checksum lie in its first sector, so that the
 // marker, rewritten in place, is never found torn after a power cut.
-constexpr int64_t kMarkerAt = 8;  // phase, moved, savedAt, savedLen, end
-constexpr int64_t kChecksumAt = 48;
-constexpr int64_t kPlanAt = 56;  // the fields below, eight bytes each
-constexpr int kPlanFields = 15;
+constexpr int64_t kMarkerAt = 8;  // phase, moved, savedAt, savedLen, end, movedSum, savedSum
+constexpr int kMarkerFields = 7;
+constexpr int64_t kChecksumAt = kMarkerAt + 8 * kMarkerFields;
+constexpr int64_t kPlanAt = kChecksumAt + 8;  // the fields below, eight bytes each
+constexpr int kPlanFields = 14;
 constexpr int64_t kHeaderAt = kPlanAt + 8 * kPlanFields;
 
 // 0: the plan is being written, the file untouched. 1: the file is being extended. 2: moving (and
@@ -43,6 +44,10 @@ struct Marker {
   int64_t savedLen = 0;
   // Where an overwrite found the file's end, once it has written: -1 before.
   int64_t end = -1;
+  // Checksums of the blocks moved so far, as they lie where they were moved to, and of the saved
+  // part: the file and the journal must show them before the edit goes on.
+  uint32_t movedSum = 0;
+  uint32_t savedSum = 0;
 };
 
 struct Journal {
@@ -50,7 +55,9 @@ struct Journal {
   int64_t payloadSize = 0;
   int64_t oldSize = 0;
   int64_t block = 0;
-  TFileIdentity identity;
+  // The checksum of what the first block's move writes over, as it was: a file that still holds
+  // that was not yet written to.
+  uint32_t untouchedSum = 0;
   std::string header;
   Marker marker;
   int64_t PayloadAt() const { return kHeaderAt + static_cast<int64_t>(header.size()); }
@@ -97,10 +104,12 @@ void PutMarker(uint8_t* bytes, const Marker& marker) {
   PutI64(bytes + 16, marker.savedAt);
   PutI64(bytes + 24, marker.savedLen);
   PutI64(bytes + 32, marker.end);
+  PutI64(bytes + 40, marker.movedSum);
+  PutI64(bytes + 48, marker.savedSum);
 }
 
 void WriteMarker(TStream& journal, const Marker& marker) {
-  uint8_t bytes[40];
+  uint8_t bytes[8 * kMarkerFields];
   PutMarker(bytes, marker);
   WriteAt(journal, kMarkerAt, bytes, sizeof bytes);
 }
@@ -127,21 +136,13 @@ void CopyBlocks(TStream& from, int64_t fromAt, TStream& to, int64_t toAt, int64_
 // The plan's fields, its header and its payload: what the checksum covers.
 std::vector<uint8_t> PlanBytes(const Journal& j) {
   const TShiftPlan& p = j.plan;
-  const int64_t fields[kPlanFields] = {j.oldSize,
-                                       p.from,
-                                       p.length,
-                                       p.shift,
-                                       p.fillAt,
-                                       p.fillCount,
-                                       p.fillByte,
-                                       p.finalSize,
-                                       p.riffAt,
-                                       p.dataHeaderAt,
-                                       j.block,
-                                       j.payloadSize,
-                                       static_cast<int64_t>(j.identity.device),
-                                       static_cast<int64_t>(j.identity.inode),
-                                       static_cast<int64_t>(j.header.size())};
+  const int64_t fields[kPlanFields] = {j.oldSize,      p.from,
+                                       p.length,       p.shift,
+                                       p.fillAt,       p.fillCount,
+                                       p.fillByte,     p.finalSize,
+                                       p.riffAt,       p.dataHeaderAt,
+                                       j.block,        j.payloadSize,
+                                       j.untouchedSum, static_cast<int64_t>(j.header.size())};
   std::vector<uint8_t> bytes(static_cast<size_t>(8 * kPlanFields));
   for (int i = 0; i < kPlanFields; ++i) PutI64(bytes.data() + 8 * i, fields[i]);
   bytes.insert(bytes.end(), j.header.begin(), j.header.end());
@@ -190,10 +191,79 @@ bool WritingOnly(TStream& stream) {
   return std::memcmp(bytes, kMagic, sizeof kMagic) == 0 && GetI64(bytes + kMarkerAt) == kWriting;
 }
 
+// The most a block's saved part holds: what the block's write covers of its own source.
+int64_t SavedMax(const Journal& j) {
+  const TShiftPlan& p = j.plan;
+  if (p.shift == 0) return 0;
+  return std::max<int64_t>(std::min(j.block, p.length) - (p.shift < 0 ? -p.shift : p.shift), 0);
+}
+
 // Where the saved part of the block that starts moved bytes into the region is kept: blocks
 // alternate between two slots, so that the next block's part can be written while the journal
 // still says the last one may need its own.
-int64_t SlotAt(const Journal& j, int64_t moved) { return j.SavedAreaAt() + (moved / j.block) % 2 * j.block; }
+int64_t SlotAt(const Journal& j, int64_t moved) {
+  return j.SavedAreaAt() + (moved / j.block) % 2 * SavedMax(j);
+}
+
+// The room the saved parts take: two slots, or one where a single block moves the whole region.
+int64_t SavedRoom(const Journal& j) { return (j.plan.length > j.block ? 2 : 1) * SavedMax(j); }
+
+struct Block {
+  int64_t source = 0;
+  int64_t count = 0;
+};
+
+// The block a move writes once moved bytes have moved: upwards from the top down, downwards from
+// the bottom up, so that no block's source is written over by an earlier block.
+Block BlockAt(const Journal& j, int64_t moved) {
+  const TShiftPlan& p = j.plan;
+  const int64_t n = std::min<int64_t>(j.block, p.length - moved);
+  return {p.shift > 0 ? p.from + p.length - moved - n : p.from + moved, n};
+}
+
+// Adds bytes that lie at `at` in the file to a checksum, the RIFF and data chunk headers (which
+// finishing rewrites) taken as zeros.
+uint32_t AddFileBytes(uint32_t sum, const TShiftPlan& p, int64_t at, const uint8_t* bytes, int64_t count) {
+  std::vector<uint8_t> masked;
+  for (const int64_t header : {p.riffAt, p.dataHeaderAt}) {
+    const int64_t begin = std::max(header, at), end = std::min(header + 8, at + count);
+    if (begin >= end) continue;
+    if (masked.empty()) masked.assign(bytes, bytes + count);
+    std::fill(masked.begin() + (begin - at), masked.begin() + (end - at), uint8_t{0});
+  }
+  return static_cast<uint32_t>(crc32(sum, masked.empty() ? bytes : masked.data(), static_cast<uInt>(count)));
+}
+
+uint32_t AddFileRange(uint32_t sum, TStream& file, const TShiftPlan& p, int64_t at, int64_t count) {
+  std::vector<uint8_t> piece(static_cast<size_t>(std::clamp<int64_t>(count, 1, 1 << 20)));
+  for (int64_t done = 0; done < count;) {
+    const int64_t n = std::min<int64_t>(count - done, static_cast<int64_t>(piece.size()));
+    ReadAt(file, at + done, piece.data(), n);
+    sum = AddFileBytes(sum, p, at + done, piece.data(), n);
+    done += n;
+  }
+  return sum;
+}
+
+// The checksum of the blocks moved so far, read where they were moved to, in the order they moved.
+uint32_t MovedSum(TStream& file, const Journal& j) {
+  uint32_t sum = 0;
+  for (int64_t moved = 0; moved < j.marker.moved;) {
+    const Block block = BlockAt(j, moved);
+    sum = AddFileRange(sum, file, j.plan, block.source + j.plan.shift, block.count);
+    moved += block.count;
+  }
+  return sum;
+}
+
+// The checksum of the old bytes the first block's write covers; 0 for a plan that moves nothing.
+uint32_t UntouchedSum(TStream& file, const Journal& j) {
+  if (j.plan.shift == 0 || j.plan.length == 0) return 0;
+  const Block first = BlockAt(j, 0);
+  const int64_t at = first.source + j.plan.shift;
+  const int64_t end = std::min(at + first.count, j.oldSize);
+  return end > at ? AddFileRange(0, file, j.plan, at, end - at) : 0;
+}
 
 // Whether the journal describes an edit this code could have planned for a file of that size.
 bool Plausible(const Journal& j, int64_t journalSize, int64_t fileSize) {
@@ -210,9 +280,12 @@ bool Plausible(const Journal& j, int64_t journalSize, int64_t fileSize) {
     return false;
   if (j.payloadSize > 0 && j.payloadSize != p.fillCount) return false;
   if (j.block < 1 || j.block > kEditBlock) return false;
+  // The header recorded runs up to the first byte the edit writes, and holds a RIFF header at least.
+  const int64_t header = static_cast<int64_t>(j.header.size());
+  if (header < 12 || header != HeaderEnd(p, j.oldSize) - p.riffAt) return false;
   if (m.phase < kWriting || m.phase > kOverwriting || m.moved < 0 || m.moved > p.length) return false;
   if (m.moved % j.block != 0 && m.moved != p.length) return false;
-  if (m.savedLen < 0 || m.savedLen > j.block || !within(m.savedAt)) return false;
+  if (m.savedLen < 0 || m.savedLen > SavedMax(j) || !within(m.savedAt)) return false;
   if (m.savedLen > 0 && journalSize < SlotAt(j, m.moved) + m.savedLen) return false;
   // Saved bytes go back where they were read: inside the file.
   if (m.savedLen > 0 && m.savedAt + m.savedLen > fileSize) return false;
@@ -236,8 +309,13 @@ bool ReadJournal(TStream& stream, Journal& j) {
   std::vector<uint8_t> bytes(static_cast<size_t>(kHeaderAt));
   ReadAt(stream, 0, bytes.data(), kHeaderAt);
   if (std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) return false;
-  j.marker = {GetI64(&bytes[kMarkerAt]), GetI64(&bytes[kMarkerAt + 8]), GetI64(&bytes[kMarkerAt + 16]),
-              GetI64(&bytes[kMarkerAt + 24]), GetI64(&bytes[kMarkerAt + 32])};
+  j.marker = {GetI64(&bytes[kMarkerAt]),
+              GetI64(&bytes[kMarkerAt + 8]),
+              GetI64(&bytes[kMarkerAt + 16]),
+              GetI64(&bytes[kMarkerAt + 24]),
+              GetI64(&bytes[kMarkerAt + 32]),
+              static_cast<uint32_t>(GetI64(&bytes[kMarkerAt + 40])),
+              static_cast<uint32_t>(GetI64(&bytes[kMarkerAt + 48]))};
   const uint64_t checksum = static_cast<uint64_t>(GetI64(&bytes[kChecksumAt]));
   int64_t f[kPlanFields];
   for (int i = 0; i < kPlanFields; ++i) f[i] = GetI64(&bytes[kPlanAt + 8 * i]);
@@ -254,8 +332,8 @@ bool ReadJournal(TStream& stream, Journal& j) {
   p.dataHeaderAt = f[9];
   j.block = f[10];
   j.payloadSize = f[11];
-  j.identity = {static_cast<uint64_t>(f[12]), static_cast<uint64_t>(f[13])};
-  const int64_t header = f[14];
+  j.untouchedSum = static_cast<uint32_t>(f[12]);
+  const int64_t header = f[13];
   if (header < 0 || header > kMaxHeader || j.payloadSize < 0 || kHeaderAt + header > size ||
       j.payloadSize > size - kHeaderAt - header)
     return false;
@@ -272,12 +350,19 @@ std::string HeaderOf(TStream& file, int64_t riffAt, int64_t count) {
   return header;
 }
 
-// Whether the journal was written for this file as it is found.
-bool BelongsTo(const Journal& j, TStream& file, TEditJournal& journal, int64_t journalSize) {
+// Whether the journal was written for this file as it is found: its size and header, the bytes
+// moved so far where they went, and the saved part the journal holds. The file may have been
+// moved or copied with its journal (another inode); an older copy of it put back over the file
+// does not show the moved bytes.
+bool BelongsTo(const Journal& j, TStream& file, TStream& journal) {
   const int64_t fileSize = file.GetSize();
-  if (!Plausible(j, journalSize, fileSize) || !(j.identity == journal.Identity())) return false;
+  if (!Plausible(j, journal.GetSize(), fileSize)) return false;
   const int64_t header = static_cast<int64_t>(j.header.size());
-  return j.plan.riffAt + header <= fileSize && HeaderOf(file, j.plan.riffAt, header) == j.header;
+  if (j.plan.riffAt + header > fileSize || HeaderOf(file, j.plan.riffAt, header) != j.header) return false;
+  if (j.marker.phase != kMoving) return true;
+  const Marker& m = j.marker;
+  if (m.savedLen > 0 && Checksum(0, journal, SlotAt(j, m.moved), m.savedLen) != m.savedSum) return false;
+  return m.moved == 0 || MovedSum(file, j) == m.movedSum;
 }
 
 void Fill(TStream& file, int64_t at, int64_t count, uint8_t value) {
@@ -306,25 +391,28 @@ void Move(TStream& file, TStream& journal, TEditJournal& owner, Journal& j) {
   std::vector<uint8_t> buffer(static_cast<size_t>(std::min(j.block, std::max<int64_t>(p.length, 1))));
   int64_t n = 0, source = 0;
   // Reads the block that starts there into the buffer and writes its saved part.
-  auto prepare = [&](int64_t moved) {
-    n = std::min<int64_t>(j.block, p.length - moved);
-    // Upwards from the top down, downwards from the bottom up: no block's source is written over
-    // by an earlier block.
-    source = p.shift > 0 ? p.from + p.length - moved - n : p.from + moved;
+  auto prepare = [&](int64_t moved, uint32_t movedSum) {
+    const Block block = BlockAt(j, moved);
+    n = block.count;
+    source = block.source;
     ReadAt(file, source, buffer.data(), n);
     const int64_t savedLen = std::max<int64_t>(n - distance, 0);
     const int64_t savedAt = savedLen == 0 ? 0 : p.shift > 0 ? source + distance : source;
-    if (savedLen > 0) WriteFlowing(journal, SlotAt(j, moved), buffer.data() + (savedAt - source), savedLen);
-    return Marker{kMoving, moved, savedAt, savedLen, -1};
+    const uint8_t* saved = buffer.data() + (savedAt - source);
+    if (savedLen > 0) WriteFlowing(journal, SlotAt(j, moved), saved, savedLen);
+    const auto savedSum = static_cast<uint32_t>(crc32(0, saved, static_cast<uInt>(savedLen)));
+    return Marker{kMoving, moved, savedAt, savedLen, -1, movedSum, savedSum};
   };
   if (j.marker.moved < p.length) {
-    j.marker = prepare(j.marker.moved);
+    j.marker = prepare(j.marker.moved, j.marker.movedSum);
     Mark(journal, owner, j.marker);
   }
   while (j.marker.moved < p.length) {
     WriteFlowing(file, source + p.shift, buffer.data(), n);
+    const uint32_t movedSum = AddFileBytes(j.marker.movedSum, p, source + p.shift, buffer.data(), n);
     const int64_t moved = j.marker.moved + n;
-    const Marker next = moved < p.length ? prepare(moved) : Marker{kMoving, moved, 0, 0, -1};
+    const Marker next =
+        moved < p.length ? prepare(moved, movedSum) : Marker{kMoving, moved, 0, 0, -1, movedSum, 0};
     file.Sync();
     j.marker = next;
     // Finishing writes over the sources of the last blocks: the end is marked too.
@@ -369,14 +457,16 @@ void Restore(TStream& file, TStream& journal, const Journal& j) {
   Finish(file, nullptr, before);
 }
 
-// Writes the plan, and what save adds behind it, and syncs it; then marks the phase the edit
-// enters, synced too. Only then may the file be touched. A failure on the way leaves no journal.
+// Writes the plan, and what save adds behind it, claims the room the saved parts will take and
+// syncs it all; then marks the phase the edit enters, synced too. Only then may the file be
+// touched. A failure on the way (a full disk) leaves no journal.
 TStream& StartJournal(TEditJournal& journal, Journal& j, Phase phase,
                       const std::function<void(TStream&)>& save = {}) {
   try {
     TStream& stream = journal.Create();
     WriteJournal(stream, j);
     if (save) save(stream);
+    if (SavedRoom(j) > 0) journal.Claim(j.SavedAreaAt() + SavedRoom(j));
     journal.Sync();
     j.marker.phase = phase;
     Mark(stream, journal, j.marker);
@@ -398,16 +488,39 @@ int64_t BlockFor(int64_t block, int64_t distance) {
   return distance >= block / 8 && distance < block ? distance : block;
 }
 
+// Where the disk has less room than the saved parts of the usual blocks take (room, of which they
+// take half at most), the blocks shrink, down to a 256th of the usual size, or to steps of the
+// shift, which save nothing. Where even that does not fit the block stays: claiming the room fails.
+void FitBlockToRoom(Journal& j, int64_t usual, int64_t room) {
+  const int64_t distance = j.plan.shift < 0 ? -j.plan.shift : j.plan.shift;
+  const int64_t smallest = std::max<int64_t>(usual / 256, 1);
+  while (SavedRoom(j) > room / 2) {
+    const int64_t smaller = j.block / 2;
+    if (smaller <= distance) {
+      if (distance >= smallest) j.block = distance;
+      return;
+    }
+    if (smaller < smallest) return;
+    j.block = smaller;
+  }
+}
+
 // The journal of a plan for the file as it stands.
 Journal JournalFor(TStream& file, TEditJournal& journal, const TShiftPlan& plan) {
   Journal j;
   j.plan = plan;
   j.oldSize = file.GetSize();
-  j.block = BlockFor(std::min(journal.MoveBlock(), kEditBlock), plan.shift < 0 ? -plan.shift : plan.shift);
+  const int64_t usual = std::min(journal.MoveBlock(), kEditBlock);
+  j.block = BlockFor(usual, plan.shift < 0 ? -plan.shift : plan.shift);
   j.payloadSize = plan.payload ? plan.payload->GetSize() : 0;
   if (plan.payload) j.plan.fillCount = j.payloadSize;
-  j.identity = journal.Identity();
   j.header = HeaderOf(file, plan.riffAt, std::max<int64_t>(HeaderEnd(j.plan, j.oldSize) - plan.riffAt, 0));
+  // What the disk keeps free once the file has grown and the journal holds its plan and payload.
+  const int64_t growth =
+      std::max<int64_t>(std::max(plan.from + plan.length + plan.shift, plan.finalSize) - j.oldSize, 0);
+  const int64_t room = journal.Room();
+  if (room < INT64_MAX) FitBlockToRoom(j, usual, room - growth - j.SavedAreaAt());
+  j.untouchedSum = UntouchedSum(file, j);
   return j;
 }
 
@@ -421,6 +534,12 @@ void SyncFolderOf(const std::string& fileName) {
 }
 
 }  // namespace
+
+void TEditJournal::Claim(int64_t size) {
+  TStream* stream = Existing();
+  const int64_t at = stream ? stream->GetSize() : size;
+  if (at < size) Fill(*stream, at, size - at, 0);
+}
 
 TMemoryEditJournal::TMemoryEditJournal() = default;
 TMemoryEditJournal::~TMemoryEditJournal() = default;
@@ -489,10 +608,20 @@ std::string TFileEditJournal::SetAside() {
   return name;
 }
 
-TFileIdentity TFileEditJournal::Identity() {
-  struct stat status {};
-  if (::stat(editedFile_.c_str(), &status) != 0) return {};
-  return {static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)};
+int64_t TFileEditJournal::Room() {
+  std::string folder = std::filesystem::path(fileName_).parent_path().string();
+  if (folder.empty()) folder = ".";
+  struct statvfs disk {};
+  if (::statvfs(folder.c_str(), &disk) != 0) return INT64_MAX;
+  return static_cast<int64_t>(std::min<uint64_t>(uint64_t{disk.f_bavail} * disk.f_frsize, INT64_MAX));
+}
+
+void TFileEditJournal::Claim(int64_t size) {
+  auto* file = dynamic_cast<THandleStream*>(stream_.get());
+  if (!file) return TEditJournal::Claim(size);
+  const int error = ::posix_fallocate(file->Handle(), 0, static_cast<off_t>(size));
+  if (error != 0)
+    throw EWriteError("Cannot claim room for the journal \"" + fileName_ + "\": " + std::strerror(error));
 }
 
 void RunShift(TStream& file, TEditJournal& journal, const TShiftPlan& plan) {
@@ -556,16 +685,20 @@ TRecovery RecoverShift(TStream& file, TEditJournal& journal) {
   if (!stream) return {};
   Journal j;
   const bool read = ReadJournal(*stream, j);
-  if (!read || !BelongsTo(j, file, journal, stream->GetSize())) {
+  if (!read || !BelongsTo(j, file, *stream)) {
     if (WritingOnly(*stream)) {
       journal.Remove();
-      return {TRecovery::Outcome::applied, ""};
+      return {TRecovery::Outcome::undone, ""};
     }
     return {TRecovery::Outcome::setAside, journal.SetAside()};
   }
+  const TShiftPlan& p = j.plan;
+  // A move that has not yet written to the file is given up: what it added is cut off again.
+  const bool untouched = j.marker.phase == kMoving && p.shift != 0 && j.marker.moved == 0 && p.length > 0 &&
+                         UntouchedSum(file, j) == j.untouchedSum;
   if (j.marker.phase == kWriting) {
     // The file was never touched.
-  } else if (j.marker.phase == kExtending) {
+  } else if (j.marker.phase == kExtending || untouched) {
     if (file.GetSize() > j.oldSize) file.SetSize(j.oldSize);
     file.Sync();
   } else if (j.marker.phase == kOverwriting) {
@@ -579,7 +712,9 @@ TRecovery RecoverShift(TStream& file, TEditJournal& journal) {
     }
     Move(file, *stream, journal, j);
     Finish(file, stream, j);
+    journal.Remove();
+    return {TRecovery::Outcome::applied, ""};
   }
   journal.Remove();
-  return {TRecovery::Outcome::applied, ""};
+  return {TRecovery::Outcome::undone, ""};
 }

@@ -20,16 +20,11 @@
 // An overwrite in place (new bytes over old ones, the file perhaps growing) keeps the bytes it
 // replaces in the journal instead, so that a kill while it writes is undone on the next open.
 //
-// A journal names the file it belongs to (its device and inode), the file's size and header as
-// they were when it was written, and a checksum over its plan. One that does not match the file
-// as found is not applied: it is set aside under another name and the file left alone.
-
-// The file an edit journal belongs to.
-struct TFileIdentity {
-  uint64_t device = 0;
-  uint64_t inode = 0;
-  bool operator==(const TFileIdentity&) const = default;
-};
+// A journal knows its file by content, not by name or inode, so that a file and its journal moved
+// or copied together are still finished: it keeps the file's size and header as they were when it
+// was written, a checksum over its plan, and in each marker a checksum of the bytes moved so far
+// (where they went) and of the saved part. One that does not match the file as found is not
+// applied: it is set aside under another name and the file left alone.
 
 // The blocks an edit moves the file's bytes in: large, so that the syncs that order them cost little
 // next to the bytes they move.
@@ -51,8 +46,11 @@ public:
   // Moves a journal that is not to be applied out of the way, keeping its bytes; answers what it
   // is called now.
   virtual std::string SetAside() = 0;
-  // The edited file's identity, the same for as long as it is that file.
-  virtual TFileIdentity Identity() { return {}; }
+  // The bytes free for the journal to grow into (without limit for a journal in memory).
+  virtual int64_t Room() { return INT64_MAX; }
+  // Makes sure the journal (the one Create gave) can grow to size without finding its disk full:
+  // raises when it cannot. The base writes zeros up to there.
+  virtual void Claim(int64_t size);
 };
 
 // A journal in memory: for wave streams that are not files (and for tests, which look inside).
@@ -84,7 +82,9 @@ public:
   void Remove() override;
   // Renamed to "<journal>.set-aside" (or "-2", "-3" ... behind it, not to lose an earlier one).
   std::string SetAside() override;
-  TFileIdentity Identity() override;
+  int64_t Room() override;
+  // Allocates the room on the disk without writing it.
+  void Claim(int64_t size) override;
 
   // The journal's name for a file edited in place.
   static std::string NameFor(const std::string& editedFile);
@@ -115,9 +115,12 @@ struct TShiftPlan {
   int64_t dataHeaderAt = 0;
 };
 
-// Runs the plan on the file under a journal. When extending the file fails (a full disk), the file
-// is cut back and left byte for byte as it was. A failure later leaves the journal: the next
-// RecoverShift finishes the edit.
+// Runs the plan on the file under a journal. The journal's room (its plan, its payload and the
+// saved parts of the move's blocks, which are smaller where the disk has little room) is claimed
+// before the file is touched; when that, or extending the file, fails (a full disk), the file is
+// cut back, left byte for byte as it was, and the journal removed. A failure later leaves the
+// journal: RecoverShift then finishes the edit, or puts the file back when the move had not yet
+// written to it.
 void RunShift(TStream& file, TEditJournal& journal, const TShiftPlan& plan);
 
 // Writes over the file where it stands. What lies in [plan.from, plan.from + plan.length) is saved
@@ -134,7 +137,8 @@ void RunOverwrite(TStream& file, TEditJournal& journal, const TShiftPlan& plan,
 struct TRecovery {
   enum class Outcome {
     none,      // there was no journal
-    applied,   // the edit was finished or undone (or had not touched the file); the journal removed
+    applied,   // the edit was finished; the journal removed
+    undone,    // the file was left or put back as it was before the edit; the journal removed
     setAside,  // the journal was not this file's in this state: set aside, the file left alone
   };
   Outcome outcome = Outcome::none;

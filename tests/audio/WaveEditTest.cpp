@@ -7,6 +7,8 @@
 #include <set>
 #include <string>
 
+#include <zlib.h>
+
 #include "audio/Wave.h"
 #include "audio/WaveJournal.h"
 #include "platform/core/MemoryStream.h"
@@ -93,21 +95,58 @@ private:
   std::optional<std::string> durable_;
 };
 
-// Refuses writes that would make it longer than its disk.
-class SmallDiskStream : public TMemoryStream {
+// A stream on a disk with room for so many bytes more, which it shares with the other streams on
+// that disk: growing takes room, shrinking gives it back, and a write that finds too little
+// writes what fits and fails.
+class DiskStream : public TMemoryStream {
 public:
-  explicit SmallDiskStream(int64_t disk) : disk_(disk) {}
+  explicit DiskStream(int64_t& room) : room_(room) {}
+  ~DiskStream() override { room_ += GetSize(); }
   int32_t Write(const void* buffer, int32_t count) override {
-    const int64_t room = disk_ - GetPosition();
-    if (room < count) {
-      TMemoryStream::Write(buffer, static_cast<int32_t>(std::max<int64_t>(room, 0)));
+    const int64_t growth = std::max<int64_t>(GetPosition() + count - GetSize(), 0);
+    if (growth > room_) {
+      TMemoryStream::Write(buffer, static_cast<int32_t>(count - (growth - room_)));
+      room_ = 0;
       throw EWriteError("No space left on device");
     }
+    room_ -= growth;
     return TMemoryStream::Write(buffer, count);
+  }
+  using TMemoryStream::SetSize;
+  void SetSize(int32_t newSize) override {
+    const int64_t growth = newSize - GetSize();
+    if (growth > room_) throw EWriteError("No space left on device");
+    room_ -= growth;
+    TMemoryStream::SetSize(newSize);
   }
 
 private:
-  int64_t disk_;
+  int64_t& room_;
+};
+
+// A journal on such a disk, which it tells the edit the room of.
+class DiskJournal : public TEditJournal {
+public:
+  DiskJournal(int64_t& room, int64_t block) : room_(room), block_(block) {}
+  int64_t MoveBlock() const override { return block_; }
+  TStream& Create() override {
+    stream_.reset();
+    stream_ = std::make_unique<DiskStream>(room_);
+    return *stream_;
+  }
+  TStream* Existing() override { return stream_.get(); }
+  void Sync() override {}
+  void Remove() override { stream_.reset(); }
+  std::string SetAside() override {
+    stream_.reset();
+    return "aside";
+  }
+  int64_t Room() override { return room_; }
+
+private:
+  int64_t& room_;
+  int64_t block_;
+  std::unique_ptr<DiskStream> stream_;
 };
 
 std::string Bytes(TMemoryStream& stream) {
@@ -309,9 +348,10 @@ TEST(WaveEdit, AKillAtAnyPointOfAnUndoLeavesTheFileBeforeOrAfterIt) {
 // overwritten, and leaves the file byte for byte; a delete needs no room.
 TEST(WaveEdit, AnEditThatFindsNoRoomLeavesTheFileAsItWas) {
   const std::string before = Wav(Pattern(5000));
-  for (int64_t room : {0, 1, 999}) {
-    SCOPED_TRACE(room);
-    SmallDiskStream file(static_cast<int64_t>(before.size()) + room);
+  for (int64_t free : {0, 1, 999}) {
+    SCOPED_TRACE(free);
+    int64_t room = static_cast<int64_t>(before.size()) + free;
+    DiskStream file(room);
     file.WriteBuffer(before.data(), static_cast<int32_t>(before.size()));
     file.SetPosition(0);
     TWaveStream wave(&file);
@@ -323,6 +363,59 @@ TEST(WaveEdit, AnEditThatFindsNoRoomLeavesTheFileAsItWas) {
     EXPECT_EQ(wave.Journal().Existing(), nullptr);
     wave.DeleteData(0, 1000);
     EXPECT_EQ(wave.GetSize(), 4000);
+  }
+}
+
+// On a nearly full disk, shared by the file and its journal, the blocks shrink until their saved
+// parts fit the room there is: the edit is made. Where even the smallest do not fit, the edit
+// fails before it touches the file. Either way no journal is left behind.
+TEST(WaveEdit, AnEditOnANearlyFullDiskIsMadeOrLeavesTheFileAsItWas) {
+  const std::string audio = Pattern(600000);
+  const EditRun remove = [](TWaveStream& wave) { wave.DeleteData(0, 5); };
+  const EditRun insert = [](TWaveStream& wave) { wave.InsertData(10, 3, 0x80); };
+  const EditRun undoRemove = [&audio](TWaveStream& wave) {
+    TMemoryStream saved;
+    saved.WriteBuffer(audio.data(), 5000);
+    wave.ReplaceData(0, 0, saved);
+  };
+  struct Case {
+    const char* name;
+    std::string before;
+    EditRun edit;
+    int64_t free;
+    bool made;
+  };
+  const Case cases[] = {
+      {"delete of a short shift", Wav(audio), remove, 20000, true},
+      {"insert of a short shift", Wav(audio), insert, 20000, true},
+      {"undo of a delete, in steps of its shift", Wav(audio.substr(5000)), undoRemove, 20000, true},
+      {"delete, no room for the smallest blocks", Wav(audio), remove, 300, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TMemoryStream unbounded;
+    unbounded.WriteBuffer(c.before.data(), static_cast<int32_t>(c.before.size()));
+    unbounded.SetPosition(0);
+    {
+      TWaveStream wave(&unbounded);
+      wave.Open(false);
+      c.edit(wave);
+    }
+    int64_t room = static_cast<int64_t>(c.before.size()) + c.free;
+    DiskStream file(room);
+    file.WriteBuffer(c.before.data(), static_cast<int32_t>(c.before.size()));
+    file.SetPosition(0);
+    TWaveStream wave(&file);
+    wave.SetJournal(std::make_unique<DiskJournal>(room, 65536));
+    wave.Open(false);
+    if (c.made) {
+      c.edit(wave);
+      EXPECT_EQ(Bytes(file), Bytes(unbounded));
+    } else {
+      EXPECT_THROW(c.edit(wave), EWriteError);
+      EXPECT_EQ(Bytes(file), c.before);
+    }
+    EXPECT_EQ(wave.Journal().Existing(), nullptr);
   }
 }
 
@@ -354,10 +447,11 @@ TEST(WaveEdit, AnOverwriteThatWritesOutsideItsRoomFailsAndIsUndone) {
 struct LeftByKill {
   std::string file, journal;
 };
-// Inserts 70,000 bytes at 10 into a killable copy of `before` on the budget, with that journal,
-// and kills the edit once killAt bytes are written.
+const EditRun kInsertAt10 = [](TWaveStream& wave) { wave.InsertData(10, 70000, 0x80); };
+// Runs the edit (by default an insert of 70,000 bytes at 10) on a killable copy of `before` on the
+// budget, with that journal, and kills it once killAt bytes are written.
 LeftByKill KillInsert(const std::string& before, int64_t& budget, std::unique_ptr<TEditJournal> journal,
-                      int64_t killAt) {
+                      int64_t killAt, const EditRun& edit = kInsertAt10) {
   KillableStream file(budget);
   file.WriteBuffer(before.data(), static_cast<int32_t>(before.size()));
   file.SetPosition(0);
@@ -365,7 +459,7 @@ LeftByKill KillInsert(const std::string& before, int64_t& budget, std::unique_pt
   wave.SetJournal(std::move(journal));
   wave.Open(false);
   budget = killAt;
-  EXPECT_THROW(wave.InsertData(10, 70000, 0x80), Killed);
+  EXPECT_THROW(edit(wave), Killed);
   wave.SetReadMode(true);
   TStream* left = wave.Journal().Existing();
   std::string journalBytes(left ? static_cast<size_t>(left->GetSize()) : 0, '\0');
@@ -376,26 +470,39 @@ LeftByKill KillInsert(const std::string& before, int64_t& budget, std::unique_pt
   return {Bytes(file), journalBytes};
 }
 
+// Where the insert has claimed its journal's room, extended the file, saved the overlap of its one
+// block and is writing the block.
+constexpr int64_t kInMove = 600000;
+
 LeftByKill KilledInsert(const std::string& before, int64_t killAt) {
   int64_t budget = INT64_MAX;
   return KillInsert(before, budget, std::make_unique<KillableJournal>(budget), killAt);
 }
 
-// A journal that stops knowing its file once the budget is spent, as a wrong check would.
+// A journal whose plan is found damaged once the budget is spent, as a wrong check would find it.
 class StrangerAfterKill : public KillableJournal {
 public:
   explicit StrangerAfterKill(int64_t& budget) : KillableJournal(budget), budget_(budget) {}
-  TFileIdentity Identity() override { return budget_ == 0 ? TFileIdentity{1, 2} : TFileIdentity{}; }
+  TStream* Existing() override {
+    TStream* stream = KillableJournal::Existing();
+    if (stream && budget_ == 0 && !damaged_) {
+      damaged_ = true;
+      stream->SetPosition(80);
+      static_cast<TMemoryStream*>(stream)->TMemoryStream::Write("?", 1);
+    }
+    return stream;
+  }
 
 private:
   int64_t& budget_;
+  bool damaged_ = false;
 };
 
 // An edit that fails and whose own journal is then set aside has not been made: it fails with
 // its error rather than pass for done.
 TEST(WaveEdit, AnEditWhoseJournalIsSetAsideAfterItFailedFails) {
   int64_t budget = INT64_MAX;
-  KillInsert(Wav(Pattern(300000)), budget, std::make_unique<StrangerAfterKill>(budget), 200000);
+  KillInsert(Wav(Pattern(300000)), budget, std::make_unique<StrangerAfterKill>(budget), kInMove);
 }
 
 // An overwrite's journal that puts the header 2 GB into a file of 144 bytes: putting the file
@@ -410,23 +517,38 @@ std::string OverwriteJournalWithTheHeaderFarOff(const std::string& file) {
   plan.length = 10;
   plan.riffAt = (int64_t{1} << 31) - 2;
   plan.finalSize = plan.riffAt + 12;
-  budget = 176 + plan.length + 40;  // the journal is in place, then the kill
+  budget = 184 + plan.length + 60;  // the journal is in place, then the kill
   EXPECT_THROW(RunOverwrite(stream, journal, plan, [] { return int64_t{0}; }), Killed);
   return journal.Bytes();
 }
 
-// A memory journal that claims to belong to another file.
-class ForeignJournal : public TMemoryEditJournal {
-public:
-  TFileIdentity Identity() override { return {1, 2}; }
-};
+const EditRun kDeleteAt0 = [](TWaveStream& wave) { wave.DeleteData(0, 80000); };
+
+// The journal of a delete killed once some of its blocks have moved.
+LeftByKill KilledDelete(const std::string& before) {
+  int64_t budget = INT64_MAX;
+  return KillInsert(before, budget, std::make_unique<KillableJournal>(budget, 65536), 150000, kDeleteAt0);
+}
+
+// The journal with its recorded header taken out, its checksum made good again.
+std::string WithoutItsHeader(std::string journal) {
+  constexpr size_t kPlanAt = 72, kHeaderLengthAt = kPlanAt + 13 * 8, kHeaderAt = kPlanAt + 14 * 8;
+  const size_t header = static_cast<uint8_t>(journal[kHeaderLengthAt]);
+  journal.erase(kHeaderAt, header);
+  journal[kHeaderLengthAt] = 0;
+  // The plan's fields are all the checksum covers: an insert has no payload.
+  const uLong sum = crc32(0, reinterpret_cast<const Bytef*>(journal.data() + kPlanAt),
+                          static_cast<uInt>(kHeaderAt - kPlanAt));
+  for (size_t i = 0; i < 8; ++i) journal[kPlanAt - 8 + i] = static_cast<char>(i < 4 ? sum >> (8 * i) : 0);
+  return journal;
+}
 
 // A journal is applied only to the file it was written for, in the state it was written in: one
-// that was damaged, belongs to another file, or finds the file's size or header changed is set
-// aside and the file left byte for byte.
+// that was damaged, finds the file's size or header changed, or finds the file as it was before
+// the bytes it says moved had moved, is set aside and the file left byte for byte.
 TEST(WaveEdit, AJournalThatIsNotThisFilesInThisStateIsSetAsideLeavingTheFile) {
   const std::string before = Wav(Pattern(300000));
-  const LeftByKill left = KilledInsert(before, 200000);
+  const LeftByKill left = KilledInsert(before, kInMove);
   ASSERT_GT(left.journal.size(), 200u);
   auto flip = [](std::string bytes, size_t at) {
     bytes[at] = static_cast<char>(bytes[at] ^ 0x01);
@@ -437,25 +559,24 @@ TEST(WaveEdit, AJournalThatIsNotThisFilesInThisStateIsSetAsideLeavingTheFile) {
   struct Case {
     const char* name;
     std::string file, journal;
-    bool foreign;
   };
   const Case cases[] = {
-      {"a byte of the plan changed", left.file, flip(left.journal, 56 + 8), false},
-      {"a byte of the recorded header changed", left.file, flip(left.journal, 56 + 15 * 8 + 2), false},
-      {"another file's journal", left.file, left.journal, true},
-      {"the file grew since", left.file + std::string(4, '\0'), left.journal, false},
-      {"the file's header changed since", otherRate, left.journal, false},
-      {"an older version's journal", left.file, std::string("SVWJ\1\0\0\0") + left.journal.substr(8), false},
-      {"bytes that are no journal", left.file, std::string(300, '\x7F'), false},
-      {"an overwrite's header 2 GB into the file", left.file, OverwriteJournalWithTheHeaderFarOff(left.file),
-       false},
+      {"a byte of the plan changed", left.file, flip(left.journal, 72 + 8)},
+      {"a byte of the recorded header changed", left.file, flip(left.journal, 72 + 14 * 8 + 2)},
+      {"the recorded header taken out", left.file, WithoutItsHeader(left.journal)},
+      {"the file grew since", left.file + std::string(4, '\0'), left.journal},
+      {"the file's header changed since", otherRate, left.journal},
+      {"the file as it was before, put back beside a killed delete's journal", before,
+       KilledDelete(before).journal},
+      {"an older version's journal", left.file, std::string("SVWJ\2\0\0\0") + left.journal.substr(8)},
+      {"bytes that are no journal", left.file, std::string(300, '\x7F')},
+      {"an overwrite's header 2 GB into the file", left.file, OverwriteJournalWithTheHeaderFarOff(left.file)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TMemoryStream file;
     file.WriteBuffer(c.file.data(), static_cast<int32_t>(c.file.size()));
-    std::unique_ptr<TMemoryEditJournal> journal =
-        c.foreign ? std::make_unique<ForeignJournal>() : std::make_unique<TMemoryEditJournal>();
+    auto journal = std::make_unique<TMemoryEditJournal>();
     journal->Create().WriteBuffer(c.journal.data(), static_cast<int32_t>(c.journal.size()));
     EXPECT_EQ(RecoverShift(file, *journal).outcome, TRecovery::Outcome::setAside);
     EXPECT_EQ(Bytes(file), c.file);
@@ -472,39 +593,47 @@ TEST(WaveEdit, AJournalThatIsNotThisFilesInThisStateIsSetAsideLeavingTheFile) {
   EXPECT_NE(Bytes(file), left.file);
 }
 
-// A file's journal copied beside another file with the same bytes (another inode) is not applied
-// there: the open sets it aside under another name, says so once, and the next open is quiet. At
-// its own file it finishes the edit.
-TEST(WaveEdit, AnotherFilesJournalIsSetAsideOnceOnOpen) {
+// A journal that moves its edits in small blocks, on the disk beside its file.
+class SmallBlockFileJournal : public TFileEditJournal {
+public:
+  using TFileEditJournal::TFileEditJournal;
+  int64_t MoveBlock() const override { return 65536; }
+};
+
+// A journal knows its file by content: a file and its journal copied together elsewhere (another
+// name, another inode) are finished there. The file as it was before the edit, put back in place
+// beside the journal, is left alone: the open sets the journal aside under another name, says so
+// once, and the next open is quiet.
+TEST(WaveEdit, AJournalFollowsItsFileByContent) {
   TempDir dir;
-  const std::string file = dir.file("a.wav"), twin = dir.file("b.wav");
+  const std::string file = dir.file("a.wav"), copy = dir.file("b.wav");
   const std::string before = Wav(Pattern(300000));
+  int64_t written = 0;
+  const std::string after = After(before, kDeleteAt0, written);
   WriteFileBytes(file, before);
   {
     // The edit runs on the bytes in memory, killed in its move, with its journal on disk.
     int64_t budget = INT64_MAX;
     const LeftByKill left =
-        KillInsert(before, budget, std::make_unique<TFileEditJournal>(file), 70000 + 100000);
-    WriteFileBytes(file, left.file);
-    WriteFileBytes(twin, left.file);
-    WriteFileBytes(TFileEditJournal::NameFor(twin), ReadFileBytes(TFileEditJournal::NameFor(file)));
+        KillInsert(before, budget, std::make_unique<SmallBlockFileJournal>(file), 150000, kDeleteAt0);
+    WriteFileBytes(copy, left.file);
+    WriteFileBytes(TFileEditJournal::NameFor(copy), ReadFileBytes(TFileEditJournal::NameFor(file)));
   }
-  const std::string left = ReadFileBytes(twin);
   {
-    TWaveFileStream wave(twin, fmOpenReadWrite | fmShareDenyWrite);
-    EXPECT_EQ(wave.SetAsideJournal(), TFileEditJournal::NameFor(twin) + ".set-aside");
+    TWaveFileStream moved(copy, fmOpenReadWrite | fmShareDenyWrite);
+    EXPECT_EQ(moved.SetAsideJournal(), "");
   }
-  EXPECT_EQ(ReadFileBytes(twin), left);
-  EXPECT_FALSE(std::filesystem::exists(TFileEditJournal::NameFor(twin)));
-  EXPECT_TRUE(std::filesystem::exists(TFileEditJournal::NameFor(twin) + ".set-aside"));
+  EXPECT_EQ(ReadFileBytes(copy), after);
+  EXPECT_FALSE(std::filesystem::exists(TFileEditJournal::NameFor(copy)));
   {
-    TWaveFileStream again(twin, fmOpenReadWrite | fmShareDenyWrite);
-    EXPECT_EQ(again.SetAsideJournal(), "");
+    TWaveFileStream restored(file, fmOpenReadWrite | fmShareDenyWrite);
+    EXPECT_EQ(restored.SetAsideJournal(), TFileEditJournal::NameFor(file) + ".set-aside");
   }
-  TWaveFileStream own(file, fmOpenReadWrite | fmShareDenyWrite);
-  EXPECT_EQ(own.SetAsideJournal(), "");
+  EXPECT_EQ(ReadFileBytes(file), before);
   EXPECT_FALSE(std::filesystem::exists(TFileEditJournal::NameFor(file)));
-  EXPECT_NE(ReadFileBytes(file), left);
+  EXPECT_TRUE(std::filesystem::exists(TFileEditJournal::NameFor(file) + ".set-aside"));
+  TWaveFileStream again(file, fmOpenReadWrite | fmShareDenyWrite);
+  EXPECT_EQ(again.SetAsideJournal(), "");
 }
 
 }  // namespace
