@@ -100,15 +100,12 @@ void Tmurvane::CopyWhole(const TWaveFormat& format, const TWaveFormat& scaled, T
     const int64_t frames = Round(static_cast<double>(copiedBytes_ / scaled.FrameBytes()) *
                                  bufferFormat_.samplesPerSec / scaled.samplesPerSec);
     // Room for the whole clip at once: growing as it fills would copy it again and again.
-    buffer_.SetSize(static_cast<int32_t>(frames * bufferFormat_.FrameBytes()));
-    buffer_.SetSize(0);
+    buffer_.Reserve(static_cast<int32_t>(frames * bufferFormat_.FrameBytes()));
     ConvertWhole(source, scaled, copiedBytes_, bufferFormat_, frames * bufferFormat_.FrameBytes(), buffer_);
     return;
   }
-  buffer_.SetSize(static_cast<int32_t>(copiedBytes_));
-  const int32_t got = std::max(source.Read(buffer_.Memory(), static_cast<int32_t>(copiedBytes_)), 0);
+  const int32_t got = buffer_.ReadFrom(source, static_cast<int32_t>(copiedBytes_));
   buffer_.SetSize(got / bufferFormat_.FrameBytes() * bufferFormat_.FrameBytes());
-  buffer_.SetPosition(0);
 }
 
 int64_t Tmurvane::WholeShape(const TWaveFormat& target, TWaveFormat& shape) const {

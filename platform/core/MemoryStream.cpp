@@ -8,6 +8,7 @@
 
 #include "platform/core/Exception.h"
 #include "platform/core/FileStream.h"
+#include "platform/core/HugePages.h"
 
 namespace {
 constexpr int32_t kMaxSize = std::numeric_limits<int32_t>::max();
@@ -74,12 +75,25 @@ void TMemoryStream::Clear() {
   size_ = capacity_ = position_ = 0;
 }
 
+int32_t TMemoryStream::ReadFrom(TStream& source, int32_t count) {
+  count = std::max(count, 0);
+  size_ = position_ = 0;
+  if (count > capacity_) SetCapacity(count);
+  size_ = std::max(source.Read(memory_, count), 0);
+  return size_;
+}
+
+void TMemoryStream::Reserve(int32_t capacity) {
+  if (capacity > capacity_) SetCapacity(capacity);
+}
+
 void TMemoryStream::SetCapacity(int32_t capacity) {
   if (capacity == capacity_) return;
   void* block = std::realloc(memory_, static_cast<size_t>(std::max(capacity, 1)));
   if (!block) throw std::bad_alloc();
   memory_ = static_cast<char*>(block);
   capacity_ = capacity;
+  AskForHugePages(memory_, static_cast<size_t>(capacity_));
 }
 
 void TMemoryStream::LoadFromStream(TStream& stream) {

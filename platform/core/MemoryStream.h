@@ -21,6 +21,12 @@ public:
   void SetSize(int32_t newSize) override;
 
   void Clear();
+  // Replaces the content with up to count bytes read from source at its position, rewound, and
+  // answers how many came. The block is not zeroed before the read fills it: for an hour of audio
+  // that would cost as much as the read itself.
+  int32_t ReadFrom(TStream& source, int32_t count);
+  // Room for capacity bytes, the content kept.
+  void Reserve(int32_t capacity);
   void* Memory() const { return memory_; }
   int32_t Capacity() const { return capacity_; }
 

@@ -110,6 +110,21 @@ TEST(Stream, MemoryStreamGrowsWithoutMovingWhatIsReserved) {
   EXPECT_EQ(Bytes(s), std::string("\0\0\0\0z", 5));  // the gap is zero-filled
 }
 
+// A read into the stream replaces everything it held with what the source gave, rewound; what
+// the old content leaves behind in the block never shows.
+TEST(Stream, MemoryStreamReadFromReplacesTheContent) {
+  TMemoryStream s;
+  s.WriteBuffer("0123456789", 10);
+  TMemoryStream source;
+  source.WriteBuffer("abcdef", 6);
+  source.SetPosition(3);
+  EXPECT_EQ(s.ReadFrom(source, 100), 3);  // the source runs short
+  EXPECT_EQ(s.GetPosition(), 0);
+  EXPECT_EQ(Bytes(s), "def");
+  s.SetSize(int32_t{6});
+  EXPECT_EQ(Bytes(s), std::string("def\0\0\0", 6));
+}
+
 // A temporary file keeps the contract and leaves nothing in its folder, however it ends.
 TEST(Stream, TempFileStreamKeepsTheContractAndLeavesNoFile) {
   TempDir dir;
