@@ -272,9 +272,6 @@ void Transport::StopSync() {
   if (!failure.empty()) controls_.Report(failure);
 }
 
-// Every start frees the meter's capture: after any stop it meters again as it did before the
-// start, that is while an input is chosen or a track armed. Metering that cannot start again is
-// said, not fatal.
 void Transport::RestartMetering() {
   if (controls_.ChosenInput() < 0 && !studio_.ArmedTrack()) return;
   try {
