@@ -402,7 +402,9 @@ void Transport::TakeFault(const std::string& reason) {
 
 void Transport::peakProgress(int64_t /*bytes*/, uint32_t levels, double seconds) {
   ITrack* armed = studio_.ArmedTrack();
-  if (!armed || studio_.SelectedTrack() != armed) return;
+  if (!armed) return;
+  armed->TakeAppended();
+  if (studio_.SelectedTrack() != armed) return;
   const int64_t column = timeline_.mmToPos(seconds);
   if (column == lastRecordedColumn_) return;
   const int left = WSampleLeft(levels) / 250;

@@ -305,6 +305,7 @@ void Twtrack::OnFillBuf() {
   if (!capStream || !prepared()) return;
   TCustomWaveStream& wave = Wave();
   wave.CopyFrom(*capStream, capStream->FilledSize());
+  TakeAppended();
   const int column = static_cast<int>(Round(wave.getMsPos() * wsc->resolution()));
   if (column == lastCol) return;
   wsc->SetPos(column);
@@ -327,11 +328,11 @@ bool Twtrack::StartRecord() {
       return false;
     }
   }
-  // The take (a mix too) writes over what the undo copy would put back.
-  DiscardUndo();
   isRecording = true;
   return true;
 }
+
+void Twtrack::TakeAppended() { DiscardUndo(); }
 
 void Twtrack::StopRecord() {
   isRecording = false;

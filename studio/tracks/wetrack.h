@@ -42,8 +42,9 @@ public:
   std::optional<TrackAudio> WaveAudio() const override;
   TCustomWaveStream* WaveStream() const override;
 
-  // Appends what capStream has captured to the file at its position and draws the level into
-  // the column reached; nothing without a capture source or a file.
+  // Appends what capStream has captured to the file at its position (dropping the undo copy, as
+  // every block of a take does) and draws the level into the column reached; nothing without a
+  // capture source or a file.
   void OnFillBuf() override;
   void setlooped(bool flag) override;
   bool playing() override;
@@ -77,8 +78,10 @@ public:
   // The fader and the controls panel work only while a file is open, whatever its length;
   // the activity lamp is red while armed, green while playing.
   void updatect() override;
-  // Also drops the undo copy: it belongs to the file as it was before the take.
+  // Keeps the undo copy: a take stopped or refused before its first block changed nothing.
   bool StartRecord() override;
+  // Drops the undo copy: the take may write over what it would put back.
+  void TakeAppended() override;
   // Commits the recording's header and reopens the file where playback was.
   void StopRecord() override;
   // The record switch stays disabled while the track plays.
