@@ -101,7 +101,10 @@ public:
   // own (none: the track's own as it is); the selection's bytes run from the first column's
   // time to the end of the last column's, inside the file. One undo copy per track.
   //
-  // Saves the selection's bytes for Undo; with no byte to save there is nothing to undo.
+  // Saves the selection's bytes for Undo; with no byte to save there is nothing to undo. A copy
+  // that cannot be written (a full disk) asks whether to go on without Undo; Clear, Delete and
+  // the pastes (a plug-in's too) change nothing when the answer is No, and leave nothing to undo
+  // when it is Yes.
   void addUndo() override;
   // The selection into the clip component, at the track's speed.
   void Copy(TWaveScale* source) override;
@@ -156,7 +159,12 @@ private:
   void TakeSelection(TWaveScale* source);
   ByteRange SelectionBytes();
   // The undo copy of length bytes from start, for an edit of a file that was size bytes long.
-  void SaveUndo(int64_t start, int64_t length, int64_t size);
+  // False when it cannot be written and the user does not go on without it.
+  bool SaveUndo(int64_t start, int64_t length, int64_t size);
+  // The undo copy of the selection, as SaveUndo; false without a file.
+  bool UndoSelection();
+  // Asks, saying why the copy cannot be kept; false without an application to ask through.
+  bool GoOnWithoutUndo(const std::string& reason) const;
   static std::unique_ptr<TStream> UndoStore(const std::string& audioFile);
   // The paste steps shared by the clip and the clipboard: measure answers the bytes the paste
   // will take in the file's format, write writes them at the stream's position, and refuse
