@@ -444,7 +444,14 @@ void TWaveStream::Close() {
   // Closed before the commit, so a failed commit is not retried by the destructor.
   opened_ = false;
   closed_ = true;
-  if (commit) CloseWriteMode();
+  if (!commit) return;
+  CloseWriteMode();
+  // A take the user stopped and heard must outlive a power cut, its last seconds too.
+  Sync();
+}
+
+void TWaveStream::Sync() {
+  if (stream_) stream_->Sync();
 }
 
 void TWaveStream::CloseWriteMode() {

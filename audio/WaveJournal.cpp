@@ -524,15 +524,6 @@ Journal JournalFor(TStream& file, TEditJournal& journal, const TShiftPlan& plan)
   return j;
 }
 
-void SyncFolderOf(const std::string& fileName) {
-  std::string folder = std::filesystem::path(fileName).parent_path().string();
-  if (folder.empty()) folder = ".";
-  const int handle = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (handle < 0) return;
-  SyncAll(handle);
-  ::close(handle);
-}
-
 }  // namespace
 
 void TEditJournal::Claim(int64_t size) {

@@ -275,7 +275,8 @@ BENCHMARK(BM_StartSkew)->Unit(benchmark::kMillisecond)->Iterations(20);
 // A take at 96 kHz, 16 bits (the widest the sound layer plays and captures), stereo and speed 4
 // (capture at 384 kHz) while seven tracks play,
 // on the virtual device in real time with the notification threads and the window's timers:
-// the longest stall of the user-interface loop and the capture's losses. The take lasts
+// the longest stall of the user-interface loop (the take's syncs every few seconds among its
+// causes), the capture's losses and the stop's time (the take's last sync). The take lasts
 // SV_BENCH_TAKE_SECONDS (60 by default).
 void BM_LongFastTake(benchmark::State& state) {
   const char* secondsText = std::getenv("SV_BENCH_TAKE_SECONDS");
@@ -285,7 +286,7 @@ void BM_LongFastTake(benchmark::State& state) {
   SoundSystem system{std::unique_ptr<AudioBackend>(device)};
   std::atomic<int> losses = 0;
   SetNotificationErrorHandler([&losses](std::exception_ptr) { ++losses; });
-  double stallMs = 0, takeMB = 0, takeSeconds = 0;
+  double stallMs = 0, takeMB = 0, takeSeconds = 0, stopMs = 0;
   for (auto _ : state) {
     Studio studio(system);
     // At speed 4 the take's own time, which the position loop follows, runs four times as fast.
@@ -320,7 +321,9 @@ void BM_LongFastTake(benchmark::State& state) {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     takeSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const auto stopping = Clock::now();
     Press(studio.window->btstop);
+    stopMs = std::chrono::duration<double, std::milli>(Clock::now() - stopping).count();
     takeMB = double(std::filesystem::file_size(take)) / 1e6;
     if (!studio.messages.empty()) state.SkipWithError(studio.messages.front().c_str());
   }
@@ -329,6 +332,7 @@ void BM_LongFastTake(benchmark::State& state) {
   state.counters["capture_losses"] = losses.load();
   state.counters["take_MB"] = takeMB;
   state.counters["take_s"] = takeSeconds;
+  state.counters["stop_ms"] = stopMs;
 }
 BENCHMARK(BM_LongFastTake)->Unit(benchmark::kSecond)->Iterations(1);
 

@@ -205,6 +205,7 @@ void TPeakMeter::setStream(TCustomWaveStream* stream) {
   if (busy_ && Application) Application->MessageBox("Locked", Application->Title());
   target_ = stream;
   targetLifetime_ = stream ? stream->Lifetime() : std::weak_ptr<void>();
+  unsyncedBytes_ = 0;
   if (stream) {
     const TWaveFormat format = stream->FormatRecord();
     setFormat(&format);
@@ -318,7 +319,7 @@ void TPeakMeter::AppendBlock(TCustomWaveStream& target, int32_t count, TWSample 
   const ScopedValue busy(busy_, true);
   try {
     target.WriteBuffer(buffer_.Memory(), count);
-    KeepHeaderCurrent(target);
+    KeepTakeCurrent(target, count);
   } catch (const std::exception& error) {
     busy_ = false;
     Fault(error.what());
@@ -327,11 +328,18 @@ void TPeakMeter::AppendBlock(TCustomWaveStream& target, int32_t count, TWSample 
   Fire(OnProgress, this, target.GetSize(), maxima, target.getMsPos());
 }
 
-void TPeakMeter::KeepHeaderCurrent(TCustomWaveStream& target) {
+// The sync follows a header rewrite, so what is on the disk is a whole file. Its writes are
+// sequential: a sync of a few seconds of audio costs little.
+void TPeakMeter::KeepTakeCurrent(TCustomWaveStream& target, int32_t appended) {
+  unsyncedBytes_ += appended;
+  const bool syncDue = unsyncedBytes_ >= int64_t{kSyncSeconds} * baseFormat_.avgBytesPerSec;
   const auto now = std::chrono::steady_clock::now();
-  if (now - headerWritten_ < std::chrono::seconds(1)) return;
+  if (!syncDue && now - headerWritten_ < std::chrono::seconds(1)) return;
   target.CloseWriteMode();
   headerWritten_ = now;
+  if (!syncDue) return;
+  target.Sync();
+  unsyncedBytes_ = 0;
 }
 
 void TPeakMeter::Fault(const std::string& reason) {

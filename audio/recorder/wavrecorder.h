@@ -151,12 +151,15 @@ public:
   TOnFault OnFault;
   // The most data a target may hold: what a WAV file's sizes can count.
   int64_t MaxTargetBytes = INT32_MAX;
+  // A take in progress is put on the disk, its header with it, after each this many seconds of
+  // audio: a power cut loses at most those.
+  static constexpr int kSyncSeconds = 5;
 
 private:
   void ReadBlock(TSoundCaptureStream& sender, int32_t count);
   TWSample MeasureLevels(int32_t count);
   void AppendBlock(TCustomWaveStream& target, int32_t count, TWSample maxima);
-  void KeepHeaderCurrent(TCustomWaveStream& target);
+  void KeepTakeCurrent(TCustomWaveStream& target, int32_t appended);
   void Fault(const std::string& reason);
   void SetBaseFormat(uint32_t rate, uint16_t bits, uint16_t channels);
 
@@ -175,6 +178,8 @@ private:
   // When the target's header last took its sizes: a take in progress keeps a header at most
   // a second old, so that a program killed while recording leaves a file that opens.
   std::chrono::steady_clock::time_point headerWritten_{};
+  // What was appended to the target since it was last synced.
+  int64_t unsyncedBytes_ = 0;
 };
 
 // One column of the LED display: its level, the peak hold and the hold's fall counter, and how

@@ -193,6 +193,7 @@ FileStamp WriteFileAtomically(const std::string& fileName, std::span<const std::
     if (::close(fd) != 0) throw EWriteError("Cannot write " + fileName + ": " + Reason(errno));
     if (::rename(temporaryName.c_str(), target.c_str()) != 0)
       throw EWriteError("Cannot replace " + fileName + ": " + Reason(errno));
+    SyncFolderOf(target);
     return StampOf(written);
   } catch (...) {
     ::unlink(temporaryName.c_str());

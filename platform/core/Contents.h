@@ -34,7 +34,7 @@ bool ReadFileContents(const std::string& fileName, std::string& contents,
 // replaced. Failures raise EFCreateError or EWriteError naming the file and the reason, and
 // leave the old file and no temporary file behind; temporaries a killed save left beside the
 // same file are removed by the next save. The new file is on the disk before it replaces the
-// old one.
+// old one, and the replacement is on the disk when the call returns.
 void WriteFileAtomically(const std::string& fileName, const std::string& contents);
 // The same with the contents in pieces, written in order in one gathering write; answers the
 // stamp of the file written.

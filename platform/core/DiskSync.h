@@ -5,6 +5,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <string>
+
 #ifdef SV_SKIP_DISK_SYNC
 inline constexpr bool kSkipDiskSync = true;
 #else
@@ -21,3 +23,7 @@ inline int SyncAll(int handle) { return kSkipDiskSync ? 0 : ::fsync(handle); }
 inline int SyncRangeOf(int handle, off_t at, off_t count, unsigned flags) {
   return kSkipDiskSync ? 0 : ::sync_file_range(handle, at, count, flags);
 }
+
+// Syncs the folder that holds the file: a rename or a new name is on the disk only once its
+// folder is. A folder that cannot be opened is left as it is.
+void SyncFolderOf(const std::string& fileName);

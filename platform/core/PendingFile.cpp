@@ -6,24 +6,14 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 
 #include "platform/core/Contents.h"
+#include "platform/core/DiskSync.h"
 #include "platform/core/Exception.h"
 
 namespace {
 
 std::string Reason(int error) { return std::strerror(error); }
-
-// The rename is on the disk only when the folder that holds it is.
-void SyncFolderOf(const std::string& fileName) {
-  std::string folder = std::filesystem::path(fileName).parent_path().string();
-  if (folder.empty()) folder = ".";
-  const int handle = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (handle < 0) return;
-  ::fsync(handle);
-  ::close(handle);
-}
 
 }  // namespace
 

@@ -213,6 +213,9 @@ void Mixdown::Finish(ITrack& track, ITrack* selected, ITrack* armed) {
   if (armed) {
     armed->SetRec(true);
     armed->RecordButtonClick();
+  } else {
+    // The disarm let go of the capture that the transport's stop had started again.
+    transport_.RestartMetering();
   }
 }
 

@@ -128,6 +128,9 @@ public:
   // stops its own playback and lets its file take appends; one whose file refuses (read-only,
   // damaged) says so, naming the file, and answers false.
   virtual bool StartRecord() { return true; }
+  // A block of the take was appended to the track's file: an undo copy of an earlier edit no
+  // longer belongs to the file.
+  virtual void TakeAppended() {}
   // Before a take: pads the file with silence to a second past seconds when seconds lies past
   // its end, and positions there; false without a file.
   virtual bool prepareRec(double seconds) = 0;

@@ -272,9 +272,6 @@ void Transport::StopSync() {
   if (!failure.empty()) controls_.Report(failure);
 }
 
-// Every start frees the meter's capture: after any stop it meters again as it did before the
-// start, that is while an input is chosen or a track armed. Metering that cannot start again is
-// said, not fatal.
 void Transport::RestartMetering() {
   if (controls_.ChosenInput() < 0 && !studio_.ArmedTrack()) return;
   try {
@@ -405,7 +402,9 @@ void Transport::TakeFault(const std::string& reason) {
 
 void Transport::peakProgress(int64_t /*bytes*/, uint32_t levels, double seconds) {
   ITrack* armed = studio_.ArmedTrack();
-  if (!armed || studio_.SelectedTrack() != armed) return;
+  if (!armed) return;
+  armed->TakeAppended();
+  if (studio_.SelectedTrack() != armed) return;
   const int64_t column = timeline_.mmToPos(seconds);
   if (column == lastRecordedColumn_) return;
   const int left = WSampleLeft(levels) / 250;

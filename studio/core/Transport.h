@@ -108,6 +108,11 @@ public:
   // keeps nothing of a take that failed).
   std::function<void(const std::string& reason)> OnTakeFault;
 
+  // Every start frees the meter's capture: after any stop it meters again as it did before the
+  // start, that is while an input is chosen or a track armed. Metering that cannot start again
+  // is said, not fatal.
+  void RestartMetering();
+
   // The level meter's report after each captured block was appended to the take.
   void peakProgress(int64_t bytes, uint32_t levels, double seconds);
   int64_t LastRecordedColumn() const { return lastRecordedColumn_; }
@@ -120,7 +125,6 @@ private:
   void StepSpeed(int step);
   void ApplySpeed(int hundredths);
   void RestartCapture();
-  void RestartMetering();
   void SetPaused(bool paused);
   // Whether the armed track may take a take at its capture rate; says why not.
   bool TakeAllowed(ITrack& armed);

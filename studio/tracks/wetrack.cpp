@@ -305,6 +305,7 @@ void Twtrack::OnFillBuf() {
   if (!capStream || !prepared()) return;
   TCustomWaveStream& wave = Wave();
   wave.CopyFrom(*capStream, capStream->FilledSize());
+  TakeAppended();
   const int column = static_cast<int>(Round(wave.getMsPos() * wsc->resolution()));
   if (column == lastCol) return;
   wsc->SetPos(column);
@@ -327,11 +328,11 @@ bool Twtrack::StartRecord() {
       return false;
     }
   }
-  // The take (a mix too) writes over what the undo copy would put back.
-  DiscardUndo();
   isRecording = true;
   return true;
 }
+
+void Twtrack::TakeAppended() { DiscardUndo(); }
 
 void Twtrack::StopRecord() {
   isRecording = false;
@@ -430,29 +431,51 @@ std::unique_ptr<TStream> Twtrack::UndoStore(const std::string& audioFile) {
   }
 }
 
-void Twtrack::SaveUndo(int64_t start, int64_t length, int64_t size) {
+// The copy is made before the earlier one goes: an edit the user calls off leaves that one offered.
+bool Twtrack::SaveUndo(int64_t start, int64_t length, int64_t size) {
+  const int64_t saved = std::max<int64_t>(length, 0);
+  std::unique_ptr<TStream> copy;
+  if (saved > 0) {
+    try {
+      copy = UndoStore(APLayer->Filename);
+      Wave().SetPosition(start);
+      copy->CopyFrom(Wave(), saved);
+    } catch (const EWriteError& error) {
+      if (!GoOnWithoutUndo(error.what())) return false;
+      DiscardUndo();
+      return true;
+    }
+  }
   DiscardUndo();
   undoStart = start;
-  undoLen = std::max<int64_t>(length, 0);
+  undoLen = saved;
   undoSize = size;
-  if (undoLen > 0) {
-    std::unique_ptr<TStream> saved = UndoStore(APLayer->Filename);
-    Wave().SetPosition(start);
-    saved->CopyFrom(Wave(), undoLen);
-    undoStream = std::move(saved);
-  }
+  undoStream = std::move(copy);
   hasUndo = true;
+  return true;
 }
 
-void Twtrack::addUndo() {
-  if (!prepared()) return;
+// A full disk must not block the edits that make room on it (a delete, a silence): the user may
+// give up Undo for this edit instead.
+bool Twtrack::GoOnWithoutUndo(const std::string& reason) const {
+  const std::string question = "The undo copy of the selection cannot be kept beside " + APLayer->Filename +
+                               ": " + reason + "\n\nGo on without Undo? This edit cannot then be undone.";
+  return Application &&
+         Application->MessageBox(question, Application->Title(), MB_YESNO | MB_ICONWARNING) == IDYES;
+}
+
+void Twtrack::addUndo() { UndoSelection(); }
+
+bool Twtrack::UndoSelection() {
+  if (!prepared()) return false;
   const ByteRange range = SelectionBytes();
   if (range.end <= range.start) {
     DiscardUndo();
-    return;
+    return true;
   }
-  SaveUndo(range.start, range.end - range.start, Wave().GetSize());
+  if (!SaveUndo(range.start, range.end - range.start, Wave().GetSize())) return false;
   undoEditedSize = Wave().GetSize();
+  return true;
 }
 
 void Twtrack::Copy(TWaveScale* source) {
@@ -499,7 +522,10 @@ void Twtrack::PasteFrom(TWaveScale* source, const std::function<int64_t(const TW
     refuse();
     return;
   }
-  SaveUndo(at, std::min(length, size - at), size);
+  if (!SaveUndo(at, std::min(length, size - at), size)) {
+    refuse();
+    return;
+  }
   setMMPos(cursor);
   int64_t end = at;
   APLayer->overwriteBytes(at, length, [&](TStream& wave) {
@@ -533,7 +559,7 @@ bool Twtrack::RoomFor(int64_t size, int64_t end) {
 void Twtrack::Clear(TWaveScale* source) {
   if (!prepared()) return;
   TakeSelection(source);
-  addUndo();
+  if (!UndoSelection()) return;
   const ByteRange range = SelectionBytes();
   if (range.end <= range.start) return;
   APLayer->clearBytes(range.start, range.end - range.start);
@@ -542,7 +568,7 @@ void Twtrack::Clear(TWaveScale* source) {
 void Twtrack::Delete(TWaveScale* source) {
   if (!prepared()) return;
   TakeSelection(source);
-  addUndo();
+  if (!UndoSelection()) return;
   const ByteRange range = SelectionBytes();
   if (range.end <= range.start) return;
   undoReinserts = true;

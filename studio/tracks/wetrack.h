@@ -42,8 +42,9 @@ public:
   std::optional<TrackAudio> WaveAudio() const override;
   TCustomWaveStream* WaveStream() const override;
 
-  // Appends what capStream has captured to the file at its position and draws the level into
-  // the column reached; nothing without a capture source or a file.
+  // Appends what capStream has captured to the file at its position (dropping the undo copy, as
+  // every block of a take does) and draws the level into the column reached; nothing without a
+  // capture source or a file.
   void OnFillBuf() override;
   void setlooped(bool flag) override;
   bool playing() override;
@@ -77,8 +78,10 @@ public:
   // The fader and the controls panel work only while a file is open, whatever its length;
   // the activity lamp is red while armed, green while playing.
   void updatect() override;
-  // Also drops the undo copy: it belongs to the file as it was before the take.
+  // Keeps the undo copy: a take stopped or refused before its first block changed nothing.
   bool StartRecord() override;
+  // Drops the undo copy: the take may write over what it would put back.
+  void TakeAppended() override;
   // Commits the recording's header and reopens the file where playback was.
   void StopRecord() override;
   // The record switch stays disabled while the track plays.
@@ -98,7 +101,10 @@ public:
   // own (none: the track's own as it is); the selection's bytes run from the first column's
   // time to the end of the last column's, inside the file. One undo copy per track.
   //
-  // Saves the selection's bytes for Undo; with no byte to save there is nothing to undo.
+  // Saves the selection's bytes for Undo; with no byte to save there is nothing to undo. A copy
+  // that cannot be written (a full disk) asks whether to go on without Undo; Clear, Delete and
+  // the pastes (a plug-in's too) change nothing when the answer is No, and leave nothing to undo
+  // when it is Yes.
   void addUndo() override;
   // The selection into the clip component, at the track's speed.
   void Copy(TWaveScale* source) override;
@@ -153,7 +159,12 @@ private:
   void TakeSelection(TWaveScale* source);
   ByteRange SelectionBytes();
   // The undo copy of length bytes from start, for an edit of a file that was size bytes long.
-  void SaveUndo(int64_t start, int64_t length, int64_t size);
+  // False when it cannot be written and the user does not go on without it.
+  bool SaveUndo(int64_t start, int64_t length, int64_t size);
+  // The undo copy of the selection, as SaveUndo; false without a file.
+  bool UndoSelection();
+  // Asks, saying why the copy cannot be kept; false without an application to ask through.
+  bool GoOnWithoutUndo(const std::string& reason) const;
   static std::unique_ptr<TStream> UndoStore(const std::string& audioFile);
   // The paste steps shared by the clip and the clipboard: measure answers the bytes the paste
   // will take in the file's format, write writes them at the stream's position, and refuse

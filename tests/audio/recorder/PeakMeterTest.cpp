@@ -5,6 +5,7 @@
 #include "platform/core/MemoryStream.h"
 #include "platform/core/SyncCall.h"
 #include "platform/ui/Application.h"
+#include "tests/support/PowerCutStream.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WavBuilder.h"
 
@@ -401,6 +402,41 @@ TEST(PeakMeter, ATakeInProgressHasItsSizesInTheHeaderAtMostASecondLate) {
   f.Capture(Ramp(400));
   EXPECT_EQ(headerSays(), 3200u);
   target.Close();
+}
+
+// A power cut during a long take loses at most the last few seconds, and none once the take is
+// closed: what is on the disk is a whole file whose header tells its data.
+TEST(PeakMeter, ATakeIsOnTheDiskEveryFewSecondsOfAudioAndWholeOnceClosed) {
+  CaptureFixture f;
+  TPeakMeter meter(nullptr, f.system());
+  PowerCutStream disk;
+  TWaveStream wave(&disk);
+  wave.SetPCMFormat(8000, 16, 2);
+  wave.Open(true);
+  ASSERT_TRUE(meter.Recording(true, &wave));
+  meter.start(true);
+  const auto dataOnDisk = [&disk] {
+    const std::string file = disk.Durable();
+    if (file.empty()) return std::string();
+    EXPECT_EQ(U32At(file, 4), file.size() - 8) << "RIFF size";
+    EXPECT_EQ(U32At(file, 42), file.size() - 46) << "data size";
+    return file.substr(46);
+  };
+
+  constexpr int kHalfSecond = 4000;  // frames
+  const int halves = 2 * TPeakMeter::kSyncSeconds;
+  for (int half = 1; half < halves; ++half) {
+    f.Capture(Frames(kHalfSecond, {5, -5}));
+    EXPECT_EQ(dataOnDisk(), "") << half << " half seconds";
+  }
+  f.Capture(Frames(kHalfSecond, {5, -5}));
+  EXPECT_EQ(dataOnDisk(), Bytes(Frames(halves * kHalfSecond, {5, -5})));
+  f.Capture(Frames(kHalfSecond, {6, -6}));
+  EXPECT_EQ(dataOnDisk().size(), size_t(halves * kHalfSecond * 4)) << "until the next few seconds";
+
+  meter.Recording(false, nullptr);
+  wave.Close();
+  EXPECT_EQ(dataOnDisk(), Bytes(Frames(halves * kHalfSecond, {5, -5})) + Bytes(Frames(kHalfSecond, {6, -6})));
 }
 
 }  // namespace

@@ -6,9 +6,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "platform/core/Contents.h"
 #include "platform/core/Exception.h"
+#include "platform/core/IniFile.h"
+#include "platform/core/PendingFile.h"
+#include "tests/platform/core/RecordedSyncs.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -118,6 +122,43 @@ TEST(Contents, TheNextSaveRemovesTemporariesOfKilledSaves) {
   EXPECT_FALSE(std::filesystem::exists(dir.file("p.svj.tmp" + dead + "-0")));
   EXPECT_TRUE(std::filesystem::exists(dir.file("p.svj.tmp" + alive + "-0")));
   EXPECT_TRUE(std::filesystem::exists(dir.file("q.svj.tmp" + dead + "-0")));
+}
+
+// A saved file outlives a power cut only once its folder holds the new name: the bytes are
+// synced under the temporary name, and the folder after the rename.
+TEST(Contents, ASaveSyncsItsBytesAndThenTheFolderThatHoldsTheRename) {
+  TempDir dir;
+  const std::string folder = std::filesystem::canonical(dir.path()).string();
+  const std::string target = dir.file("film.svj");
+  const struct {
+    const char* name;
+    std::function<void()> save;
+  } cases[] = {
+      {"a whole file", [&] { WriteFileAtomically(target, "[Film]\nNAME=new\n"); }},
+      {"an ini file",
+       [&] {
+         TMemIniFile ini(target);
+         ini.WriteString("Film", "NAME", "new");
+         ini.UpdateFile();
+       }},
+      {"a pending file",
+       [&] {
+         PendingFile mix(target);
+         WriteFileBytes(mix.Name(), "[Film]\nNAME=new\n");
+         mix.Commit();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFileAtomically(target, "[Film]\nNAME=old\n");
+    ForgetSyncs();
+    c.save();
+    const std::vector<std::string> synced = SyncedPaths();
+    ASSERT_EQ(synced.size(), 2u);
+    EXPECT_EQ(synced[0].rfind(folder + "/film.svj.tmp", 0), 0u) << synced[0];
+    EXPECT_EQ(synced[1], folder);
+    EXPECT_NE(ReadFileBytes(target).find("new"), std::string::npos) << ReadFileBytes(target);
+  }
 }
 
 }  // namespace

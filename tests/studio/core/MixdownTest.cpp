@@ -157,6 +157,23 @@ TEST(Mixdown, RecordsTheProjectFromColumnZeroToItsEndThenLeavesTheStudioAsItWas)
   EXPECT_TRUE(m.window.errors.empty());
 }
 
+// Without a voice track to arm again, the mixdown ends as a stop does: metering while an input
+// is chosen. The temporary track's disarm lets go of the capture, so metering starts after it.
+TEST(Mixdown, WithNoVoiceTrackArmedTheMixEndsMeteringTheChosenInput) {
+  for (const int chosen : {1, -1}) {
+    SCOPED_TRACE(chosen);
+    MixdownRig m;
+    m.rig.studio.Disarm();
+    m.controls.chosen = chosen;
+    m.mixdown.createfinal();
+    ASSERT_EQ(m.window.informs.size(), 1u) << "mixed";
+    EXPECT_EQ(m.rig.studio.ArmedTrack(), nullptr);
+    const std::vector<std::string>& calls = m.rig.meter.calls;
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back(), chosen >= 0 ? "start" : "stream none");
+  }
+}
+
 TEST(Mixdown, WithASelectionTheMixStopsAtItsEndAndStillStartsAtColumnZero) {
   MixdownRig m;
   m.rig.timeline.selStart = 10;

@@ -172,23 +172,68 @@ TEST_F(RecordTake, ATakeIntoTheTrackThatPlaysItsSelectionStopsThatPlayAndLandsAt
   }
 }
 
-// Silence over 5.0 to 5.5 s keeps an undo copy of the audio there; a take over the same place
-// drops it, so that Undo cannot write the old audio over the take.
-TEST_F(RecordTake, ATakeDropsTheUndoCopyOfAnEarlierEdit) {
-  OpenAndArm(16, 2, '\x11');
-  window->Studio().selectTrack(&Track());
-  window->wsc->SetSelStart(100);
-  window->wsc->SetSelStop(110);
-  window->btToolsClick(nullptr);
-  ASSERT_TRUE(Track().HasUndo());
-  Record(100, 10);
+// Silence over 5.0 to 5.5 s keeps an undo copy of the audio there. A take over the same place
+// drops it, so that Undo cannot write the old audio over the take; a take stopped before its first
+// block, during "Start ||" or the countdown, changed nothing and keeps it.
+TEST_F(RecordTake, ATakeDropsTheUndoCopyOfAnEarlierEditOnceItAppends) {
+  Twtbox box(nullptr);
+  wtbox = &box;
+  const ScopeGuard noBox([] { wtbox = nullptr; });
+  const struct {
+    const char* name;
+    std::function<void()> take;
+    bool appends;
+  } cases[] = {
+      {"a take", [this] { Record(100, 10); }, true},
+      {"stopped during Start ||",
+       [this] {
+         Press(window->btstartpause);
+         Press(window->btplay);
+         ASSERT_TRUE(window->Studio().Transport().paused);
+         Press(window->btstop);
+         Press(window->btstartpause);
+       },
+       false},
+      {"stopped during the countdown",
+       [this, &box] {
+         window->mndelay->Items()->Items(2)->Click();
+         box.PlayTick = [this](const std::string&) { Press(window->btstop); };
+         Press(window->btplay);
+         box.PlayTick = nullptr;
+         window->mndelay->Items()->Items(0)->Click();
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string before(10 * kRate * 4, '\x11');
+    Track().APLayer->Close();
+    WriteFileBytes(file, WavOf(kRate, 16, 2, before));
+    Track().setTrack(file);
+    if (!Track().RecDown()) Press(Track().btrec);
+    ASSERT_EQ(window->Studio().ArmedTrack(), &Track());
+    window->lbsrc->SetItemIndex(VirtualDevice::kSignal);
+    window->srcselClick(nullptr);
+    f.sound().device().SetSignal(Ramp);
+    window->Studio().selectTrack(&Track());
+    window->wsc->SetSelStart(100);
+    window->wsc->SetSelStop(110);
+    window->btToolsClick(nullptr);
+    ASSERT_TRUE(Track().HasUndo());
+    c.take();
+    ASSERT_FALSE(window->Studio().Transport().playing);
 
-  EXPECT_FALSE(Track().HasUndo());
-  window->btUndoClick(nullptr);
-  const std::string data = Data();
-  constexpr size_t kSecond = kRate * 4;
-  EXPECT_EQ(SampleAt(data, 5 * kSecond), Ramp(0)[0]);
-  EXPECT_EQ(SampleAt(data, 5 * kSecond + 1999 * 4), Ramp(1999)[0]);
+    EXPECT_EQ(Track().HasUndo(), !c.appends);
+    window->btUndoClick(nullptr);
+    const std::string data = Data();
+    constexpr size_t kSecond = kRate * 4;
+    if (c.appends) {
+      EXPECT_EQ(SampleAt(data, 5 * kSecond), Ramp(0)[0]);
+      EXPECT_EQ(SampleAt(data, 5 * kSecond + 1999 * 4), Ramp(1999)[0]);
+    } else {
+      EXPECT_EQ(data, before) << "the silence undone";
+    }
+  }
 }
 
 // Key 3 selects track 3 in the middle of a take into track 1: the take runs on unbroken at its

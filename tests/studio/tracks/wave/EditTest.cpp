@@ -8,9 +8,23 @@
 #include "audio/clip/murvane.h"
 #include "audio/clip/svclipbrd.h"
 #include "platform/core/Numbers.h"
+#include "platform/core/ScopeGuard.h"
 #include "tests/audio/clip/ClipFixture.h"
 
 namespace {
+
+// A disk that takes no file past limit bytes while it stands.
+struct FileSizeLimit {
+  rlimit old{};
+  explicit FileSizeLimit(rlim_t limit) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit lower = old;
+    lower.rlim_cur = limit;
+    setrlimit(RLIMIT_FSIZE, &lower);
+  }
+  ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &old); }
+};
 
 // Wave tracks with the clip component and an in-process clipboard; files whose bytes tell every
 // offset apart.
@@ -150,17 +164,6 @@ TEST_F(Edit, AnUndoThatFailsLeavesTheFileAsItWasAndStaysOffered) {
   Select(track, 5, 9);
   track.Delete(nullptr);
   const std::string deleted = ReadFileBytes(dir.file("t1.wav"));
-  struct FileSizeLimit {
-    rlimit old{};
-    explicit FileSizeLimit(rlim_t limit) {
-      std::signal(SIGXFSZ, SIG_IGN);
-      getrlimit(RLIMIT_FSIZE, &old);
-      rlimit lower = old;
-      lower.rlim_cur = limit;
-      setrlimit(RLIMIT_FSIZE, &lower);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &old); }
-  };
   {
     FileSizeLimit full(deleted.size() + 100);
     EXPECT_THROW(track.Undo(), std::exception);
@@ -172,6 +175,45 @@ TEST_F(Edit, AnUndoThatFailsLeavesTheFileAsItWasAndStaysOffered) {
   EXPECT_EQ(Data(track), Pattern(32000));
   track.APLayer->Close();
   EXPECT_EQ(ReadFileBytes(dir.file("t1.wav")), image);
+}
+
+// On a full disk (here no file may pass 16 KiB) the undo copy of a selection cannot be written,
+// which must not block the delete that makes room: the user is asked whether to go on without
+// Undo. Yes deletes and leaves nothing to undo; No changes nothing and keeps the earlier undo copy.
+TEST_F(Edit, AnUndoCopyTheDiskCannotTakeAsksWhetherToGoOnWithoutUndo) {
+  for (const bool yes : {true, false}) {
+    SCOPED_TRACE(yes ? "Yes" : "No");
+    const std::string original = Pattern(32000);
+    Twtrack& track = Editable(yes ? 1 : 2, WaveImage(8000, 16, 1, original), 10);
+    track.wsc->SetLen(20);
+    Select(track, 0, 0);
+    track.Clear(nullptr);
+    const std::string cleared = Data(track);
+    Select(track, 5, 19);  // 0.5 s to the end
+    std::vector<std::string> questions;
+    const ScopedValue<TMessageBoxHook> answering{
+        Application->MessageBoxHook, [&](const std::string& text, const std::string&, uint32_t flags) {
+          EXPECT_EQ(flags & MB_YESNO, uint32_t{MB_YESNO}) << text;
+          questions.push_back(text);
+          return yes ? IDYES : IDNO;
+        }};
+    {
+      FileSizeLimit full(16384);
+      track.Delete(nullptr);
+    }
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_NE(questions[0].find("without Undo"), std::string::npos) << questions[0];
+    EXPECT_NE(questions[0].find(track.APLayer->Filename), std::string::npos) << questions[0];
+    if (yes) {
+      EXPECT_EQ(Data(track), cleared.substr(0, 8000));
+      EXPECT_FALSE(track.hasUndo);
+    } else {
+      EXPECT_EQ(Data(track), cleared);
+      ASSERT_TRUE(track.hasUndo);
+      track.Undo();
+      EXPECT_EQ(Data(track), original) << "the earlier edit is still undone";
+    }
+  }
 }
 
 TEST_F(Edit, APastePastTheEndPadsTheFileAndUndoCutsItBackToItsOldLength) {
