@@ -4,6 +4,7 @@
 #include "platform/core/Exception.h"
 #include "platform/core/Numbers.h"
 #include "platform/core/Paths.h"
+#include "platform/core/ScopeGuard.h"
 
 #include <algorithm>
 #include <array>
@@ -111,8 +112,9 @@ int32_t PeakBlockFor(int64_t span) {
 // The peaks of the windows at these data offsets, in order, and where a read of the last window
 // would have left the stream. A long file is read by a few threads side by side, each its own
 // run of columns: one core copying pages out of the page cache is far slower than the memory.
-std::vector<TWavePeaks> ReadPeaks(TCustomWaveStream& wave, const std::vector<int64_t>& windows,
-                                  int64_t& end) {
+// A run whose thread cannot be started is read on the calling thread.
+std::vector<TWavePeaks> ReadPeaks(TCustomWaveStream& wave, const std::vector<int64_t>& windows, int64_t& end,
+                                  const TThreadStarter& startThread) {
   std::vector<TWavePeaks> peaks(windows.size());
   const auto* file = dynamic_cast<const TWaveStream*>(&wave);
   const size_t parts =
@@ -131,9 +133,23 @@ std::vector<TWavePeaks> ReadPeaks(TCustomWaveStream& wave, const std::vector<int
     }
   };
   std::vector<std::thread> threads;
-  for (size_t part = 1; part < parts; ++part) threads.emplace_back(read, part);
-  read(0);
-  for (std::thread& thread : threads) thread.join();
+  // Reserved so that keeping a started thread cannot fail and leave it unjoined.
+  threads.reserve(parts);
+  std::vector<size_t> unstarted;
+  {
+    const ScopeGuard joinAll([&threads] {
+      for (std::thread& thread : threads) thread.join();
+    });
+    for (size_t part = 1; part < parts; ++part) {
+      try {
+        threads.push_back(startThread([&read, part] { read(part); }));
+      } catch (...) {
+        unstarted.push_back(part);
+      }
+    }
+    read(0);
+    for (const size_t part : unstarted) read(part);
+  }
   for (const std::exception_ptr& failure : failures)
     if (failure) std::rethrow_exception(failure);
   end = readers.back().End();
@@ -317,7 +333,7 @@ void tAudioPlayer::UpdateScale() {
       t += step;
     } while (t < length);
     int64_t end = 0;
-    const std::vector<TWavePeaks> peaks = ReadPeaks(Wave(), windows, end);
+    const std::vector<TWavePeaks> peaks = ReadPeaks(Wave(), windows, end, startThread_);
     for (size_t column = 0; column < peaks.size(); ++column) StoreColumn(int(column), peaks[column]);
     Wave().SetPosition(end);
   }

@@ -7,8 +7,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 class TWaveScale;
+
+// Starts a thread that runs the work, as std::thread's constructor does: raises when no thread
+// can be had.
+using TThreadStarter = std::function<std::thread(std::function<void()>)>;
 
 // The left and right level of a moment of sound: 0..256 for 16-bit data, 0..128 for 8-bit.
 struct TWavePeaks {
@@ -127,6 +132,10 @@ public:
   // The largest levels of the 24 frames that follow the frame at that time.
   TWavePeaks getVolume(double seconds);
 
+  // How UpdateScale starts the threads that read a long file's peaks side by side; columns
+  // whose thread cannot be started are read on the calling thread.
+  void SetThreadStarter(TThreadStarter startThread) { startThread_ = std::move(startThread); }
+
 protected:
   void Notification(TComponent* component, TOperation operation) override;
 
@@ -141,4 +150,5 @@ private:
   TDXSound* dxSound_ = nullptr;
   TWaveScale* scale_ = nullptr;
   std::unique_ptr<TAudioFileStream> stream_;
+  TThreadStarter startThread_ = [](std::function<void()> work) { return std::thread(std::move(work)); };
 };

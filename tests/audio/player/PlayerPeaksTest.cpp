@@ -3,6 +3,8 @@
 #include "audio/WaveScale.h"
 
 #include <algorithm>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -12,6 +14,15 @@ std::string TenthsWav(int frames) {
   std::string data;
   for (int n = 0; n < frames; ++n) data += char(128 + n / 100);
   return WavOf(1000, 8, 1, data);
+}
+
+// Over a minute and a half of 16-bit stereo noise at 44100 Hz: long enough to be read by
+// several threads.
+std::string NoiseWav() {
+  std::string data(17'000'003, '\0');
+  uint32_t seed = 11;
+  for (char& byte : data) byte = char((seed = seed * 1103515245 + 12345) >> 16);
+  return WavOf(44100, 16, 2, data);
 }
 
 uint32_t Column(int vol, int pan, int left, int right) {
@@ -79,10 +90,7 @@ TEST_F(PlayerPeaks, UpdateScaleWritesAColumnForEveryStepSummedUpToTheLength) {
 // every column, the ones whose window straddles a block's or a thread's end and the last ones
 // near the end of the data included, is what a read of its window alone gives.
 TEST_F(PlayerPeaks, EveryColumnOfALongFileIsItsOwnWindowsPeaks) {
-  std::string data(17'000'003, '\0');
-  uint32_t seed = 11;
-  for (char& byte : data) byte = char((seed = seed * 1103515245 + 12345) >> 16);
-  std::unique_ptr<tAudioPlayer> player = OpenPlayer("noise.wav", WavOf(44100, 16, 2, data));
+  std::unique_ptr<tAudioPlayer> player = OpenPlayer("noise.wav", NoiseWav());
   for (const int resolution : {100, 7}) {
     scale->Clear();
     scale->setres(resolution);
@@ -97,6 +105,32 @@ TEST_F(PlayerPeaks, EveryColumnOfALongFileIsItsOwnWindowsPeaks) {
       const uint32_t expected = Column(100, 0, std::min(peaks.left, 255), std::min(peaks.right, 255));
       ASSERT_EQ(columns[size_t(i)], expected) << resolution << ", column " << i;
     }
+  }
+}
+
+// Threads that cannot be started cost no column and end no program: their runs of columns are
+// read on the calling thread, and the threads that did start are joined.
+TEST_F(PlayerPeaks, ALongFileIsReadWholeWhenThreadsCannotBeStarted) {
+  std::unique_ptr<tAudioPlayer> player = OpenPlayer("noise.wav", NoiseWav());
+  const auto columns = [&] {
+    scale->Clear();
+    scale->setres(100);
+    player->setScale(scale.get());
+    std::vector<uint32_t> all;
+    for (int i = 0; i < scale->getLen(); ++i) all.push_back(scale->getrec(i));
+    return all;
+  };
+  const std::vector<uint32_t> threaded = columns();
+  for (const int allowed : {0, 1, 2}) {
+    int started = 0;
+    player->SetThreadStarter([&](std::function<void()> work) {
+      if (started == allowed)
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+      ++started;
+      return std::thread(std::move(work));
+    });
+    EXPECT_EQ(columns(), threaded) << allowed << " threads could be started";
+    EXPECT_EQ(started, allowed);
   }
 }
 
