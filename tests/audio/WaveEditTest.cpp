@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <filesystem>
 #include <functional>
@@ -219,6 +220,18 @@ std::string Reopened(const std::string& bytes, const std::string& journalBytes) 
   return Bytes(reopened);
 }
 
+// Every kill copies files of megabytes a dozen times. Freed blocks are kept for the next copy
+// rather than handed back to the system: the page faults of fresh mappings cost twenty times the
+// copying itself, and far more on a busy machine.
+void KeepFreedMemoryForReuse() {
+  static const bool kept = [] {
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    return true;
+  }();
+  (void)kept;
+}
+
 // Kills the edit at many points (between any two bytes it writes, and in the middle of a write;
 // the last few dozen bytes, the header's, one by one) and expects the file and journal the kill
 // left to be made, by the next open, the file as it was before the edit or as it is after it. A
@@ -226,6 +239,7 @@ std::string Reopened(const std::string& bytes, const std::string& journalBytes) 
 // the journal as they stood at their latest syncs, a journal never synced absent.
 void ExpectEveryKillLeavesBeforeOrAfter(const std::string& before, const EditRun& edit,
                                         int64_t block = kEditBlock) {
+  KeepFreedMemoryForReuse();
   int64_t written = 0;
   const std::string after = After(before, edit, written, block);
   ASSERT_NE(after, before);

@@ -10,6 +10,7 @@
 #include "platform/sound/VirtualDevice.h"
 #include "platform/video/MediaGraph.h"
 #include "tests/support/MediaMaker.h"
+#include "tests/support/StepTime.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -18,6 +19,7 @@ constexpr int64_t kMs = 1000000;
 constexpr int64_t kFrame = 40 * kMs;  // 25 fps
 
 void Wait(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+double Ms(int64_t ns) { return static_cast<double>(ns) / kMs; }
 
 // The videos are made once for all tests: a 10 s Ogg/Theora with one key frame at the start
 // and a tone, the same without sound, and a 3 s MJPEG AVI.
@@ -108,10 +110,10 @@ TEST_F(MediaGraphTest, StartedSeeksEndOnTheNewestTargetAndAWaitingSeekWins) {
 TEST_F(MediaGraphTest, ARunAfterStartedSeeksPlaysFromTheNewestTarget) {
   Render("counted.ogv");
   for (int frame : {200, 50}) graph.StartSeek(frame * kFrame);
-  graph.Run();
+  const StepTime run = StepTime::Of([&] { graph.Run(); });
   DrainUntil([] { return false; }, 500);
-  graph.Pause();
-  EXPECT_NEAR(static_cast<double>(graph.Position()), 2000e6 + 500e6, 200e6);
+  const StepTime pause = StepTime::Of([&] { graph.Pause(); });
+  EXPECT_TRUE(RanInStep(Ms(graph.Position()) - 2000, run, pause, 200));
 }
 
 TEST_F(MediaGraphTest, AnIntraFrameAviSeeksToEveryFrame) {
@@ -126,28 +128,32 @@ TEST_F(MediaGraphTest, AnIntraFrameAviSeeksToEveryFrame) {
 TEST_F(MediaGraphTest, PositionAdvancesInRealTimeAndStaysOverAPause) {
   Render("counted.ogv");
   graph.Seek(2000 * kMs, false);
-  graph.Run();
+  const StepTime run = StepTime::Of([&] { graph.Run(); });
   Wait(1000);
-  graph.Pause();
+  const StepTime pause = StepTime::Of([&] { graph.Pause(); });
   const int64_t paused = graph.Position();
-  EXPECT_NEAR(static_cast<double>(paused), 3000e6, 200e6);
+  EXPECT_TRUE(RanInStep(Ms(paused) - 2000, run, pause, 200));
   Wait(300);
   EXPECT_EQ(graph.Position(), paused);
-  graph.Run();
+  const StepTime rerun = StepTime::Of([&] { graph.Run(); });
   Wait(500);
-  EXPECT_NEAR(static_cast<double>(graph.Position()), static_cast<double>(paused) + 500e6, 150e6);
+  int64_t position = 0;
+  const StepTime read = StepTime::Of([&] { position = graph.Position(); });
+  EXPECT_TRUE(RanInStep(Ms(position - paused), rerun, read, 150));
+  // The picture's frame against the places just before and just after it was taken.
   const int frame = FrameNumberOf(graph.LatestFrame());
-  EXPECT_NEAR(frame, graph.Position() / kFrame, 3);
+  EXPECT_GE(frame, position / kFrame - 3);
+  EXPECT_LE(frame, graph.Position() / kFrame + 3);
 }
 
 TEST_F(MediaGraphTest, TheRateStaysAcrossALaterSeek) {
   Render("counted.ogv");
   EXPECT_DOUBLE_EQ(graph.SetRate(0.5), 0.5);
   graph.Seek(4000 * kMs, false);
-  graph.Run();
+  const StepTime run = StepTime::Of([&] { graph.Run(); });
   Wait(1000);
-  graph.Pause();
-  EXPECT_NEAR(static_cast<double>(graph.Position()), 4500e6, 150e6);
+  const StepTime pause = StepTime::Of([&] { graph.Pause(); });
+  EXPECT_TRUE(RanInStep(Ms(graph.Position()) - 4000, run, pause, 150, 0.5));
   EXPECT_DOUBLE_EQ(graph.SetRate(0), 0.5);  // refused: reverse play is not ours
 }
 

@@ -13,6 +13,7 @@
 #include "studio/forms/udispl.h"
 #include "tests/studio/video/RunEvents.h"
 #include "tests/support/MediaMaker.h"
+#include "tests/support/StepTime.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -105,15 +106,16 @@ TEST_F(DisplayTest, SeeksOnlyWhilePausedAndPlaysInRealTime) {
   display.setPos(1000);
   EXPECT_EQ(display.fpos(), 1000);
   EXPECT_EQ(FrameNumberOf(display.fg->LatestFrame()), 25);
-  display.Play();
+  const StepTime started = StepTime::Of([&] { display.Play(); });
   EXPECT_TRUE(display.running);
   display.setPos(2500);  // ignored while running
   EXPECT_EQ(display.lastPos, 1000);
   RunEventsFor(400);
+  EXPECT_TRUE(RunEventsUntil([&] { return display.vwin->FramesPainted() > 3; }, 5000))
+      << "frames painted while playing: " << display.vwin->FramesPainted();
+  const StepTime stopped = StepTime::Of([&] { display.stop(); });
   const int64_t played = display.fpos();
-  EXPECT_NEAR(static_cast<double>(played), 1400, 150);
-  EXPECT_GT(display.vwin->FramesPainted(), 3);
-  display.stop();
+  EXPECT_TRUE(RanInStep(static_cast<double>(played - 1000), started, stopped, 150));
   EXPECT_FALSE(display.running);
   RunEventsFor(100);
   EXPECT_NEAR(static_cast<double>(display.fpos()), static_cast<double>(played), 20);
@@ -123,7 +125,7 @@ TEST_F(DisplayTest, SeeksOnlyWhilePausedAndPlaysInRealTime) {
 TEST_F(DisplayTest, ADockedWindowMovesWithoutReopening) {
   display.open(dir->file("clip.avi"));
   display.setPos(500);
-  display.Play();
+  const StepTime started = StepTime::Of([&] { display.Play(); });
   RunEventsFor(200);
   TForm otherWindow(nullptr);
   TPanel& other = Site(otherWindow, 200, 100);
@@ -131,7 +133,9 @@ TEST_F(DisplayTest, ADockedWindowMovesWithoutReopening) {
   EXPECT_EQ(display.Parent(), &other);
   EXPECT_TRUE(display.running);
   RunEventsFor(200);
-  EXPECT_NEAR(static_cast<double>(display.fpos()), 900, 150);
+  int64_t position = 0;
+  const StepTime read = StepTime::Of([&] { position = display.fpos(); });
+  EXPECT_TRUE(RanInStep(static_cast<double>(position - 500), started, read, 150));
   EXPECT_EQ(display.vwin->BoundsRect(), (TRect{11, 0, 189, 100}));
   display.stop();
   display.ManualDock(&site);  // before the other window goes with its children

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 #include "studio/tracks/wetrack.h"
 #include "tests/studio/video/RunEvents.h"
 #include "tests/support/MediaMaker.h"
+#include "tests/support/StepTime.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WavBuilder.h"
 
@@ -62,19 +64,25 @@ TEST(RecordAgainstVideo, ATakeAtSpeed08RunsInStepWithThePictureFromTheCursor) {
     ASSERT_EQ(window.transport().Speed(), 80);
 
     window.wsc->SetPos(20);  // 1 s
-    Press(window.btplay);
+    const StepTime started = StepTime::Of([&] { Press(window.btplay); });
     ASSERT_TRUE(window.Studio().Transport().recording) << (messages.empty() ? "" : messages.front());
+    // The take's column against the picture's just before and just after it was read: the test's
+    // thread may stop between any two reads.
     int worst = 0;
+    auto videoColumn = [&] { return window.wsc->mmToPos(display.fpos() / 1000.0); };
     for (int i = 0; i < 10; ++i) {
       RunEventsFor(150);
+      const int before = videoColumn();
       const int takeColumn = window.wsc->mmToPos(track.getMMPos());
-      const int videoColumn = window.wsc->mmToPos(display.fpos() / 1000.0);
-      worst = std::max(worst, std::abs(takeColumn - videoColumn));
+      const int after = videoColumn();
+      worst = std::max({worst, before - takeColumn, takeColumn - after});
     }
-    const int64_t videoMs = display.fpos();
+    int64_t videoMs = 0;
+    const StepTime read = StepTime::Of([&] { videoMs = display.fpos(); });
     Press(window.btstop);
     EXPECT_LE(worst, 2) << "the take's time and the picture stay within two columns";
-    EXPECT_NEAR(double(videoMs), 1000 + 1500 * 0.8, 250) << "the video ran from the cursor at 0.8";
+    EXPECT_TRUE(RanInStep(double(videoMs - 1000), started, read, 250, 0.8))
+        << "the video ran from the cursor at 0.8";
     EXPECT_FALSE(display.running);
     EXPECT_TRUE(messages.empty()) << messages.front();
   }

@@ -24,6 +24,7 @@
 #include "studio/tracks/wvtrack.h"
 #include "tests/studio/video/RunEvents.h"
 #include "tests/support/MediaMaker.h"
+#include "tests/support/StepTime.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WavBuilder.h"
 
@@ -109,22 +110,35 @@ TEST_F(StudioVideoTest, TheCursorFollowsTheVideosClock) {
   display->setPos(1000);
   window->Studio().SetTransport({true, false, false});
   display->Play();
-  std::vector<std::pair<int, int64_t>> seen;
+  // The video's place just before and just after the cursor took it, and the cursor's column.
+  struct Seen {
+    int64_t before;
+    int column;
+    int64_t after;
+  };
+  std::vector<Seen> seen;
   for (int i = 0; i < 10; ++i) {
     RunEventsFor(100);
+    const int64_t before = display->fpos();
     window->mmtTimer(nullptr);
-    seen.emplace_back(window->wsc->Position(), display->fpos());
+    seen.push_back({before, window->wsc->Position(), display->fpos()});
   }
   display->stop();
   window->Studio().SetTransport({false, false, true});
-  for (auto [column, ms] : seen) EXPECT_NEAR(column, ms * 20 / 1000.0, 1.0) << ms;
-  EXPECT_GT(seen.back().second, 1800);
+  for (const Seen& s : seen) {
+    EXPECT_GE(s.column, s.before * 20 / 1000.0 - 1.0) << s.before;
+    EXPECT_LE(s.column, s.after * 20 / 1000.0 + 1.0) << s.after;
+  }
+  EXPECT_GT(seen.back().after, 1800);
 }
 
 // The video's sound and a wave track play on the mixer's one clock. Over a minute the video
 // keeps its place against the mixer to within a column, and the track is within a column of
 // the video (the median: the track's position moves only with its refills on the
-// user-interface thread, which a loaded machine delays now and then).
+// user-interface thread, which a loaded machine delays now and then). The minute is the
+// video's: a loaded machine stretches the waits, and the film must not end under the test.
+// Each look at the video is taken between two looks at the mixer, since the test's thread may
+// stop between any two reads.
 TEST_F(StudioVideoTest, AWaveTrackStartedWithTheVideoStaysWithinAColumn) {
   const std::string film = dir->file("long.ogv");
   MakeCountedVideo(film, {.seconds = 62, .width = 64, .height = 48, .fps = 5});
@@ -146,20 +160,32 @@ TEST_F(StudioVideoTest, AWaveTrackStartedWithTheVideoStaysWithinAColumn) {
     display->Play();
     track.restore();
   }
+  // The video's place less the mixer's: from the mixer's reads before and after the video's.
+  struct Offset {
+    double least, most;
+  };
+  double video = 0;
+  auto offset = [&] {
+    const double before = mixerSeconds();
+    video = display->fpos() / 1000.0;
+    return Offset{video - mixerSeconds(), video - before};
+  };
   RunEventsFor(250);
-  const double offset = display->fpos() / 1000.0 - mixerSeconds();
+  const Offset start = offset();
   double videoDrift = 0;
   std::vector<int> apart;
-  for (int i = 0; i < 240; ++i) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(80);
+  while (video < 60.5 && std::chrono::steady_clock::now() < deadline) {
     RunEventsFor(250);
-    const double video = display->fpos() / 1000.0;
-    videoDrift = std::max(videoDrift, std::abs(video - mixerSeconds() - offset));
+    const Offset now = offset();
+    videoDrift = std::max({videoDrift, now.least - start.most, start.least - now.most});
     apart.push_back(std::abs(window->wsc->mmToPos(track.getMMPos()) - window->wsc->mmToPos(video)));
   }
   EXPECT_GT(display->fpos(), 60000);
   display->stop();
   track.Stop();
   EXPECT_LT(videoDrift, 0.05);
+  ASSERT_FALSE(apart.empty());
   std::sort(apart.begin(), apart.end());
   EXPECT_LE(apart[apart.size() / 2], 1);
 }
@@ -182,13 +208,14 @@ TEST_F(StudioVideoTest, CursorSeeksNeverWaitAndAStartAfterThemRunsFromTheCursor)
   EXPECT_EQ(FrameNumberOf(display->fg->LatestFrame()), 50);
 
   for (int column : {100, 190, 30}) window->wsc->SetPosition(column, true);
-  window->transport().StartSync(false);
-  const int64_t started = display->fpos();
+  const StepTime start = StepTime::Of([&] { window->transport().StartSync(false); });
+  int64_t started = 0, ran = 0;
+  const StepTime first = StepTime::Of([&] { started = display->fpos(); });
   RunEventsFor(500);
-  const int64_t ran = display->fpos();
+  const StepTime second = StepTime::Of([&] { ran = display->fpos(); });
   window->transport().stop();
-  EXPECT_NEAR(static_cast<double>(started), 1500, 60);
-  EXPECT_NEAR(static_cast<double>(ran), 2000, 150);
+  EXPECT_TRUE(RanInStep(static_cast<double>(started - 1500), start, first, 60));
+  EXPECT_TRUE(RanInStep(static_cast<double>(ran - 1500), start, second, 150));
 }
 
 TEST_F(StudioVideoTest, AVideoThatCannotOpenIsNamedAndTheProjectKeepsItsPath) {
