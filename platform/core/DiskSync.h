@@ -19,6 +19,17 @@ inline int SyncData(int handle) { return kSkipDiskSync ? 0 : ::fdatasync(handle)
 // fsync: the data and every attribute, as for a folder whose entries changed.
 inline int SyncAll(int handle) { return kSkipDiskSync ? 0 : ::fsync(handle); }
 
+// fsync of a folder: the names made, renamed or removed in it are on the disk. -1 with errno
+// when the folder cannot be opened or synced.
+inline int SyncFolder(const std::string& folder) {
+  if (kSkipDiskSync) return 0;
+  const int handle = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (handle < 0) return -1;
+  const int result = ::fsync(handle);
+  ::close(handle);
+  return result;
+}
+
 // sync_file_range with the flags given.
 inline int SyncRangeOf(int handle, off_t at, off_t count, unsigned flags) {
   return kSkipDiskSync ? 0 : ::sync_file_range(handle, at, count, flags);

@@ -1,11 +1,25 @@
 #include "platform/system/DesktopOpener.h"
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
-#include <QProcess>
-#include <QString>
-#include <QStringList>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <cerrno>
+#include <cstring>
+#include <thread>
+
+extern char** environ;
 
 namespace {
+
+// How long an exit of the opener still counts as its answer: xdg-open hands a file over within
+// this time, and a browser it became (or waits for) may end much later, for reasons of its own.
+constexpr int kAnswerMs = 3000;
+constexpr int kPollMs = 50;
 
 // xdg-open's exit codes, as its manual gives them.
 std::string OpenerFailure(int exitCode) {
@@ -21,29 +35,69 @@ std::string CannotOpen(const std::string& target, const std::string& reason) {
   return "Cannot open \"" + target + "\": " + reason + ".";
 }
 
+// The opener runs in a session of its own, with no input, and is no QProcess: it must outlive
+// this program, which may end right after asking (the installer's last page does). Its output
+// goes where ours goes. 0 or the errno of the start.
+int StartOpener(const std::string& target, pid_t& pid) {
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  std::string program = "xdg-open", argument = target;
+  char* argv[] = {program.data(), argument.data(), nullptr};
+  int error = posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  return error;
+}
+
+// Collects the opener's exit whenever it comes, so that it leaves no zombie behind.
+void ReapLater(pid_t pid) {
+  std::thread([pid] {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
+}
+
+// Tells a failed exit within the answer time, from the event loop; after it the opener is left
+// to itself.
+void WatchAnswer(pid_t pid, const std::string& target, const TOpenFailure& onFailure) {
+  auto* poll = new QTimer(QCoreApplication::instance());
+  auto* clock = new QElapsedTimer;
+  clock->start();
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, clock, pid, target, onFailure] {
+    int status = 0;
+    const pid_t ended = ::waitpid(pid, &status, WNOHANG);
+    if (ended == 0 && clock->elapsed() < kAnswerMs) return;
+    poll->stop();
+    poll->deleteLater();
+    delete clock;
+    if (ended == 0) {
+      ReapLater(pid);
+    } else if (ended == pid && (!WIFEXITED(status) || WEXITSTATUS(status) != 0)) {
+      onFailure(
+          CannotOpen(target, WIFEXITED(status) ? OpenerFailure(WEXITSTATUS(status)) : "xdg-open crashed"));
+    }
+  });
+  poll->start(kPollMs);
+}
+
 }  // namespace
 
 bool OpenWithDesktop(const std::string& target, const TOpenFailure& onFailure) {
-  const QString program = QStringLiteral("xdg-open");
-  const QStringList arguments{QString::fromStdString(target)};
-  if (!QCoreApplication::instance()) return QProcess::startDetached(program, arguments);
-  // A child of the application, watched for its exit code. Its output goes where ours goes: a
-  // pipe would close under a browser that outlives it.
-  auto* opener = new QProcess(QCoreApplication::instance());
-  opener->setProcessChannelMode(QProcess::ForwardedChannels);
-  opener->setStandardInputFile(QProcess::nullDevice());
-  QObject::connect(opener, &QProcess::finished, opener,
-                   [opener, target, onFailure](int code, QProcess::ExitStatus status) {
-                     if (onFailure && (status != QProcess::NormalExit || code != 0))
-                       onFailure(CannotOpen(target, status == QProcess::NormalExit ? OpenerFailure(code)
-                                                                                   : "xdg-open crashed"));
-                     opener->deleteLater();
-                   });
-  opener->start(program, arguments);
-  if (opener->waitForStarted()) return true;
-  if (onFailure)
-    onFailure(
-        CannotOpen(target, "xdg-open could not be started (" + opener->errorString().toStdString() + ")"));
-  delete opener;
-  return false;
+  pid_t pid = 0;
+  if (int error = StartOpener(target, pid); error != 0) {
+    if (onFailure)
+      onFailure(
+          CannotOpen(target, "xdg-open could not be started (" + std::string(std::strerror(error)) + ")"));
+    return false;
+  }
+  if (onFailure && QCoreApplication::instance())
+    WatchAnswer(pid, target, onFailure);
+  else
+    ReapLater(pid);
+  return true;
 }

@@ -1,15 +1,14 @@
 #include "platform/system/PluginLibrary.h"
 
 #include <dlfcn.h>
-#include <grp.h>
 #include <link.h>
-#include <pwd.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <array>
 #include <string>
 #include <utility>
+
+#include "platform/system/FileOps.h"
 
 namespace {
 
@@ -24,41 +23,14 @@ constexpr std::array<std::pair<int, const char*>, 8> kOrdinals{{{1, "svplg_1_Ima
                                                                 {7, "svplg_7_DoPlugin"},
                                                                 {9, "svplg_9_RunCommand"}}};
 
-// Whether a group is its owner's own: the owner's primary group, named after the owner, with no
-// other user in it as a member or as their primary group (a user-private group, under which
-// umask 002 makes group-writable files no one else can write).
-bool PrivateGroup(gid_t gid, uid_t owner) {
-  const passwd* user = getpwuid(owner);
-  if (!user || user->pw_gid != gid) return false;
-  const std::string name = user->pw_name;
-  const group* entry = getgrgid(gid);
-  if (!entry || name != entry->gr_name) return false;
-  for (char** member = entry->gr_mem; *member; ++member)
-    if (name != *member) return false;
-  bool alone = true;
-  setpwent();
-  while (const passwd* other = getpwent())
-    if (other->pw_gid == gid && other->pw_uid != owner) alone = false;
-  endpwent();
-  return alone;
-}
-
 bool SafeNode(const std::string& path, std::string& why) {
   struct stat info {};
   if (stat(path.c_str(), &info) != 0) {
     why = path + ": cannot be examined";
     return false;
   }
-  if (info.st_uid != 0 && info.st_uid != geteuid()) {
-    why = path + ": owned by another user";
-    return false;
-  }
-  const bool groupMayWrite = (info.st_mode & S_IWGRP) != 0 && !PrivateGroup(info.st_gid, info.st_uid);
-  if ((info.st_mode & S_IWOTH) != 0 || groupMayWrite) {
-    why = path + ": writable by other users";
-    return false;
-  }
-  return true;
+  why = WriteTrustProblem(path, info);
+  return why.empty();
 }
 
 }  // namespace

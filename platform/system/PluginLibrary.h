@@ -29,8 +29,8 @@ private:
   void* handle_ = nullptr;
 };
 
-// Whether a file and the folder holding it may be loaded as code: both owned by root or by the
-// user running the program, and neither writable by others nor by a group that holds anyone
-// but the owner (else anyone who can write there could run code in the program). On false, why says what is
-// wrong and with which path.
+// Whether a file and the folder holding it may be loaded as code: neither may be written by
+// anyone but the user running the program or the superuser, by WriteTrustProblem's rule (else
+// anyone who can write there could run code in the program). On false, why says what is wrong
+// and with which path.
 bool SafeToLoad(const std::string& path, std::string& why);

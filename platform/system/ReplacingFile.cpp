@@ -3,14 +3,15 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "platform/core/Contents.h"
+#include "platform/core/DiskSync.h"
 #include "platform/core/Exception.h"
+#include "platform/system/FileOps.h"
 
 TReplacingFile::TReplacingFile(const std::string& fileName, bool executable) : fileName_(fileName) {
   fd_ = CreateTemporaryBeside(fileName, temporaryName_, executable ? 0755 : 0644);
-  if (fd_ < 0) throw EFCreateError("Cannot create " + fileName + ": " + std::strerror(errno));
+  if (fd_ < 0) throw EFCreateError("Cannot create " + fileName + ": " + SystemReason(errno));
 }
 
 TReplacingFile::~TReplacingFile() {
@@ -23,10 +24,13 @@ void TReplacingFile::Write(const void* data, size_t size) {
 }
 
 void TReplacingFile::Commit() {
+  // The data reaches the disk before the name does: a power cut after the rename must not
+  // leave the target empty.
+  if (SyncData(fd_) != 0) throw EWriteError("Cannot write " + fileName_ + ": " + SystemReason(errno));
   int closing = fd_;
   fd_ = -1;
-  if (::close(closing) != 0) throw EWriteError("Cannot write " + fileName_ + ": " + std::strerror(errno));
+  if (::close(closing) != 0) throw EWriteError("Cannot write " + fileName_ + ": " + SystemReason(errno));
   if (::rename(temporaryName_.c_str(), fileName_.c_str()) != 0)
-    throw EFCreateError("Cannot create " + fileName_ + ": " + std::strerror(errno));
+    throw EFCreateError("Cannot create " + fileName_ + ": " + SystemReason(errno));
   committed_ = true;
 }

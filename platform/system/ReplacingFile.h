@@ -15,6 +15,8 @@ public:
   TReplacingFile& operator=(const TReplacingFile&) = delete;
 
   void Write(const void* data, size_t size);
+  // Puts the data on the disk and renames the file over fileName; the folder's entry reaches
+  // the disk with the folder's next sync, which is the caller's to ask for.
   void Commit();
 
 private:

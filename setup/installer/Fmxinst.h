@@ -1,16 +1,18 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
 
-// Called once for every folder RemoveTree tries to remove: "folder > OK" or "folder >ERROR",
-// the errno of the removal (0 for success) and a reserved 0.
+// Called once for every folder RemoveMadeFolders tries to remove: "folder > OK" or
+// "folder >ERROR", the errno of the removal (0 for success) and a reserved 0.
 using TRemoveReport = std::function<void(const std::string& text, int code, int reserved)>;
 
-// The routine RemoveTree reports to; the default does nothing.
+// The routine RemoveMadeFolders reports to; the default does nothing.
 void SetRemoveReport(TRemoveReport report);
 
-// Removes folder's tree of empty folders, deepest first, and folder itself when it is then
-// empty. Files and hidden entries stay, and so do the folders that hold them. A symbolic link
-// is never entered. A path (blanks and one trailing '/' removed) shorter than 8 characters, or
-// one that is no real folder, gives false without a report.
-bool RemoveTree(const std::string& folder);
+// Removes each folder of made once it is empty, deepest first, then each parent that leaves
+// empty, up to and including top; every folder of made must lie in top or be top. A folder that
+// is no longer there is passed over, one that holds anything (a file, a hidden entry, a link)
+// stays and so do its parents, and a symbolic link is never removed or entered. No other folder
+// is touched, however empty: it may be another program's. Each folder is tried once.
+void RemoveMadeFolders(std::vector<std::string> made, const std::string& top);

@@ -1,11 +1,15 @@
 #include "setup/installer/InstallEngine.h"
 
+#include <limits.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 
 #include "library/KrFiles.h"
 #include "platform/core/CodePage1250.h"
+#include "platform/core/DiskSync.h"
 #include "platform/core/Exception.h"
 #include "platform/core/FileStream.h"
 #include "platform/core/Paths.h"
@@ -53,6 +57,22 @@ bool SplitLinkRow(const std::string& row, LinkRow& link) {
 
 }  // namespace
 
+std::string DestinationProblem(const std::string& destination) {
+  std::string problem = InstallFolderProblem(destination);
+  if (!problem.empty()) return problem;
+  if (IsSymbolicLink(destination)) return "the folder is a symbolic link";
+  problem = FolderWriteProblem(destination);
+  if (!problem.empty()) return problem;
+  // The log must be saved, or the uninstallers could remove nothing: its folder, as the
+  // installation will find it, must be one it can make and write.
+  const std::string logFolder = FindPathIgnoringCase(destination + "/" + kConfigFolder);
+  // Room for the log's name and the temporary name it is written under.
+  if (logFolder.size() + 64 >= PATH_MAX) return logFolder + ": " + SystemReason(ENAMETOOLONG);
+  if (LinkOnTheWay(destination, logFolder + "/" + kLogName))
+    return "a folder in it on the way to " + logFolder + " is a symbolic link";
+  return FolderWriteProblem(logFolder);
+}
+
 std::string FormatMegabytes(int64_t bytes) {
   char text[64];
   std::snprintf(text, sizeof text, "%.2f MB", static_cast<double>(bytes) / 1000000.0);
@@ -78,13 +98,29 @@ std::string TInstallEngine::TargetOf(const std::string& destination, const std::
   return target;
 }
 
+bool TInstallEngine::MakeFolders(const std::string& folder) {
+  // The nearest folder that exists gains the first new entry, each new folder the next one.
+  std::string existing = folder;
+  while (!existing.empty() && existing != "/" && !PathExists(existing))
+    existing = UpdatePath(ExtractFilePath(existing), "");
+  if (!ForceDirectories(folder)) return false;
+  for (std::string step = folder; step.size() > existing.size(); step = UpdatePath(ExtractFilePath(step), ""))
+    touchedFolders_.insert(UpdatePath(ExtractFilePath(step), ""));
+  return true;
+}
+
+void TInstallEngine::Touched(const std::string& fileName) {
+  touchedFolders_.insert(UpdatePath(ExtractFilePath(fileName), ""));
+}
+
 bool TInstallEngine::EnsureFolder(const std::string& target) {
   std::string folder = ExtractFilePath(target);
   if (DirectoryExists(folder)) return true;
-  if (ForceDirectories(UpdatePath(folder, ""))) {
+  if (MakeFolders(UpdatePath(folder, ""))) {
     AddLog(kMakeDir + folder);
     return true;
   }
+  if (folderError_.empty()) folderError_ = "Cannot create the folder " + folder + ": " + SystemReason(errno);
   AddLog(kMakeDirError + folder);
   return false;
 }
@@ -122,6 +158,8 @@ void TInstallEngine::ExtractFiles(const std::string& destination) {
     // One file that cannot be written must not cost the ones after it.
     if (written) {
       total += record.Size();
+      ++installed_;
+      Touched(record.Target());
       AddLog(kCopyFile + record.Target());
     } else {
       ++failures_;
@@ -144,7 +182,7 @@ void TInstallEngine::CreateLinkFolder(const std::string& folder) {
     failures_ += payload_.links.Count();
     return;
   }
-  ForceDirectories(folder);
+  MakeFolders(folder);
   AddLog(kMakeDir + folder);
   for (int i = 0; i < payload_.links.Count(); ++i) {
     LinkRow row;
@@ -165,30 +203,56 @@ void TInstallEngine::CreateLinkFolder(const std::string& folder) {
     // missing files. A refused caption names no file at all.
     if (!made) ++failures_;
     if (!linkPath.empty()) AddLog(kCreateLink + linkPath);
+    if (made) {
+      launchers_.push_back(linkPath);
+      Touched(linkPath);
+    }
   }
 }
 
-void TInstallEngine::SaveLog() {
+// A launcher that no saved log lists could never be removed by the uninstallers.
+void TInstallEngine::RemoveLaunchers() {
+  for (const std::string& launcher : launchers_) DeleteFileOnly(launcher);
+  launchers_.clear();
+}
+
+std::string TInstallEngine::PrepareLogFolder() {
   std::string logPath = FindPathIgnoringCase(ConfigPath(kLogName));
   std::string folder = UpdatePath(ExtractFilePath(logPath), "");
   if (LinkOnTheWay(homedir(), logPath))
-    throw EFCreateError("Cannot save " + logPath + ": a folder on its way is a symbolic link");
-  if (!ForceDirectories(folder)) throw EFCreateError("Cannot create the folder of " + logPath);
+    return "Cannot save " + logPath + ": a folder on its way is a symbolic link";
+  if (!MakeFolders(folder)) return "Cannot create the folder " + folder + ": " + SystemReason(errno);
   // The uninstallers trust a log only when no one else can write it or its folder, whatever
   // the umask.
   RemoveWriteForOthers(folder);
+  return "";
+}
+
+void TInstallEngine::SaveLog() {
+  std::string problem = PrepareLogFolder();
+  if (!problem.empty()) throw EFCreateError(problem);
+  std::string logPath = FindPathIgnoringCase(ConfigPath(kLogName));
   std::string text = log_.Text();
   ReplaceFile(logPath, text.data(), static_cast<int64_t>(text.size()), false);
   RemoveWriteForOthers(logPath);
+  Touched(logPath);
+  logSaved_ = true;
   const std::string& uninstallText = payload_.texts[sbUninstall].rtf;
   std::string textPath = FindPathIgnoringCase(ConfigPath(kUninstallTextName));
   ReplaceFile(textPath, uninstallText.data(), static_cast<int64_t>(uninstallText.size()), false);
+  Touched(textPath);
+}
+
+// The files were synced one by one before their renames; their names are on the disk once the
+// folders that hold them are, one sync a folder.
+void TInstallEngine::SyncFolders() {
+  for (const std::string& folder : touchedFolders_) SyncFolder(folder);
+  touchedFolders_.clear();
 }
 
 std::string TInstallEngine::Install(const std::string& destination, const std::string& installFolder,
                                     bool toStartMenu, bool toDesktop) {
-  std::string problem = InstallFolderProblem(destination);
-  if (problem.empty() && IsSymbolicLink(destination)) problem = "the folder is a symbolic link";
+  std::string problem = DestinationProblem(destination);
   if (!problem.empty()) {
     failures_ += payload_.files.Count();
     return "Cannot install into " + destination + ": " + problem;
@@ -201,13 +265,18 @@ std::string TInstallEngine::Install(const std::string& destination, const std::s
     error = e.what();
     ++failures_;
   }
+  const bool filesInPlace = error.empty() && (installed_ > 0 || payload_.files.Count() == 0);
+  if (error.empty()) error = folderError_;
   AddLog(RegisterLine(payload_.keyPath, payload_.product));
   SetHomeDir(installFolder);
-  if (error.empty()) CreateShortcuts(toStartMenu, toDesktop);
+  std::string logProblem = PrepareLogFolder();
+  if (filesInPlace && logProblem.empty()) CreateShortcuts(toStartMenu, toDesktop);
   try {
     SaveLog();
   } catch (const std::exception& e) {
+    if (!logSaved_) RemoveLaunchers();
     if (error.empty()) error = e.what();
   }
+  SyncFolders();
   return error;
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "platform/core/StringList.h"
 
@@ -29,11 +31,14 @@ public:
   TInstallEngine(const TPayload& payload, const TSystemDirs& dirs, TInstallProgress& progress);
 
   // Runs the whole installation. destination is the destination field's text, installFolder
-  // the folder the summary page recorded. A destination the path rules would change, or a
-  // link, is refused whole: nothing is written and the reason is answered. Otherwise answers
-  // "" or the message of the first write failure; every entry is tried all the same, and the
-  // log is saved with the lines written and the REGISTER line, so the uninstallers can remove
-  // what was written.
+  // the folder the summary page recorded. A destination DestinationProblem refuses is refused
+  // whole: nothing is written and the reason is answered. Otherwise answers "" or the message
+  // of the first failure (a write, or a folder that cannot be made); every entry is tried all
+  // the same, and the log is saved with the lines written and the REGISTER line, so the
+  // uninstallers can remove what was written. Launchers are made only when no write failed, a
+  // file was put in place (or there were none to put) and the log's folder is ready, and they
+  // are removed again when the log that lists them cannot be saved. What was written, and the
+  // folders that name it, are on the disk when the call returns.
   std::string Install(const std::string& destination, const std::string& installFolder, bool toStartMenu,
                       bool toDesktop);
 
@@ -41,10 +46,13 @@ public:
   // Writes every file entry and the log's first lines; an entry that cannot be written counts
   // as a failure and the next is tried. Every entry fails when the installer file is gone.
   void ExtractFiles(const std::string& destination);
-  // Makes sure target's folder exists; logs a created or failed folder.
+  // Makes sure target's folder exists; logs a created or failed folder, and remembers why a
+  // folder failed.
   bool EnsureFolder(const std::string& target);
   void CreateShortcuts(bool toStartMenu, bool toDesktop);
   void CreateLinkFolder(const std::string& folder);
+  // Makes the configuration folder for the log: "" when it is ready, else why not.
+  std::string PrepareLogFolder();
   // Saves Install.log and UInst.lgm into the configuration folder, creating it.
   void SaveLog();
 
@@ -55,15 +63,33 @@ public:
 private:
   // The target of an entry, or "" when its name would leave the destination.
   std::string TargetOf(const std::string& destination, const std::string& recordName) const;
+  // ForceDirectories, remembering the folders whose entries it changed.
+  bool MakeFolders(const std::string& folder);
+  // The folder of a file renamed into place, to be synced.
+  void Touched(const std::string& fileName);
+  void RemoveLaunchers();
+  // Each folder that gained an entry, once.
+  void SyncFolders();
 
   const TPayload& payload_;
   const TSystemDirs& dirs_;
   TInstallProgress& progress_;
   TStringList log_;
   int failures_ = 0;
+  int installed_ = 0;
+  bool logSaved_ = false;
   std::string writeError_;
+  std::string folderError_;
   std::string manualPath_;
+  std::vector<std::string> launchers_;
+  std::set<std::string> touchedFolders_;
 };
+
+// Why the installation cannot go into destination as it stands, "" when it can: the path rules
+// would change its name (InstallFolderProblem), it is a symbolic link, the user cannot make or
+// write it (the system's reason), or the configuration folder in it, where the log goes,
+// cannot be made there (a link or a file in its way, a name too long).
+std::string DestinationProblem(const std::string& destination);
 
 // "1.50 MB": decimal megabytes with two decimals and the locale's decimal separator.
 std::string FormatMegabytes(int64_t bytes);

@@ -30,10 +30,10 @@ bool TUninstallMode::StartUninstall(const std::string& programFolder, const TXdg
   view_.SetTitle("Brambleet Uninstall");
   logPath_ = InstallLogBeside(programFolder);
   refusal_.clear();
-  if (!FileExists(logPath_)) return false;
-  log_.LoadFromFile(logPath_);
-  scope_ = std::make_unique<TLogScope>(programFolder, logPath_, log_, folders.applications, folders.desktop,
-                                       folders.home);
+  std::string trustProblem;
+  if (!ReadInstallLog(logPath_, log_, trustProblem)) return false;
+  scope_ = std::make_unique<TLogScope>(programFolder, log_, trustProblem, folders.applications,
+                                       folders.desktop, folders.home);
   refusal_ = scope_->Refusal();
   if (!refusal_.empty()) return false;
   installFolder_ = scope_->InstallFolder();
@@ -72,13 +72,17 @@ int TUninstallMode::Uninstall() {
       view_.AddTextLine("Error: " + path);
     }
   }
+  std::vector<std::string> made;
   for (int i = 0; i < log_.Count(); ++i) {
     std::string folder;
-    if (TakeKeyword(log_[i], kMakeDir, folder) && scope.MayRemoveFolder(folder))
-      RemoveEmptyFolder(UpdatePath(folder, ""));
+    if (!TakeKeyword(log_[i], kMakeDir, folder) || !scope.MayRemoveFolder(folder)) continue;
+    RemoveEmptyFolder(UpdatePath(folder, ""));
+    made.push_back(UpdatePath(folder, ""));
   }
   view_.SetPhase("Probíhá odstranění adresářů");
-  if (scope.MayRemoveFolder(installFolder_)) RemoveTree(installFolder_);
+  // Only what the installation made: the install folder may be one the user already had, with
+  // empty folders of other programs in it.
+  RemoveMadeFolders(made, installFolder_);
   SetRemoveReport(nullptr);
   view_.SetPhase("Odinstalace je dokončena");
   return errors;

@@ -320,7 +320,12 @@ void TForm3::UpdateTexts() {
 
 void TForm3::FormShow() {
   backClick(nullptr);
-  SFolder->SetText(UpdatePath(dirs_.ProgramFilesDir() + "/" + product_, ""));
+  // The default is shown as it stands, not cleaned: a home folder whose name the path rules
+  // would change is refused on the destination page like a chosen folder, never installed
+  // into under another name.
+  std::string programs = dirs_.ProgramFilesDir();
+  while (programs.size() > 1 && programs.back() == '/') programs.pop_back();
+  SFolder->SetText(programs + "/" + product_);
   if (uninstall_) SelectPage(pgUninstall);
 }
 
@@ -348,7 +353,11 @@ void TForm3::backClick(TObject* Sender) {
     return;
   }
   SelectPage(target);
-  if (target == pgDestination) SpeedButton8->SetEnabled(TestDisk());
+  if (target == pgDestination) {
+    SpeedButton8->SetEnabled(TestDisk());
+    std::string problem = FolderProblem(TargetFolder());
+    if (!problem.empty()) ShowErrorBox("Cannot install into " + TargetFolder() + ": " + problem, "Instalace");
+  }
   if (target == pgSummary) BuildSummary();
 }
 
@@ -365,13 +374,24 @@ int64_t TForm3::FreeMegabytes() const {
   return bytes < 0 ? 0 : bytes / 1000000;
 }
 
+std::string TForm3::FolderProblem(const std::string& folder) const {
+  // The field holds what Qt made of the name: a byte that is not UTF-8 came back as U+FFFD.
+  if (folder.find("\xEF\xBF\xBD") != std::string::npos)
+    return "the folder's name is not UTF-8, so it is shown, and would be installed into, under another name";
+  return DestinationProblem(folder);
+}
+
 bool TForm3::TestDisk() {
   int64_t megabytes = FreeMegabytes();
   std::string text = "Disk [" + TargetDrive() + "]:   Free space - " + std::to_string(megabytes) + " MB";
   bool enough = megabytes >= kLeastMegabytes;
-  if (!enough) text += "  !!!Disk is full!!!";
+  bool usable = FolderProblem(TargetFolder()).empty();
+  if (!enough)
+    text += "  !!!Disk is full!!!";
+  else if (!usable)
+    text += "  !!!Cannot install here!!!";
   diskinfo->SetCaption(text);
-  return enough;
+  return enough && usable;
 }
 
 void TForm3::SFolderBtn1Click(TObject*) {
@@ -392,7 +412,12 @@ void TForm3::SFolderBtn1Click(TObject*) {
   SFolder->SetText(chosen + "/" + product_);
   installFolder_ = SFolder->Text();
   SpeedButton8->SetEnabled(TestDisk());
-  if (!SpeedButton8->Enabled()) SFolder->SetText(old);
+  if (SpeedButton8->Enabled()) return;
+  // Refused like a full disk, but with the system's reason, which the disk line has no room for.
+  problem = FolderProblem(SFolder->Text());
+  if (!problem.empty()) ShowErrorBox("Cannot install into " + SFolder->Text() + ": " + problem, "Instalace");
+  SFolder->SetText(old);
+  SpeedButton8->SetEnabled(TestDisk());
 }
 
 void TForm3::IcoToStartClick(TObject*) { IcoToStart->SetCheckedWithoutClick(true); }

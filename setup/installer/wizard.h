@@ -90,7 +90,11 @@ public:
   void FormShow();
   // Every navigation and cancel button; no sender goes to the welcome page.
   void backClick(TObject* Sender);
+  // The destination page's disk line: enough free space, and a folder that can be installed
+  // into as it stands (FolderProblem); false disables the next page.
   bool TestDisk();
+  // Why the folder in the destination field cannot be installed into, "" when it can.
+  std::string FolderProblem(const std::string& folder) const;
   void SFolderBtn1Click(TObject* Sender);
   void IcoToStartClick(TObject* Sender);
   void SpeedButton14Click(TObject* Sender);
@@ -113,6 +117,8 @@ public:
   std::function<void()> EndProgram;
   // The folder beside which the uninstall mode looks for its log.
   std::string ProgramFolder;
+  // The user's folders, read when the wizard is made; tests give a home folder of their own.
+  void SetSystemDirs(const TSystemDirs& dirs) { dirs_ = dirs; }
 
 private:
   void BuildLayout();

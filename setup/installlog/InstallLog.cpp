@@ -39,11 +39,18 @@ std::string LogValue(const TStringList& log, const std::string& key) {
   return "";
 }
 
-TLogScope::TLogScope(const std::string& programFolder, const std::string& logPath, const TStringList& log,
-                     const std::string& menuFolder, const std::string& desktopFolder,
-                     const std::string& home) {
-  refusal_ = WriteTrustProblem(logPath);
-  if (refusal_.empty()) refusal_ = WriteTrustProblem(WithoutTrailingSlash(ExtractFilePath(logPath)));
+bool ReadInstallLog(const std::string& logPath, TStringList& log, std::string& trustProblem) {
+  std::string text;
+  log.Clear();
+  if (!ReadTrustedFile(logPath, text, trustProblem)) return false;
+  log.SetText(text);
+  return true;
+}
+
+TLogScope::TLogScope(const std::string& programFolder, const TStringList& log,
+                     const std::string& trustProblem, const std::string& menuFolder,
+                     const std::string& desktopFolder, const std::string& home) {
+  refusal_ = trustProblem;
   if (refusal_.empty()) refusal_ = CheckInstallFolder(programFolder, log, home);
   if (!refusal_.empty()) return;
   roots_.push_back(installFolder_);

@@ -25,6 +25,11 @@ std::string RegisterLine(const std::string& keyPath, const std::string& product)
 // found whatever the case of its components.
 std::string InstallLogBeside(const std::string& programFolder);
 
+// Reads the log at logPath once, through a descriptor that is also what is checked for who may
+// have written it (ReadTrustedFile): a log swapped in between a check and a read is never the
+// one acted on. False when there is no log; trustProblem receives why it may not be acted on.
+bool ReadInstallLog(const std::string& logPath, TStringList& log, std::string& trustProblem);
+
 // Where an uninstaller may delete, settled before anything is deleted. The install folder is
 // the uninstaller's own (the folder above the "bin" it runs from), never one a log names; the
 // log's INSTALLROOT must be that same folder, and both must end in the log's product name. The
@@ -34,10 +39,11 @@ std::string InstallLogBeside(const std::string& programFolder);
 // whole log is refused, with the reason.
 class TLogScope {
 public:
-  // programFolder: the uninstaller's own folder; logPath: the log read from beside it;
-  // menuFolder, desktopFolder: the user's application menu and desktop folders; home: the
-  // user's home folder, which is never an install folder.
-  TLogScope(const std::string& programFolder, const std::string& logPath, const TStringList& log,
+  // programFolder: the uninstaller's own folder; log: the log read from beside it, and
+  // trustProblem why ReadInstallLog did not trust it ("" when it did); menuFolder,
+  // desktopFolder: the user's application menu and desktop folders; home: the user's home
+  // folder, which is never an install folder.
+  TLogScope(const std::string& programFolder, const TStringList& log, const std::string& trustProblem,
             const std::string& menuFolder, const std::string& desktopFolder, const std::string& home);
 
   // "" when the log may be acted on, else why nothing may be deleted.

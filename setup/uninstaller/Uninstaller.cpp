@@ -64,11 +64,11 @@ TUninstaller::TUninstaller(TRegistryStore& store, TUninstallerView& view, TXdgFo
 
 bool TUninstaller::LoadLog(const std::string& programFolder) {
   std::string logPath = InstallLogBeside(programFolder);
-  if (!FileExists(logPath)) return false;
-  memo_.LoadFromFile(logPath);
+  std::string trustProblem;
+  if (!ReadInstallLog(logPath, memo_, trustProblem)) return false;
   program_ = LogValue(memo_, "PROGRAM=");
-  scope_ = std::make_unique<TLogScope>(programFolder, logPath, memo_, folders_.applications, folders_.desktop,
-                                       folders_.home);
+  scope_ = std::make_unique<TLogScope>(programFolder, memo_, trustProblem, folders_.applications,
+                                       folders_.desktop, folders_.home);
   installRoot_ = scope_->InstallFolder();
   return true;
 }

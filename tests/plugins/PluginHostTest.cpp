@@ -124,25 +124,26 @@ std::optional<gid_t> SharedGroup() {
   return found;
 }
 
-// Writable by others is refused; by the group only when the group is not the owner's private
-// one (umask 002 with user-private groups makes the build's own folder group-writable).
+// Writable by others is refused, and writable by the group too, with the reason: who belongs
+// to a group cannot be known for certain, not even for a user-private one (umask 002 with such
+// groups makes the build's own folder group-writable).
 TEST(PluginHost, FilesOtherUsersCanWriteAreSkippedWithANote) {
   struct Row {
     const char* what;
     bool folder;
     fs::perms added;
     bool sharedGroup;
-    bool loaded;
+    const char* reason;
   };
-  const Row rows[] = {{"file writable by others", false, fs::perms::others_write, false, false},
-                      {"folder writable by others", true, fs::perms::others_write, false, false},
-                      {"file writable by the owner's group", false, fs::perms::group_write, false, true},
-                      {"folder writable by the owner's group", true, fs::perms::group_write, false, true},
-                      {"file writable by a shared group", false, fs::perms::group_write, true, false},
-                      {"folder writable by a shared group", true, fs::perms::group_write, true, false}};
-  const passwd* me = getpwuid(geteuid());
-  const group* own = me ? getgrgid(me->pw_gid) : nullptr;
-  const bool privateGroup = own && std::string(own->gr_name) == me->pw_name && !own->gr_mem[0];
+  const Row rows[] = {
+      {"file writable by others", false, fs::perms::others_write, false, "can be written by other users"},
+      {"folder writable by others", true, fs::perms::others_write, false, "can be written by other users"},
+      {"file writable by the owner's group", false, fs::perms::group_write, false,
+       "cannot be known for certain"},
+      {"folder writable by the owner's group", true, fs::perms::group_write, false,
+       "cannot be known for certain"},
+      {"file writable by a shared group", false, fs::perms::group_write, true, "the members of its group"},
+      {"folder writable by a shared group", true, fs::perms::group_write, true, "the members of its group"}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     PluginFolder plugins({{Fixture("fixture_ok"), "a.sv1"}, {Fixture("fixture_ok"), "b.sv1"}});
@@ -151,19 +152,15 @@ TEST(PluginHost, FilesOtherUsersCanWriteAreSkippedWithANote) {
       std::optional<gid_t> shared = SharedGroup();
       if (!shared || chown(node.c_str(), static_cast<uid_t>(-1), *shared) != 0)
         continue;  // no such group here
-    } else if (row.added == fs::perms::group_write && !privateGroup) {
-      continue;  // this user has no private group
     }
     fs::permissions(node, row.added, fs::perm_options::add);
     HostRig rig;
     std::vector<std::string> notes;
     std::vector<PluginEntry> entries = rig.host.ReadFolder(plugins.folder, rig.images, notes);
-    const size_t expected = row.loaded ? 2 : row.folder ? 0 : 1;
-    EXPECT_EQ(entries.size(), expected);
-    EXPECT_EQ(notes.size(), row.loaded ? 0u : row.folder ? 2u : 1u);
-    if (!row.loaded && !notes.empty()) {
-      EXPECT_NE(notes[0].find(row.folder ? "plugins" : "b.sv1"), std::string::npos);
-    }
+    EXPECT_EQ(entries.size(), row.folder ? 0u : 1u);
+    ASSERT_EQ(notes.size(), row.folder ? 2u : 1u);
+    EXPECT_NE(notes[0].find(row.folder ? "plugins" : "b.sv1"), std::string::npos) << notes[0];
+    EXPECT_NE(notes[0].find(row.reason), std::string::npos) << notes[0];
   }
 }
 

@@ -133,7 +133,8 @@ TEST_F(InstallTest, FolderRulesOfTheLog) {
   WriteFileBytes(dest + "/blocked", "a file where a folder must go");
   WriteFileBytes(dest + "/old", "old bytes");
 
-  EXPECT_EQ(Install(), "");
+  // The folder that cannot be made is said, with its reason; the other entries are written.
+  EXPECT_EQ(Install(), "Cannot create the folder " + dest + "/blocked/: Not a directory");
   std::vector<std::string> expected = Head();
   expected.insert(expected.end(), {
                                       "MAKEDIR " + dest + "/n/",
@@ -291,22 +292,72 @@ TEST_F(InstallTest, ADestinationThePathRulesWouldChangeIsRefusedWhole) {
       {fixture.dir.file("q/../p"), "plain absolute path"},
       {"relative/p", "plain absolute path"},
       {fixture.dir.file("linked"), "symbolic link"},
+      // Folders the user cannot make or write: the system's reason, before anything is written.
+      {fixture.dir.file("afile/p"), "Not a directory"},
+      {fixture.dir.file(std::string(256, 'n') + "/p"), "the name is longer than the file system allows"},
+      {fixture.dir.file(std::string(4000, 'l').replace(100, 1, "/").replace(300, 1, "/")),
+       "the name is longer than the file system allows"},
+      {fixture.dir.file("linkedbin/p"), "symbolic link"},
+      {fixture.dir.file("filebin/p"), "Not a directory"},
+      {fixture.dir.file("locked/p"), "Permission denied"},
   };
   fs::create_directories(fixture.dir.file("elsewhere"));
   fs::create_directory_symlink(fixture.dir.file("elsewhere"), fixture.dir.file("linked"));
+  WriteFileBytes(fixture.dir.file("afile"), "");
+  fs::create_directories(fixture.dir.file("linkedbin/p"));
+  fs::create_directory_symlink(fixture.dir.file("elsewhere"), fixture.dir.file("linkedbin/p/bin"));
+  fs::create_directories(fixture.dir.file("filebin/p"));
+  WriteFileBytes(fixture.dir.file("filebin/p/bin"), "");
+  fs::create_directories(fixture.dir.file("locked"));
+  fs::permissions(fixture.dir.file("locked"), fs::perms(0555));
   for (const Case& c : cases) {
+    if (c.reason == "Permission denied" && ::geteuid() == 0) continue;  // the superuser writes anywhere
     dest = c.folder;
-    std::string error = Install();
+    std::string error = Install(true);
     EXPECT_NE(error.find(c.reason), std::string::npos) << c.folder << ": " << error;
     EXPECT_EQ(failures, 2) << c.folder;
+    EXPECT_TRUE(log.empty()) << c.folder;
   }
-  // Nothing was made: no folder beside the fixture's own, nothing through the link.
+  // Nothing was made: no folder beside the fixture's own, nothing through the links, and no
+  // launcher for programs that are not there.
   std::vector<std::string> made;
   for (const auto& entry : fs::directory_iterator(fixture.dir.path()))
     made.push_back(entry.path().filename());
   std::sort(made.begin(), made.end());
-  EXPECT_EQ(made, (std::vector<std::string>{"elsewhere", "home", "linked", "setup", "src", "stub"}));
+  EXPECT_EQ(made, (std::vector<std::string>{"afile", "elsewhere", "filebin", "home", "linked", "linkedbin",
+                                            "locked", "setup", "src", "stub"}));
   EXPECT_TRUE(fs::is_empty(fixture.dir.file("elsewhere")));
+  EXPECT_TRUE(fs::is_empty(home));
+  EXPECT_TRUE(fs::is_empty(fixture.dir.file("locked")));
+  EXPECT_EQ(fs::directory_iterator(fixture.dir.file("filebin/p"))->path().filename(), "bin");
+}
+
+// Entries that cannot be written say why (here: a destination so deep that the entries'
+// paths are longer than the system allows); and with no program file in place there is
+// nothing for a launcher to start, so none is made, while the log is still saved.
+TEST_F(InstallTest, NoLauncherWithoutAFileInPlaceAndEachFailureSaysWhy) {
+  std::string deep = fixture.dir.file("deep");
+  while (deep.size() + 201 < 3900) deep += "/" + std::string(200, 'x');
+  deep += "/" + std::string(3950 - deep.size() - 1, 'y');
+  dest = deep + "/p";
+  const std::string file(250, 'f'), folder(200, 'd');
+  const std::string tooLong = ": the name is longer than the file system allows";
+  struct Case {
+    std::string name, error;
+  } cases[] = {
+      {"\\" + file, "Cannot create " + dest + "/" + file + tooLong},
+      {"\\" + folder + "\\x", "Cannot create the folder " + dest + "/" + folder + "/" + tooLong},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(fixture.dir.file("deep"));
+    TPayloadContents contents = SetupFixture::BasicContents();
+    fixture.AddFile(contents, c.name, kProgram);
+    Load(fixture.Pack(contents));
+    EXPECT_EQ(Install(true), c.error);
+    EXPECT_EQ(failures, 1) << c.name;
+    EXPECT_TRUE(fs::is_empty(home)) << c.name;
+    EXPECT_TRUE(fs::exists(dest + "/bin/config/Install.log")) << c.name;
+  }
 }
 
 // A link planted before the installation, in the install folder or in a shortcut folder's

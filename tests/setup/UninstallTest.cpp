@@ -121,14 +121,15 @@ TEST_F(InstalledTest, UninstallModeRemovesWhatTheLogListsAndKeepsTheUsersFile) {
   EXPECT_EQ(mode.UninstallText(), "{\\rtf1 bye}");
   EXPECT_GT(mode.Uninstall(), 0);
   ExpectInstalledFilesGone();
-  EXPECT_FALSE(fs::exists(dest + "/e1/e2"));
-  EXPECT_TRUE(fs::is_symlink(dest + "/e1/out"));  // a link is an entry like a file: e1 stays
-  EXPECT_FALSE(fs::exists(dest + "/(x)"));
+  // Empty folders the installation did not make may be another program's: they stay.
+  EXPECT_TRUE(fs::exists(dest + "/e1/e2/e3"));
+  EXPECT_TRUE(fs::exists(dest + "/(x)"));
+  EXPECT_TRUE(fs::is_symlink(dest + "/e1/out"));
   EXPECT_FALSE(fs::exists(dest + "/doc/manual"));
   // The log itself stays, unlisted, so bin/config and the folders above it stay too.
   std::vector<std::string> expected = {"Err:[39] " + dest + "/bin/config >ERROR",
-                                       "Err:[39] " + dest + "/bin >ERROR", "Err:[39] " + dest + "/doc >ERROR",
-                                       "Err:[39] " + dest + " >ERROR"};
+                                       "Err:[39] " + dest + "/bin >ERROR",
+                                       "Err:[39] " + dest + "/doc >ERROR"};
   for (const std::string& line : expected)
     EXPECT_NE(std::find(view.lines.begin(), view.lines.end(), line), view.lines.end()) << line;
 }
@@ -235,7 +236,7 @@ TEST_F(LogLinesTest, UninstallModeTakesKeywordsOnlyAtTheStartInAnyCase) {
   std::string folder = root + "/Old COPYFILE x";
   fs::create_directories(folder);
   for (const char* name : {"/a.txt", "/b.txt"}) WriteFileBytes(folder + name, "x");
-  WriteLog({"  copyfile " + folder + "/a.txt", "CopyFile " + folder + "/b.txt",
+  WriteLog({"MAKEDIR " + folder + "/", "  copyfile " + folder + "/a.txt", "CopyFile " + folder + "/b.txt",
             "COPYFILE " + root + "/link/victim", "note: COPYFILE " + root + "/bin/config/Install.log"});
   RecordingView view;
   TUninstallMode mode(view);
@@ -248,29 +249,34 @@ TEST_F(LogLinesTest, UninstallModeTakesKeywordsOnlyAtTheStartInAnyCase) {
             view.lines.end());
 }
 
-TEST(RemoveTreeTest, RemovesEmptyFoldersOnlyAndNeverFollowsLinks) {
+// Only the folders named go, deepest first, with the parents they leave empty up to the top:
+// an empty folder beside them that no one named, a folder that holds anything, a link and
+// whatever lies outside the top stay.
+TEST(RemoveMadeFoldersTest, RemovesOnlyTheNamedFoldersAndTheParentsTheyLeaveEmpty) {
   TempDir dir;
   std::string root = dir.file("tree");
-  fs::create_directories(root + "/a/b");
-  fs::create_directories(root + "/full");
+  for (const char* folder : {"/a/b/c", "/a/other", "/d/e", "/full", "/sibling"})
+    fs::create_directories(root + folder);
   WriteFileBytes(root + "/full/f", "x");
   fs::create_directories(dir.file("outside/empty"));
-  fs::create_directory_symlink(dir.file("outside/empty"), root + "/a/link");
+  fs::create_directory_symlink(dir.file("outside/empty"), root + "/d/link");
   std::vector<std::pair<std::string, int>> reports;
   SetRemoveReport([&](const std::string& text, int code, int) { reports.emplace_back(text, code); });
-  EXPECT_FALSE(RemoveTree(root + "/"));
-  EXPECT_FALSE(RemoveTree("/tmp/x"));
+  RemoveMadeFolders({root + "/d/e", root + "/a/b/c/", root + "/full", root + "/d/link", root + "/gone",
+                     dir.file("outside/empty")},
+                    root + "/");
   SetRemoveReport(nullptr);
-  EXPECT_TRUE(fs::exists(dir.file("outside/empty")));
-  EXPECT_TRUE(fs::exists(root + "/full/f"));
   EXPECT_FALSE(fs::exists(root + "/a/b"));
-  EXPECT_TRUE(fs::is_symlink(root + "/a/link"));
-  std::vector<std::pair<std::string, int>> expected = {{root + "/full >ERROR", ENOTEMPTY}};
+  EXPECT_FALSE(fs::exists(root + "/d/e"));
+  for (const char* kept : {"/a/other", "/sibling", "/full/f"}) EXPECT_TRUE(fs::exists(root + kept)) << kept;
+  EXPECT_TRUE(fs::is_symlink(root + "/d/link"));
+  EXPECT_TRUE(fs::exists(dir.file("outside/empty")));
   std::sort(reports.begin(), reports.end());
-  EXPECT_NE(std::find(reports.begin(), reports.end(), std::make_pair(root + "/a/b > OK", 0)), reports.end());
-  EXPECT_NE(std::find(reports.begin(), reports.end(), std::make_pair(root + " >ERROR", ENOTEMPTY)),
-            reports.end());
-  for (const auto& report : reports) EXPECT_EQ(report.first.find("outside"), std::string::npos);
+  std::vector<std::pair<std::string, int>> expected = {
+      {root + " >ERROR", ENOTEMPTY},     {root + "/a >ERROR", ENOTEMPTY}, {root + "/a/b > OK", 0},
+      {root + "/a/b/c > OK", 0},         {root + "/d >ERROR", ENOTEMPTY}, {root + "/d/e > OK", 0},
+      {root + "/full >ERROR", ENOTEMPTY}};
+  EXPECT_EQ(reports, expected);
 }
 
 TEST(RegistryStoreTest, DeletesAKeyWithItsSubkeysOnly) {

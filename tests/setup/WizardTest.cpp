@@ -1,5 +1,5 @@
+#include <QTest>
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -21,6 +21,7 @@
 #include "setup/uninstaller/unin.h"
 #include "tests/setup/SetupFixture.h"
 #include "tests/support/FakeOpener.h"
+#include "tests/support/RunProgram.h"
 
 namespace fs = std::filesystem;
 
@@ -131,6 +132,7 @@ TEST_F(WizardTest, RunsFromWelcomeToFinishAndInstalls) {
 }
 
 TEST_F(WizardTest, TheDiskTestNeedsAHundredMegabytes) {
+  Form3->SFolder->SetText(dest);
   freeBytes = 99999999;
   Click("welcomeNext");
   EXPECT_EQ(Form3->diskinfo->Caption(), "Disk [C:]:   Free space - 99 MB  !!!Disk is full!!!");
@@ -189,6 +191,37 @@ TEST_F(WizardTest, AChosenFolderThePathRulesWouldChangeIsRefused) {
   }
 }
 
+// The default folder below the home folder is checked like a chosen one: a home folder whose
+// name the path rules would change, or that is not UTF-8, is refused with the reason, never
+// installed into under another name.
+TEST_F(WizardTest, ADefaultFolderThePathRulesWouldChangeIsRefused) {
+  LoadSmallInstaller();
+  struct Case {
+    std::string home, reason;
+  } cases[] = {{"h[1]", "bracket"}, {"a\\b", "backslash"}, {"caf\xE9", "not UTF-8"}};
+  for (const Case& c : cases) {
+    const std::string home = fixture.dir.file(c.home);
+    fs::create_directories(home);
+    Form3->SetSystemDirs(TSystemDirs(
+        [&home](const std::string& name) -> std::optional<std::string> {
+          if (name == "HOME") return home;
+          return std::nullopt;
+        },
+        false));
+    Form3->FormShow();
+    messages.clear();
+    Click("welcomeNext");
+    ASSERT_EQ(messages.size(), 1u) << c.home;
+    EXPECT_NE(messages[0].find(c.reason), std::string::npos) << messages[0];
+    EXPECT_FALSE(Form3->SpeedButton8->Enabled()) << c.home;
+  }
+  std::vector<std::string> made;
+  for (const auto& entry : fs::directory_iterator(fixture.dir.path()))
+    made.push_back(entry.path().filename());
+  std::sort(made.begin(), made.end());
+  EXPECT_EQ(made, (std::vector<std::string>{"a\\b", "caf\xE9", "h[1]", "setup", "src", "stub"}));
+}
+
 TEST_F(WizardTest, StornoEndsTheProgramFromEveryPage) {
   for (const char* cancel : {"welcomeCancel", "destinationCancel", "optionsCancel", "summaryCancel"})
     Click(cancel);
@@ -241,14 +274,24 @@ TEST_F(WizardTest, TheUninstallPageKeepsItsErrorsInView) {
   EXPECT_EQ(mode.Product(), "bramblet");
   mode.SpeedButton18Click(nullptr);
   EXPECT_FALSE(fs::exists(dest + "/doc"));
-  // The log stays, so its folders cannot go: the page says so and waits to be closed.
-  EXPECT_NE(mode.unrx->PlainText().find("Err:[39] " + dest + "/bin/config >ERROR"), std::string::npos)
+  // The log stays, so the install folder cannot go: the page says so and waits to be closed.
+  EXPECT_NE(mode.unrx->PlainText().find("Err:[39] " + dest + " >ERROR"), std::string::npos)
       << mode.unrx->PlainText();
   EXPECT_TRUE(mode.closeUninstall->Visible());
   EXPECT_EQ(ended, 0);
 }
 
-class WizardLinkTest : public FakeOpener {};
+class WizardLinkTest : public FakeOpener {
+protected:
+  WizardLinkTest() {
+    Application->MessageBoxHook = [this](const std::string& text, const std::string&, uint32_t) {
+      messages.push_back(text);
+      return IDOK;
+    };
+  }
+  ~WizardLinkTest() override { Application->MessageBoxHook = nullptr; }
+  std::vector<std::string> messages;
+};
 
 TEST_F(WizardLinkTest, OnlyAnExactMailtoGoesToMail) {
   TForm3 wizard(nullptr);
@@ -257,6 +300,33 @@ TEST_F(WizardLinkTest, OnlyAnExactMailtoGoesToMail) {
   fs::remove(dir.file("xdg-open.args"));
   wizard.RichEdit1URLClick(nullptr, "mailto:a@b");
   EXPECT_EQ(ArgumentsReceived(), (std::vector<std::string>{"mailto: a@b"}));
+}
+
+// The finish page asks for the manual and the program ends at once: the opener must outlive the
+// program, however long it takes to hand the file over.
+TEST_F(WizardLinkTest, TheOpenerOutlivesTheProgramThatStartedIt) {
+  AnswerAfter("0.5");
+  std::optional<ProgramResult> run = RunProgram({SV_OPEN_AND_END, "/opt/p/doc/manual/manual.htm"});
+  ASSERT_TRUE(run);
+  EXPECT_EQ(run->exitStatus, 0);
+  EXPECT_EQ(ArgumentsReceived(), (std::vector<std::string>{"/opt/p/doc/manual/manual.htm"}));
+}
+
+// A failure is the opener's answer only within its first seconds: a browser that ends with an
+// error long after the page opened is no failure to open it.
+TEST_F(WizardLinkTest, OnlyAnEarlyFailureOfTheOpenerIsTold) {
+  TForm3 wizard(nullptr);
+  FailWith(4);
+  wizard.RichEdit1URLClick(nullptr, "https://a.example/");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.empty(); }, 5000));
+  EXPECT_EQ(messages, std::vector<std::string>{
+                          "Cannot open \"https://a.example/\": the program that opens it failed."});
+  messages.clear();
+  AnswerAfter("3.5");
+  wizard.RichEdit1URLClick(nullptr, "https://a.example/");
+  QTest::qWait(4500);
+  EXPECT_FALSE(ArgumentsReceived().empty());
+  EXPECT_TRUE(messages.empty());
 }
 
 TEST(UninstallerFormTest, WithoutALogItSaysSoAndCannotStart) {

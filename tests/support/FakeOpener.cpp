@@ -8,25 +8,31 @@
 
 #include "platform/core/Paths.h"
 
-namespace {
-
-void WriteOpener(const std::string& script, int exitCode) {
+void FakeOpener::WriteOpener() {
+  const std::string script = dir.file("xdg-open");
   // Each argument ended by a NUL byte, written whole or not at all.
-  WriteFileBytes(script, "#!/bin/sh\nprintf '%s\\0' \"$@\" > \"$0.tmp\" && mv \"$0.tmp\" \"$0.args\"\nexit " +
-                             std::to_string(exitCode) + "\n");
+  WriteFileBytes(script, "#!/bin/sh\nsleep " + delay_ +
+                             "\nprintf '%s\\0' \"$@\" > \"$0.tmp\" && mv \"$0.tmp\" \"$0.args\"\nexit " +
+                             std::to_string(exitCode_) + "\n");
   ::chmod(script.c_str(), 0755);
 }
 
-}  // namespace
-
 void FakeOpener::SetUp() {
-  WriteOpener(dir.file("xdg-open"), 0);
+  WriteOpener();
   const char* path = std::getenv("PATH");
   oldPath_ = path ? path : "";
   ::setenv("PATH", (dir.path() + ":" + oldPath_).c_str(), 1);
 }
 
-void FakeOpener::FailWith(int exitCode) { WriteOpener(dir.file("xdg-open"), exitCode); }
+void FakeOpener::FailWith(int exitCode) {
+  exitCode_ = exitCode;
+  WriteOpener();
+}
+
+void FakeOpener::AnswerAfter(const std::string& seconds) {
+  delay_ = seconds;
+  WriteOpener();
+}
 
 void FakeOpener::TearDown() { ::setenv("PATH", oldPath_.c_str(), 1); }
 

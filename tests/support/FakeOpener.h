@@ -17,9 +17,16 @@ protected:
   std::vector<std::string> ArgumentsReceived();
   // From now on the opener ends with exitCode, as xdg-open does when it cannot open its target.
   void FailWith(int exitCode);
+  // From now on the opener waits that many seconds (as sleep takes them) before it keeps its
+  // arguments and ends, as a real one may.
+  void AnswerAfter(const std::string& seconds);
 
   TempDir dir;
 
 private:
+  void WriteOpener();
+
   std::string oldPath_;
+  int exitCode_ = 0;
+  std::string delay_ = "0";
 };
