@@ -140,6 +140,8 @@ public:
   // Null when none was given or it has been freed.
   TCustomWaveStream* Target() const;
   bool HasCaptureStream() const { return capture_ != nullptr; }
+  // The capture runs: the input is metered.
+  bool Capturing() const { return capture_ && capture_->Capturing(); }
   int LeftLevel() const { return leftLevel_; }
   int RightLevel() const { return rightLevel_; }
 

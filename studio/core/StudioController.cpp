@@ -26,6 +26,7 @@ public:
   void stopcapture() override {}
   void Drain() override {}
   int CaptureRate() const override { return 0; }
+  bool Capturing() const override { return false; }
   void drawPeak(int, int) override {}
 };
 SilentMeter silentMeter;
@@ -72,10 +73,13 @@ StudioController::StudioController(Ports ports, StudioCommands commands, std::st
       clock_(ports.clock),
       commands_(std::move(commands)),
       settingsFile_(std::move(settingsFile)),
-      meter_(&silentMeter),
+      meter_(silentMeter, [this] { WakeLoop(); }),
       peakDisplay_(&silentMeter) {}
 
-void StudioController::SetLevelMeter(ILevelMeter* meter) { meter_ = meter ? meter : &silentMeter; }
+void StudioController::SetLevelMeter(ILevelMeter* meter) {
+  meter_.Watch(meter ? *meter : silentMeter);
+  WakeLoop();
+}
 
 void StudioController::SetPeakDisplay(IPeakDisplay* display) {
   peakDisplay_ = display ? display : &silentMeter;
@@ -201,13 +205,13 @@ void StudioController::onTrack(ITrack* track, TrackEventCode code) {
       }
       break;
     case TrackEventCode::AutomationWritten: timeline_.ShowTrackScale(track); break;
-    case TrackEventCode::FileSet: try { meter_->start(true);
+    case TrackEventCode::FileSet: try { meter_.start(true);
       } catch (const std::exception& error) {
         Report(error);  // the file is set all the same
       }
       Call(commands_.saveProject);
       break;
-    case TrackEventCode::FileChoosing: meter_->stop(); break;
+    case TrackEventCode::FileChoosing: meter_.stop(); break;
     case TrackEventCode::FileOpened: Call(commands_.saveProject); break;
   }
   Refresh(*track);
@@ -226,16 +230,16 @@ void StudioController::Disarm() {
     ShowDisarmedTexts();
   }
   armed_ = nullptr;
-  meter_->setStream(nullptr);
+  meter_.setStream(nullptr);
 }
 
 void StudioController::ArmFrom(ITrack& track) {
   TrackAudio audio = *track.WaveAudio();
   armed_ = &track;
-  meter_->setFormat(audio);
-  meter_->setStream(&track);
+  meter_.setFormat(audio);
+  meter_.setStream(&track);
   try {
-    meter_->start(true);
+    meter_.start(true);
   } catch (const std::exception& error) {
     Report(error);
   }
@@ -312,13 +316,36 @@ void StudioController::SetTransport(TransportState state) {
   if (wasStopped && (state.playing || state.recording)) steadyBase_ = timeline_.CursorSeconds();
   steadyRunning_ = Running();
   if (!wasRunning && steadyRunning_) steadyStart_ = clock_.Now();
+  WakeLoop();
+}
+
+// Stopped, with no input metered, a tick would only draw the same levels again: the loop rests,
+// and with it the program.
+bool StudioController::LoopWanted() const {
+  return transport_.playing || transport_.recording || meter_.Capturing();
+}
+
+// The gate takes the clock's column as a tick while stopped would have: the columns between
+// where the loop rested and where the transport starts were never played.
+void StudioController::WakeLoop() {
+  if (loopRunning_ || !LoopWanted()) return;
+  loopRunning_ = true;
+  if (video_) lastAppliedColumn_ = timeline_.mmToPos(ClockSeconds());
+  if (commands_.runLoop) commands_.runLoop(true);
 }
 
 void StudioController::mmtTimer() {
   ++ticks_;
   if (!video_) return;
+  Tick();
+  if (!loopRunning_ || LoopWanted()) return;
+  loopRunning_ = false;
+  if (commands_.runLoop) commands_.runLoop(false);
+}
+
+void StudioController::Tick() {
   int column = timeline_.mmToPos(ClockSeconds());
-  peakDisplay_->drawPeak(meter_->Level(0), meter_->Level(1));
+  peakDisplay_->drawPeak(meter_.Level(0), meter_.Level(1));
   if (column == lastAppliedColumn_) return;
   const int previous = lastAppliedColumn_;
   lastAppliedColumn_ = column;

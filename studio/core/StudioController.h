@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "studio/core/StudioPorts.h"
+#include "studio/core/WatchedMeter.h"
 
 // What the studio's later commands do; the controller calls each one when it is set.
 struct StudioCommands {
@@ -16,6 +17,7 @@ struct StudioCommands {
   std::function<void()> prepareRec;      // the REC lamp
   std::function<void(const std::string& message)> reportError;
   std::function<void(const std::string& message)> showStatus;  // on the status line
+  std::function<void(bool run)> runLoop;  // starts or rests the timer of the position loop
 };
 
 struct TransportState {
@@ -77,8 +79,10 @@ public:
   void tapeClick();
   void tapeClickCheck();
 
-  // Every 20 ms.
+  // Every 20 ms while the transport holds the tracks (paused too) or the input is metered;
+  // the first tick without either rests the loop's timer, and a start or metering wakes it.
   void mmtTimer();
+  bool LoopRunning() const { return loopRunning_; }
   // Every 500 ms.
   void Timer2Timer();
   int64_t Ticks() const { return ticks_; }
@@ -94,7 +98,7 @@ public:
   void SetVideo(IVideo* video) { video_ = video; }
   IVideo* Video() const { return video_; }
   void SetLevelMeter(ILevelMeter* meter);
-  ILevelMeter& Meter() const { return *meter_; }
+  ILevelMeter& Meter() { return meter_; }
   void SetPeakDisplay(IPeakDisplay* display);
 
   // The close: stops a running transport first so the take is closed, then saves. Always
@@ -112,6 +116,9 @@ private:
   // Whether the track plays and its time lies within its data; seconds: that time.
   static bool PlaysData(ITrack& track, double& seconds);
   double SteadySeconds();
+  void Tick();
+  bool LoopWanted() const;
+  void WakeLoop();
   void ShowStreamTexts(const TrackAudio& audio);
   void ShowArmedTexts(const TrackAudio& audio);
   void ShowDisarmedTexts();
@@ -133,7 +140,7 @@ private:
   StudioCommands commands_;
   std::string settingsFile_;
   IVideo* video_ = nullptr;
-  ILevelMeter* meter_;
+  WatchedMeter meter_;
   IPeakDisplay* peakDisplay_;
 
   std::vector<ITrack*> rows_;
@@ -147,4 +154,5 @@ private:
   double steadyBase_ = 0;
   double steadyStart_ = 0;
   bool steadyRunning_ = false;
+  bool loopRunning_ = true;  // the window starts its loop
 };

@@ -268,6 +268,8 @@ public:
   virtual void Drain() = 0;
   // Capture samples a second at the current speed.
   virtual int CaptureRate() const = 0;
+  // The capture runs: the input is metered.
+  virtual bool Capturing() const = 0;
 };
 
 // The LED level display.

@@ -140,6 +140,7 @@ public:
   void stopcapture() override { meter_.stopcapture(); }
   void Drain() override { meter_.Drain(); }
   int CaptureRate() const override { return static_cast<int>(meter_.CaptureFormat().samplesPerSec); }
+  bool Capturing() const override { return meter_.Capturing(); }
   void drawPeak(int left, int right) override { display_.drawPeak(left, right); }
 
 private:
@@ -295,6 +296,7 @@ TSonavox::TSonavox(TComponent* owner, SoundSystem& sound) : TForm(owner), sound_
   };
   studio_->Commands().stopTransport = [this] { stop(); };
   studio_->Commands().prepareRec = [this] { prepareRec(); };
+  studio_->Commands().runLoop = [this](bool run) { mmt->SetEnabled(run); };
   studio_->Commands().showStatus = [this](const std::string& message) {
     pnhint->SetPanelText(0, " " + message);
   };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "StudioFakes.h"
 
 namespace {
@@ -108,6 +110,63 @@ TEST(PositionLoop, AColumnReachedWhilePausedIsNotAppliedAfterResume) {
   rig.video.position = 1050;
   rig.studio.mmtTimer();
   EXPECT_EQ(rig.Row(0).synced, std::vector<int>{21});
+}
+
+// Stopped with nothing metered, a tick only draws the same levels again: the timer rests, and
+// a start (the transport starts paused) or a running capture wakes it.
+TEST(PositionLoop, RestsWhileStoppedAndUnmeteredAndWakesOnAStartOrMetering) {
+  StudioRig rig;
+  const auto step = [&rig](const std::function<void()>& change) {
+    change();
+    rig.studio.mmtTimer();
+    return rig.studio.LoopRunning();
+  };
+  const auto transport = [&rig](TransportState state) {
+    return [&rig, state] { rig.studio.SetTransport(state); };
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    bool running;
+  } steps[] = {
+      {"stopped", [] {}, false},
+      {"started paused", transport({true, false, true}), true},
+      {"released", transport({true, false, false}), true},
+      {"stopped again", transport({false, false, true}), false},
+      {"metering", [&] { rig.studio.Meter().start(true); }, true},
+      {"capture stopped", [&] { rig.studio.Meter().stopcapture(); }, false},
+      {"capture started again", [&] { rig.studio.Meter().startcapture(); }, true},
+      {"meter stopped", [&] { rig.studio.Meter().stop(); }, false},
+      {"held, not capturing", [&] { rig.studio.Meter().start(false); }, false},
+      {"an armed track meters its input",
+       [&] {
+         rig.Row(2).isPrepared = true;
+         rig.Row(2).audio = TrackAudio{2, 16, 44100, 1, 1};
+         rig.Row(2).Send(TrackEventCode::RecordArmed);
+       },
+       true},
+  };
+  std::vector<bool> expected;
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    EXPECT_EQ(step(s.change), s.running);
+    if (expected.empty() ? !s.running : expected.back() != s.running) expected.push_back(s.running);
+  }
+  EXPECT_EQ(rig.loop, expected) << "the window's timer follows, each change told once";
+}
+
+// The cursor moved while the loop rested: the start applies from there, not the columns between.
+TEST(PositionLoop, AStartAfterARestAppliesOnlyFromItsOwnColumn) {
+  StudioRig rig;
+  rig.video.length = 60000;
+  rig.video.position = 1000;
+  rig.studio.mmtTimer();  // column 20, rests
+  rig.video.position = 1500;
+  rig.studio.SetTransport({true, false, true});
+  rig.studio.SetTransport({true, false, false});
+  rig.video.position = 1550;
+  rig.studio.mmtTimer();
+  EXPECT_EQ(rig.Row(0).synced, std::vector<int>{31});
 }
 
 TEST(PositionLoop, ClockSources) {

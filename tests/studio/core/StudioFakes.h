@@ -326,7 +326,12 @@ struct FakeMeter : ILevelMeter, IPeakDisplay {
   double speed = 1;
   int baseRate = 44100;
   bool failCapture = false;
+  // As the real meter: start makes a capture stream, which a new format or stream frees;
+  // startcapture runs only a stream there is.
+  bool hasStream = false, capturing = false;
+  bool Capturing() const override { return capturing; }
   void Recording(bool on, ITrack* t) override {
+    hasStream = capturing = false;
     Note(journal, std::string("meter Recording ") + (on ? "on " : "off ") +
                       (t ? std::to_string(t->TrackNumber()) : "none"));
   }
@@ -338,25 +343,35 @@ struct FakeMeter : ILevelMeter, IPeakDisplay {
   void startcapture() override {
     Note(journal, "meter startcapture");
     if (failCapture) throw std::runtime_error("capture refused");
+    capturing = hasStream;
   }
-  void stopcapture() override { Note(journal, "meter stopcapture"); }
+  void stopcapture() override {
+    Note(journal, "meter stopcapture");
+    capturing = false;
+  }
   void Drain() override { Note(journal, "meter Drain"); }
   int CaptureRate() const override { return static_cast<int>(RateAtSpeed(baseRate, speed)); }
   int draws = 0;
   bool failStart = false;
   int Level(int channel) override { return channel == 0 ? 7 : 9; }
   void setFormat(const TrackAudio& f) override {
+    hasStream = capturing = false;
     calls.push_back("format " + std::to_string(f.samplesPerSec));
   }
   void setStream(ITrack* t) override {
+    hasStream = capturing = false;
     calls.push_back(t ? "stream " + std::to_string(t->TrackNumber()) : "stream none");
   }
   void start(bool metering) override {
     calls.push_back("start");
     Note(journal, std::string("meter start ") + (metering ? "run" : "held"));
+    hasStream = capturing = false;
     if (failStart) throw std::runtime_error("no capture device");
+    hasStream = true;
+    capturing = metering;
   }
   void stop() override {
+    hasStream = capturing = false;
     calls.push_back("stop");
     Note(journal, "meter stop");
   }
@@ -402,6 +417,7 @@ struct StudioRig {
   FakeVideo video;
   FakeMeter meter;
   std::vector<std::string> log;
+  std::vector<bool> loop;     // the loop's timer started (true) or rested
   bool saves = true;          // what the save answers
   bool closeUnsaved = false;  // the answer to closing without saving
   StudioController studio;
@@ -432,6 +448,7 @@ struct StudioRig {
     c.prepareRec = [this] { log.push_back("prepareRec"); };
     c.reportError = [this](const std::string& m) { log.push_back("error: " + m); };
     c.showStatus = [this](const std::string& m) { log.push_back("status: " + m); };
+    c.runLoop = [this](bool run) { loop.push_back(run); };
     return c;
   }
 

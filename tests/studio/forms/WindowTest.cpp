@@ -63,6 +63,15 @@ TEST(MainWindow, StartsWithNineStripsInTheListAndTheLoopRunning) {
   EXPECT_EQ(window.Studio().SettingsFile().substr(window.Studio().SettingsFile().size() - 4), ".ini");
 }
 
+// Nothing plays and no input is metered: the loop's timer rests until the transport starts.
+TEST(MainWindow, TheLoopRestsUntilTheTransportStarts) {
+  TSonavox window(nullptr);
+  window.mmt->Timer();
+  EXPECT_FALSE(window.mmt->Running());
+  window.Studio().SetTransport({true, false, true});
+  EXPECT_TRUE(window.mmt->Running());
+}
+
 TEST(MainWindow, HintGoesToTheStatusLine) {
   TSonavox window(nullptr);
   Application->SetHint("Projekt");
