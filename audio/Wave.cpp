@@ -454,6 +454,10 @@ void TWaveStream::Sync() {
   if (stream_) stream_->Sync();
 }
 
+void TWaveStream::SyncSoon() {
+  if (stream_) stream_->SyncSoon();
+}
+
 void TWaveStream::CloseWriteMode() {
   int64_t streamSize = stream_->GetSize();
   uint32_t riffSize = static_cast<uint32_t>(std::clamp<int64_t>(streamSize - startPos_ - 8, 0, UINT32_MAX));

@@ -207,8 +207,9 @@ public:
   // Commits the header when the stream was written or appended to, and puts the data and the
   // header on the disk; may raise. Afterwards the stream is closed for good.
   void Close();
-  // The inner stream's data and size on the disk.
+  // The inner stream's data and size on the disk, now or soon.
   void Sync() override;
+  void SyncSoon() override;
 
   // In-place edits. Each leaves read mode, runs under the edit journal (a kill at any moment
   // leaves a file the next open restores to before or after the edit) and returns with the

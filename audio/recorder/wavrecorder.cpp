@@ -328,8 +328,9 @@ void TPeakMeter::AppendBlock(TCustomWaveStream& target, int32_t count, TWSample 
   Fire(OnProgress, this, target.GetSize(), maxima, target.getMsPos());
 }
 
-// The sync follows a header rewrite, so what is on the disk is a whole file. Its writes are
-// sequential: a sync of a few seconds of audio costs little.
+// The sync follows a header rewrite, so what is on the disk is a whole file. It runs beside the
+// capture: on a disk that other programs keep busy a sync can take a second, and a capture
+// handler that waited that long would lose audio.
 void TPeakMeter::KeepTakeCurrent(TCustomWaveStream& target, int32_t appended) {
   unsyncedBytes_ += appended;
   const bool syncDue = unsyncedBytes_ >= int64_t{kSyncSeconds} * baseFormat_.avgBytesPerSec;
@@ -338,7 +339,7 @@ void TPeakMeter::KeepTakeCurrent(TCustomWaveStream& target, int32_t appended) {
   target.CloseWriteMode();
   headerWritten_ = now;
   if (!syncDue) return;
-  target.Sync();
+  target.SyncSoon();
   unsyncedBytes_ = 0;
 }
 

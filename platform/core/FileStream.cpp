@@ -35,6 +35,7 @@ std::map<std::pair<uint64_t, uint64_t>, LockCounts> lockTable;
 THandleStream::THandleStream(int handle) : handle_(handle), fileName_("handle " + std::to_string(handle)) {}
 
 THandleStream::~THandleStream() {
+  FinishSyncSoon();
   if (handle_ >= 0) ::close(handle_);
 }
 
@@ -99,8 +100,28 @@ void THandleStream::SetSize(int64_t newSize) {
 }
 
 void THandleStream::Sync() {
+  FinishSyncSoon();
+  if (const int error = syncError_.exchange(0))
+    throw EWriteError("Cannot sync \"" + fileName_ + "\": " + std::strerror(error));
   if (SyncData(handle_) != 0 && errno != EINVAL)  // EINVAL: a pipe or device cannot be synced
     throw EWriteError("Cannot sync \"" + fileName_ + "\": " + Reason());
+}
+
+void THandleStream::SyncSoon() {
+  if (syncing_) return;
+  FinishSyncSoon();
+  const int duplicate = ::fcntl(handle_, F_DUPFD_CLOEXEC, 0);
+  if (duplicate < 0) return;
+  syncing_ = true;
+  syncer_ = std::thread([this, duplicate] {
+    if (SyncData(duplicate) != 0 && errno != EINVAL) syncError_ = errno;
+    ::close(duplicate);
+    syncing_ = false;
+  });
+}
+
+void THandleStream::FinishSyncSoon() {
+  if (syncer_.joinable()) syncer_.join();
 }
 
 void THandleStream::StartWriteback(int64_t at, int64_t count) {

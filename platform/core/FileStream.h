@@ -1,5 +1,7 @@
 #pragma once
+#include <atomic>
 #include <string>
+#include <thread>
 #include "platform/core/Stream.h"
 
 // Open modes as the platform combines them: an access mode or'ed with a share mode.
@@ -33,8 +35,12 @@ public:
   int64_t GetSize() override;
   void SetSize(int32_t newSize) override { SetSize(int64_t{newSize}); }
   void SetSize(int64_t newSize) override;
-  // fdatasync: the data and the size are on the disk when it returns.
+  // fdatasync: the data and the size are on the disk when it returns (a sync still running from
+  // SyncSoon is waited for, and its failure raised).
   void Sync() override;
+  // fdatasync in a thread of its own, through a duplicate of the descriptor: a disk that other
+  // programs keep busy can make a sync take a second. Does nothing while the last one still runs.
+  void SyncSoon() override;
   // sync_file_range without waiting; only a hint, so it raises nothing.
   void StartWriteback(int64_t at, int64_t count) override;
 
@@ -43,8 +49,16 @@ public:
   const std::string& FileName() const { return fileName_; }
 
 protected:
+  // Waits for the sync SyncSoon started, if any.
+  void FinishSyncSoon();
+
   int handle_;
   std::string fileName_;
+
+private:
+  std::thread syncer_;
+  std::atomic<bool> syncing_{false};
+  std::atomic<int> syncError_{0};
 };
 
 // A named file. Linux has no share modes, so the suite's own programs emulate them with advisory

@@ -32,6 +32,9 @@ public:
   virtual void SetSize(int64_t newSize);
   // Makes what was written durable; the base holds nothing that could be lost.
   virtual void Sync() {}
+  // Makes what was written so far durable without making the caller wait for the disk, where
+  // the stream can; the base syncs at once. A failure is raised by the next Sync.
+  virtual void SyncSoon() { Sync(); }
   // Starts writing the written bytes of that range to the disk and returns at once: a later Sync
   // then waits less. Makes nothing durable by itself.
   virtual void StartWriteback(int64_t at, int64_t count) {}

@@ -3,6 +3,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <mutex>
 
@@ -10,13 +11,25 @@ namespace {
 
 std::mutex syncsMutex;
 std::vector<std::string> synced;
+std::string failingPath;
+int failure = 0;
 
-void Record(int handle) {
+// Answers the error the sync is to fail with, 0 for none.
+int Record(int handle) {
   char path[PATH_MAX];
   const std::string link = "/proc/self/fd/" + std::to_string(handle);
   const ssize_t length = ::readlink(link.c_str(), path, sizeof path);
   const std::lock_guard guard(syncsMutex);
   synced.push_back(length > 0 ? std::string(path, static_cast<size_t>(length)) : link);
+  return synced.back() == failingPath ? failure : 0;
+}
+
+int Sync(int handle, long call) {
+  if (const int error = Record(handle)) {
+    errno = error;
+    return -1;
+  }
+  return static_cast<int>(::syscall(call, handle));
 }
 
 }  // namespace
@@ -29,15 +42,17 @@ std::vector<std::string> SyncedPaths() {
 void ForgetSyncs() {
   const std::lock_guard guard(syncsMutex);
   synced.clear();
+  failingPath.clear();
+  failure = 0;
+}
+
+void FailSyncsOf(const std::string& path, int error) {
+  const std::lock_guard guard(syncsMutex);
+  failingPath = path;
+  failure = error;
 }
 
 // In place of the C library's, for the whole program: the library's calls land here too.
-extern "C" int fsync(int handle) {
-  Record(handle);
-  return static_cast<int>(::syscall(SYS_fsync, handle));
-}
+extern "C" int fsync(int handle) { return Sync(handle, SYS_fsync); }
 
-extern "C" int fdatasync(int handle) {
-  Record(handle);
-  return static_cast<int>(::syscall(SYS_fdatasync, handle));
-}
+extern "C" int fdatasync(int handle) { return Sync(handle, SYS_fdatasync); }

@@ -11,6 +11,7 @@
 #include "platform/core/Exception.h"
 #include "platform/core/FileStream.h"
 #include "platform/core/MemoryStream.h"
+#include "tests/platform/core/RecordedSyncs.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -72,6 +73,31 @@ TEST(Stream, FileStreamKeepsTheContract) {
 }
 
 // Reads at an offset leave the position where it was, and stop short at the end of the file.
+// SyncSoon syncs the file beside the caller, through a descriptor of its own; the next Sync waits
+// for it and raises what it met, naming the file.
+TEST(Stream, ASyncSoonSyncsTheFileAndItsFailureIsRaisedByTheNextSync) {
+  TempDir dir;
+  const std::string name = std::filesystem::canonical(dir.path()).string() + "/take.wav";
+  TFileStream file(name, fmCreate);
+  file.WriteBuffer("audio", 5);
+  ForgetSyncs();
+  file.SyncSoon();
+  file.Sync();
+  EXPECT_EQ(SyncedPaths(), (std::vector<std::string>{name, name}));
+
+  FailSyncsOf(name, EIO);
+  file.SyncSoon();
+  try {
+    file.Sync();
+    ADD_FAILURE() << "the failed sync was not told";
+  } catch (const EWriteError& e) {
+    EXPECT_NE(e.Message().find(name), std::string::npos) << e.Message();
+    EXPECT_NE(e.Message().find(std::strerror(EIO)), std::string::npos) << e.Message();
+  }
+  ForgetSyncs();
+  file.Sync();
+}
+
 TEST(Stream, FileReadsAtAnOffsetLeaveThePositionAlone) {
   TempDir dir;
   TFileStream s(dir.file("a.bin"), fmCreate);
