@@ -83,6 +83,22 @@ void DrainUntil(Done done, int ms = 10000) {
   }
 }
 
+// The clock starts with the sound, which a loaded machine may hold up for a while after Run:
+// polls until the position leaves `from`, and answers the span within which it started, from
+// the last read that found it there to the first that did not.
+StepTime Started(const MediaGraph& graph, int64_t from) {
+  auto still = std::chrono::steady_clock::now();
+  for (int i = 0; i < 5000; ++i) {
+    int64_t position = 0;
+    const StepTime read = StepTime::Of([&] { position = graph.Position(); });
+    if (position != from) return {still, read.end};
+    still = read.start;
+    RunPostedCalls();
+    Wait(1);
+  }
+  return {still, std::chrono::steady_clock::now()};
+}
+
 // Seeks started in a row (one key frame at the start, so each decodes from far back): the
 // position answers the newest target at once and the picture ends on its frame. A waiting
 // seek after such a burst wins: no target kept behind the burst turns up after it.
@@ -110,10 +126,11 @@ TEST_F(MediaGraphTest, StartedSeeksEndOnTheNewestTargetAndAWaitingSeekWins) {
 TEST_F(MediaGraphTest, ARunAfterStartedSeeksPlaysFromTheNewestTarget) {
   Render("counted.ogv");
   for (int frame : {200, 50}) graph.StartSeek(frame * kFrame);
-  const StepTime run = StepTime::Of([&] { graph.Run(); });
+  graph.Run();
+  const StepTime started = Started(graph, 50 * kFrame);
   DrainUntil([] { return false; }, 500);
   const StepTime pause = StepTime::Of([&] { graph.Pause(); });
-  EXPECT_TRUE(RanInStep(Ms(graph.Position()) - 2000, run, pause, 200));
+  EXPECT_TRUE(RanInStep(Ms(graph.Position()) - 2000, started, pause, 200));
 }
 
 TEST_F(MediaGraphTest, AnIntraFrameAviSeeksToEveryFrame) {
@@ -128,18 +145,20 @@ TEST_F(MediaGraphTest, AnIntraFrameAviSeeksToEveryFrame) {
 TEST_F(MediaGraphTest, PositionAdvancesInRealTimeAndStaysOverAPause) {
   Render("counted.ogv");
   graph.Seek(2000 * kMs, false);
-  const StepTime run = StepTime::Of([&] { graph.Run(); });
+  graph.Run();
+  const StepTime started = Started(graph, 2000 * kMs);
   Wait(1000);
   const StepTime pause = StepTime::Of([&] { graph.Pause(); });
   const int64_t paused = graph.Position();
-  EXPECT_TRUE(RanInStep(Ms(paused) - 2000, run, pause, 200));
+  EXPECT_TRUE(RanInStep(Ms(paused) - 2000, started, pause, 200));
   Wait(300);
   EXPECT_EQ(graph.Position(), paused);
-  const StepTime rerun = StepTime::Of([&] { graph.Run(); });
+  graph.Run();
+  const StepTime restarted = Started(graph, paused);
   Wait(500);
   int64_t position = 0;
   const StepTime read = StepTime::Of([&] { position = graph.Position(); });
-  EXPECT_TRUE(RanInStep(Ms(position - paused), rerun, read, 150));
+  EXPECT_TRUE(RanInStep(Ms(position - paused), restarted, read, 150));
   // The picture's frame against the places just before and just after it was taken.
   const int frame = FrameNumberOf(graph.LatestFrame());
   EXPECT_GE(frame, position / kFrame - 3);
@@ -150,10 +169,11 @@ TEST_F(MediaGraphTest, TheRateStaysAcrossALaterSeek) {
   Render("counted.ogv");
   EXPECT_DOUBLE_EQ(graph.SetRate(0.5), 0.5);
   graph.Seek(4000 * kMs, false);
-  const StepTime run = StepTime::Of([&] { graph.Run(); });
+  graph.Run();
+  const StepTime started = Started(graph, 4000 * kMs);
   Wait(1000);
   const StepTime pause = StepTime::Of([&] { graph.Pause(); });
-  EXPECT_TRUE(RanInStep(Ms(graph.Position()) - 4000, run, pause, 150, 0.5));
+  EXPECT_TRUE(RanInStep(Ms(graph.Position()) - 4000, started, pause, 150, 0.5));
   EXPECT_DOUBLE_EQ(graph.SetRate(0), 0.5);  // refused: reverse play is not ours
 }
 

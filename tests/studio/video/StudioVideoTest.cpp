@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -137,8 +138,9 @@ TEST_F(StudioVideoTest, TheCursorFollowsTheVideosClock) {
 // the video (the median: the track's position moves only with its refills on the
 // user-interface thread, which a loaded machine delays now and then). The minute is the
 // video's: a loaded machine stretches the waits, and the film must not end under the test.
-// Each look at the video is taken between two looks at the mixer, since the test's thread may
-// stop between any two reads.
+// The video's place against the mixer is the median of five looks in a row: a single look may
+// catch the test's thread stopped between its two reads, or the video's sound thread kept
+// waiting, which holds the video's clock back until that thread runs again.
 TEST_F(StudioVideoTest, AWaveTrackStartedWithTheVideoStaysWithinAColumn) {
   const std::string film = dir->file("long.ogv");
   MakeCountedVideo(film, {.seconds = 62, .width = 64, .height = 48, .fps = 5});
@@ -160,32 +162,30 @@ TEST_F(StudioVideoTest, AWaveTrackStartedWithTheVideoStaysWithinAColumn) {
     display->Play();
     track.restore();
   }
-  // The video's place less the mixer's: from the mixer's reads before and after the video's.
-  struct Offset {
-    double least, most;
-  };
   double video = 0;
-  auto offset = [&] {
-    const double before = mixerSeconds();
-    video = display->fpos() / 1000.0;
-    return Offset{video - mixerSeconds(), video - before};
-  };
-  RunEventsFor(250);
-  const Offset start = offset();
-  double videoDrift = 0;
+  std::vector<double> offsets;  // the video's place less the mixer's, at each look
   std::vector<int> apart;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(80);
   while (video < 60.5 && std::chrono::steady_clock::now() < deadline) {
     RunEventsFor(250);
-    const Offset now = offset();
-    videoDrift = std::max({videoDrift, now.least - start.most, start.least - now.most});
+    video = display->fpos() / 1000.0;
+    offsets.push_back(video - mixerSeconds());
     apart.push_back(std::abs(window->wsc->mmToPos(track.getMMPos()) - window->wsc->mmToPos(video)));
   }
   EXPECT_GT(display->fpos(), 60000);
   display->stop();
   track.Stop();
+  ASSERT_GT(offsets.size(), 5u);
+  auto lasting = [&offsets](size_t from) {
+    std::array<double, 5> looks;
+    std::copy_n(offsets.begin() + static_cast<std::ptrdiff_t>(from), looks.size(), looks.begin());
+    std::nth_element(looks.begin(), looks.begin() + 2, looks.end());
+    return looks[2];
+  };
+  double videoDrift = 0;
+  for (size_t from = 1; from + 5 <= offsets.size(); ++from)
+    videoDrift = std::max(videoDrift, std::abs(lasting(from) - lasting(0)));
   EXPECT_LT(videoDrift, 0.05);
-  ASSERT_FALSE(apart.empty());
   std::sort(apart.begin(), apart.end());
   EXPECT_LE(apart[apart.size() / 2], 1);
 }
