@@ -19,8 +19,21 @@ TReplacingFile::~TReplacingFile() {
   if (!committed_) ::unlink(temporaryName_.c_str());
 }
 
+namespace {
+
+constexpr off_t kWritebackStep = 4 << 20;
+
+}  // namespace
+
 void TReplacingFile::Write(const void* data, size_t size) {
   WriteAllBytes(fd_, static_cast<const char*>(data), size, fileName_);
+  written_ += static_cast<off_t>(size);
+  if (written_ - hinted_ >= kWritebackStep) StartWriteback();
+}
+
+void TReplacingFile::StartWriteback() {
+  if (written_ > hinted_) SyncRangeOf(fd_, hinted_, written_ - hinted_, SYNC_FILE_RANGE_WRITE);
+  hinted_ = written_;
 }
 
 void TReplacingFile::Commit() {

@@ -1,4 +1,6 @@
 #pragma once
+#include <sys/types.h>
+
 #include <cstddef>
 #include <string>
 
@@ -14,7 +16,11 @@ public:
   TReplacingFile(const TReplacingFile&) = delete;
   TReplacingFile& operator=(const TReplacingFile&) = delete;
 
+  // The disk is told to start writing each few megabytes as they come, so that Commit's sync
+  // finds most of the file written.
   void Write(const void* data, size_t size);
+  // Tells the disk to start writing the rest; a hint, which Commit's sync makes good.
+  void StartWriteback();
   // Puts the data on the disk and renames the file over fileName; the folder's entry reaches
   // the disk with the folder's next sync, which is the caller's to ask for.
   void Commit();
@@ -24,4 +30,6 @@ private:
   std::string temporaryName_;
   int fd_ = -1;
   bool committed_ = false;
+  off_t written_ = 0;
+  off_t hinted_ = 0;
 };

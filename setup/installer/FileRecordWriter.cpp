@@ -53,6 +53,11 @@ bool TFileRecordWriter::Data(const uint8_t* data, size_t size) {
   }
 }
 
+void TFileRecordWriter::Finish() {
+  if (!file_) Open();
+  file_->StartWriteback();
+}
+
 void TFileRecordWriter::Commit() {
   if (!file_) Open();
   file_->Commit();

@@ -21,7 +21,11 @@ public:
   bool Begin(const std::string& name) override;
   // A write that fails stops the record; WriteError then says why.
   bool Data(const uint8_t* data, size_t size) override;
-  // Raises EFCreateError or EWriteError naming the target.
+  // Once the whole record was read: writes what is still held and tells the disk to start
+  // writing the file. Raises EFCreateError or EWriteError naming the target.
+  void Finish();
+  // Puts the file on the disk and renames it into place. Raises EFCreateError or EWriteError
+  // naming the target.
   void Commit();
 
   const std::string& Target() const { return target_; }

@@ -33,6 +33,10 @@ bool LinkOnTheWay(const std::string& root, const std::string& path) {
   return false;
 }
 
+// How many files, or bytes, are committed at a time.
+constexpr size_t kBatchFiles = 128;
+constexpr int64_t kBatchBytes = 64 << 20;
+
 struct LinkRow {
   std::string target;
   std::string arguments;
@@ -81,6 +85,8 @@ std::string FormatMegabytes(int64_t bytes) {
 
 TInstallEngine::TInstallEngine(const TPayload& payload, const TSystemDirs& dirs, TInstallProgress& progress)
     : payload_(payload), dirs_(dirs), progress_(progress) {}
+
+TInstallEngine::~TInstallEngine() = default;
 
 void TInstallEngine::AddLog(const std::string& line) {
   log_.Add(line);
@@ -143,31 +149,51 @@ void TInstallEngine::ExtractFiles(const std::string& destination) {
     progress_.ShowGauge(entry, count);
     // The target is known from the record's name, before its data: each file goes straight
     // from the installer to its place, a piece at a time.
-    TFileRecordWriter record([&](const std::string& name) {
+    auto record = std::make_unique<TFileRecordWriter>([&](const std::string& name) {
       std::string target = TargetOf(destination, name);
       progress_.ProcessMessages();
       return target.empty() || !EnsureFolder(target) ? "" : target;
     });
-    bool written = ReadFileRecord(file, record);
+    bool written = ReadFileRecord(file, *record);
     try {
-      if (written) record.Commit();
+      if (written) record->Finish();
     } catch (const EStreamError& e) {
       written = false;
       if (writeError_.empty()) writeError_ = e.what();
     }
     // One file that cannot be written must not cost the ones after it.
     if (written) {
-      total += record.Size();
-      ++installed_;
-      Touched(record.Target());
-      AddLog(kCopyFile + record.Target());
+      total += record->Size();
+      pendingBytes_ += record->Size();
+      AddLog(kCopyFile + record->Target());
+      pending_.emplace_back(std::move(record), log_.Count() - 1);
+      if (pending_.size() >= kBatchFiles || pendingBytes_ >= kBatchBytes) CommitPending();
     } else {
       ++failures_;
-      if (writeError_.empty()) writeError_ = record.WriteError();
+      if (writeError_.empty()) writeError_ = record->WriteError();
     }
     progress_.ShowMegabytes(FormatMegabytes(total));
     progress_.ProcessMessages();
   }
+  CommitPending();
+}
+
+void TInstallEngine::CommitPending() {
+  std::vector<int> lost;
+  for (auto& [record, line] : pending_) {
+    try {
+      record->Commit();
+      ++installed_;
+      Touched(record->Target());
+    } catch (const EStreamError& e) {
+      ++failures_;
+      lost.push_back(line);
+      if (writeError_.empty()) writeError_ = e.what();
+    }
+  }
+  for (auto line = lost.rbegin(); line != lost.rend(); ++line) log_.Delete(*line);
+  pending_.clear();
+  pendingBytes_ = 0;
 }
 
 void TInstallEngine::CreateShortcuts(bool toStartMenu, bool toDesktop) {
@@ -262,6 +288,8 @@ std::string TInstallEngine::Install(const std::string& destination, const std::s
     ExtractFiles(destination);
     error = writeError_;
   } catch (const std::exception& e) {
+    // The files read before the failure are still put in place, as their lines say.
+    CommitPending();
     error = e.what();
     ++failures_;
   }

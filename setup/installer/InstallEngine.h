@@ -1,11 +1,14 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/StringList.h"
 
+class TFileRecordWriter;
 class TPayload;
 class TSystemDirs;
 
@@ -29,6 +32,7 @@ public:
 class TInstallEngine {
 public:
   TInstallEngine(const TPayload& payload, const TSystemDirs& dirs, TInstallProgress& progress);
+  ~TInstallEngine();
 
   // Runs the whole installation. destination is the destination field's text, installFolder
   // the folder the summary page recorded. A destination DestinationProblem refuses is refused
@@ -67,6 +71,10 @@ private:
   bool MakeFolders(const std::string& folder);
   // The folder of a file renamed into place, to be synced.
   void Touched(const std::string& fileName);
+  // Commits the files read so far, a batch at a time: the first sync of a batch puts the whole
+  // batch on the disk in one go, where a sync as each file came would wait for the disk once a
+  // file. A file that cannot be committed loses its COPYFILE line and counts as a failure.
+  void CommitPending();
   void RemoveLaunchers();
   // Each folder that gained an entry, once.
   void SyncFolders();
@@ -81,6 +89,9 @@ private:
   std::string writeError_;
   std::string folderError_;
   std::string manualPath_;
+  // The files read and not yet renamed into place, with the index of their COPYFILE line.
+  std::vector<std::pair<std::unique_ptr<TFileRecordWriter>, int>> pending_;
+  int64_t pendingBytes_ = 0;
   std::vector<std::string> launchers_;
   std::set<std::string> touchedFolders_;
 };
