@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -88,11 +89,24 @@ void BM_AccurateSeek(benchmark::State& state) {
     }
   }
   std::sort(times.begin(), times.end());
+  double total = 0;
+  for (double time : times) total += time;
+  state.counters["mean_ms"] = total / static_cast<double>(times.size());
   state.counters["median_ms"] = times[times.size() / 2];
   state.counters["worst_ms"] = times.back();
   state.counters["seeks"] = static_cast<double>(times.size());
 }
 BENCHMARK(BM_AccurateSeek)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A play of that many seconds that showed fewer than nine in ten of the frames the video's rate
+// (SV_BENCH_FRAME_RATE, 25 by default) gives measured a video that did not play: it fails.
+void FailUnlessPlayed(benchmark::State& state, int64_t frames, double seconds) {
+  const double expected = std::atof(Env("SV_BENCH_FRAME_RATE", "25").c_str()) * seconds;
+  if (frames >= 0.9 * expected) return;
+  const std::string error = "the video did not play: " + std::to_string(frames) + " frames of " +
+                            std::to_string(static_cast<int64_t>(expected));
+  state.SkipWithError(error.c_str());
+}
 
 // Renders the benchmark's video into the graph, or skips the benchmark with the reason.
 bool RenderInput(MediaGraph& graph, benchmark::State& state) {
@@ -103,17 +117,22 @@ bool RenderInput(MediaGraph& graph, benchmark::State& state) {
 }
 
 // The video's position against the frames the mixer rendered since the start, sampled every
-// second of a real-time play on the virtual device.
+// second of a real-time play on the virtual device, with the frames the video handed over, of
+// which there must be as many as its rate gives.
 void BM_Drift(benchmark::State& state) {
   SoundSystem& sound = SoundSystem::Default();
   MediaGraph graph(sound, MediaGraph::Kind::Video);
+  std::atomic<int64_t> frames{0};
+  graph.SetFrameListener([&frames] { ++frames; });
   if (!RenderInput(graph, state)) return;
   const double seconds = std::atof(Env("SV_BENCH_SECONDS", "600").c_str());
   Mixer& mixer = sound.GetMixer();
   double worst = 0, offset = 0;
+  int64_t played = 0;
   for (auto _ : state) {
     graph.Run();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const int64_t frames0 = frames;
     const double video0 = graph.Position() / 1e9,
                  mixer0 = static_cast<double>(mixer.FramesRendered()) / mixer.Rate();
     for (int i = 1; i <= static_cast<int>(seconds); ++i) {
@@ -123,10 +142,13 @@ void BM_Drift(benchmark::State& state) {
       offset = video - mixed;
       worst = std::max(worst, std::abs(offset));
     }
+    played = frames - frames0;
     graph.Pause();
   }
   state.counters["worst_ms"] = worst * 1000;
   state.counters["end_ms"] = offset * 1000;
+  state.counters["frames"] = static_cast<double>(played);
+  FailUnlessPlayed(state, played, std::floor(seconds));
 }
 BENCHMARK(BM_Drift)->Iterations(1)->Unit(benchmark::kSecond);
 
@@ -208,52 +230,65 @@ void BM_LoadRecovery(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadRecovery)->Iterations(1)->Unit(benchmark::kSecond);
 
-// The studio plays the video docked with eight wave tracks: the process's CPU time and the
-// user-interface thread's, each per second of play.
+// A project of the video and eight wave tracks of 30 s, each track with a file of its own.
+std::string MakeLoadProject(const std::string& dir, const std::string& video, int64_t lengthMs) {
+  const std::vector<char> second(44100 * 4, 5);
+  const std::string project = dir + "/load.svj";
+  std::ofstream file(project, std::ios::binary);
+  file << "[SETTINGS]\r\nMMLENGTH=" << lengthMs << "\r\nMMTYPE=221\r\n[VIDEOTRACK]\r\nFILE=" << video
+       << "\r\n";
+  for (int row = 1; row <= 8; ++row) {
+    const std::string wave = dir + "/load" + std::to_string(row) + ".wav";
+    TWaveFileStream stream(wave, fmCreate);
+    stream.SetPCMFormat(44100, 16, 2);
+    stream.Open(true);
+    for (int i = 0; i < 30; ++i) stream.WriteBuffer(second.data(), static_cast<int32_t>(second.size()));
+    stream.Close();
+    file << "[TRACK_" << row << "]\r\nFNAME=" << wave << "\r\n";
+  }
+  return project;
+}
+
+// The studio plays the video docked with eight wave tracks, started and stopped by its play
+// button as the user does: the process's CPU time and the user-interface thread's, each per
+// second of play, and the frames painted, of which there must be as many as the video's rate
+// gives.
 void BM_PlaybackLoad(benchmark::State& state) {
+  const std::string dir = Env("SV_BENCH_DIR", "/tmp");
+  const double seconds = std::atof(Env("SV_BENCH_SECONDS", "10").c_str());
   TSonavox window(nullptr);
   Tvdisplay display(nullptr, SoundSystem::Default(), window.dpanel);
   window.Show();
-  display.open(Env("SV_BENCH_INPUT"));
+  {
+    MediaGraph probe(SoundSystem::Default(), MediaGraph::Kind::Video);
+    if (!RenderInput(probe, state)) return;
+    window.OpenProject(MakeLoadProject(dir, Env("SV_BENCH_INPUT"), probe.Duration() / 1000000), false);
+  }
   if (display.getlen() <= 0) {
     state.SkipWithError("the video did not open");
     return;
   }
-  const std::string dir = Env("SV_BENCH_DIR", "/tmp");
-  projectname = dir + "/load.svj";
-  // A file for each track: each holds its own open for writing.
-  const std::vector<char> second(44100 * 4, 5);
-  for (int row = 0; row < 8; ++row) {
-    const std::string wave = dir + "/load" + std::to_string(row) + ".wav";
-    {
-      TWaveFileStream file(wave, fmCreate);
-      file.SetPCMFormat(44100, 16, 2);
-      file.Open(true);
-      for (int i = 0; i < 30; ++i) file.WriteBuffer(second.data(), static_cast<int32_t>(second.size()));
-      file.Close();
-    }
-    auto& track = dynamic_cast<Twtrack&>(*window.Studio().Track(row));
-    track.setTrack(wave);
-    track.SetPlay(true);
-  }
-  const double seconds = std::atof(Env("SV_BENCH_SECONDS", "10").c_str());
+  for (int row = 0; row < 8; ++row) dynamic_cast<Twtrack&>(*window.Studio().Track(row)).SetPlay(true);
+  RunEvents(0.5);
   double process = 0, ui = 0;
+  int64_t painted = 0;
   for (auto _ : state) {
-    window.Studio().SetTransport({true, false, false});
-    for (int row = 0; row < 8; ++row) window.Studio().Track(row)->Start(false, 0);
-    display.Play();
+    const int64_t painted0 = display.vwin->FramesPainted();
+    window.btplay->setDown(true);
+    window.btPlayClick(window.btplay);
     const double process0 = ProcessCpuSeconds(), ui0 = ThreadCpuSeconds();
     RunEvents(seconds);
     process = (ProcessCpuSeconds() - process0) / seconds;
     ui = (ThreadCpuSeconds() - ui0) / seconds;
-    display.stop();
-    for (int row = 0; row < 8; ++row) window.Studio().Track(row)->Stop();
-    window.Studio().SetTransport({false, false, true});
+    painted = display.vwin->FramesPainted() - painted0;
+    window.btplay->setDown(false);
+    window.btPlayClick(window.btplay);
   }
+  projectname.clear();
   state.counters["cpu_ms_per_s"] = process * 1000;
   state.counters["ui_ms_per_s"] = ui * 1000;
-  state.counters["frames_painted"] = static_cast<double>(display.vwin->FramesPainted());
-  projectname.clear();
+  state.counters["frames_painted"] = static_cast<double>(painted);
+  FailUnlessPlayed(state, painted, seconds);
 }
 BENCHMARK(BM_PlaybackLoad)->Iterations(1)->Unit(benchmark::kSecond);
 
