@@ -625,6 +625,7 @@ void TWaveStream::MoveChunksBeforeData(int64_t chunksAt, int64_t end) {
 // An edit cut short after its move began is finished at once where the file lets it; otherwise
 // the journal stays for the next open, and this stream edits no more.
 void TWaveStream::RunPlan(const TShiftPlan& plan) {
+  if (EditBeside(plan)) return;
   try {
     RunShift(*stream_, *journal_, plan);
   } catch (...) {
@@ -768,10 +769,22 @@ TWaveFileStream::TWaveFileStream(const std::string& fileName, uint16_t mode) : T
       FinishEdit(fileName, *journal);
       owned_ = std::make_unique<TFileStream>(fileName, mode);
     }
+    // An edit killed while it wrote the file anew beside it left that file, the file itself as it
+    // was. A writer holds the file's lock now, so no other program is writing it.
+    if (mode == fmCreate || (mode & 3) != fmOpenRead) journal->RemoveBeside();
     SetReadOnly((mode & 3) == fmOpenRead);
     SetJournal(std::move(journal));
   }
   AttachStream(owned_.get());
+}
+
+// The stream over the old file goes, and its lock with it: the new file's stream holds the lock.
+bool TWaveFileStream::EditBeside(const TShiftPlan& plan) {
+  std::unique_ptr<TStream> edited = RewriteBeside(*owned_, Journal(), plan);
+  if (!edited) return false;
+  owned_ = std::move(edited);
+  stream_ = owned_.get();
+  return true;
 }
 
 void TWaveFileStream::FinishEdit(const std::string& fileName, TEditJournal& journal) {

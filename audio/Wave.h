@@ -257,6 +257,9 @@ protected:
   // Attaches the inner stream; the RIFF image begins at its current position.
   void AttachStream(TStream* stream);
   void ChangeReadMode(bool readMode) override;
+  // Makes the edit by writing the edited file anew beside the old one, where that costs less;
+  // false where the edit is left to be made in place (the base: always).
+  virtual bool EditBeside(const TShiftPlan& plan) { return false; }
   // What error messages call the file.
   std::string name_;
   std::string setAsideJournal_;
@@ -304,6 +307,10 @@ public:
   ~TWaveFileStream() override;
 
   static bool IsMemoryName(const std::string& fileName);
+
+protected:
+  // The edited file replaces the file, and its stream this one's.
+  bool EditBeside(const TShiftPlan& plan) override;
 
 private:
   void FinishEdit(const std::string& fileName, TEditJournal& journal);

@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <zlib.h>
 
@@ -426,6 +427,16 @@ void WriteU32At(TStream& file, int64_t at, uint32_t value) {
   WriteAt(file, at, bytes, 4);
 }
 
+// The RIFF size and the data size (the data runs to the end) of a file of that size.
+void WriteSizes(TStream& file, const TShiftPlan& p, int64_t finalSize) {
+  WriteAt(file, p.riffAt, "RIFF", 4);
+  WriteU32At(file, p.riffAt + 4,
+             static_cast<uint32_t>(std::min<int64_t>(finalSize - p.riffAt - 8, UINT32_MAX)));
+  WriteAt(file, p.dataHeaderAt, "data", 4);
+  const int64_t data = finalSize - p.dataHeaderAt - 8;
+  WriteU32At(file, p.dataHeaderAt + 4, static_cast<uint32_t>(std::min<int64_t>(data, UINT32_MAX)));
+}
+
 // Everything after the move: the fill (the payload read back from the journal), the new size,
 // the header; all synced.
 void Finish(TStream& file, TStream* journal, const Journal& j) {
@@ -436,12 +447,7 @@ void Finish(TStream& file, TStream* journal, const Journal& j) {
   else
     Fill(file, p.fillAt, p.fillCount, p.fillByte);
   if (file.GetSize() != finalSize) file.SetSize(finalSize);
-  WriteAt(file, p.riffAt, "RIFF", 4);
-  WriteU32At(file, p.riffAt + 4,
-             static_cast<uint32_t>(std::min<int64_t>(finalSize - p.riffAt - 8, UINT32_MAX)));
-  WriteAt(file, p.dataHeaderAt, "data", 4);
-  const int64_t data = finalSize - p.dataHeaderAt - 8;
-  WriteU32At(file, p.dataHeaderAt + 4, static_cast<uint32_t>(std::min<int64_t>(data, UINT32_MAX)));
+  WriteSizes(file, p, finalSize);
   file.Sync();
 }
 
@@ -524,6 +530,69 @@ Journal JournalFor(TStream& file, TEditJournal& journal, const TShiftPlan& plan)
   return j;
 }
 
+// Copies count bytes at the same offsets within the file system where both are files, as cp does,
+// sending each piece to the disk as it is written.
+void CopyRange(TStream& from, int64_t fromAt, TStream& to, int64_t toAt, int64_t count) {
+  constexpr int64_t kPiece = int64_t{8} << 20;
+  auto* in = dynamic_cast<THandleStream*>(&from);
+  auto* out = dynamic_cast<THandleStream*>(&to);
+  int64_t done = 0;
+  while (in && out && done < count) {
+    auto inAt = static_cast<off_t>(fromAt + done), outAt = static_cast<off_t>(toAt + done);
+    const ssize_t n = ::copy_file_range(in->Handle(), &inAt, out->Handle(), &outAt,
+                                        static_cast<size_t>(std::min(count - done, kPiece)), 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;  // not supported here, or the disk is full: the plain copy says which
+    to.StartWriteback(toAt + done, n);
+    done += n;
+  }
+  std::vector<uint8_t> piece(static_cast<size_t>(std::clamp<int64_t>(count - done, 1, kPiece)));
+  while (done < count) {
+    const int64_t n = std::min<int64_t>(count - done, static_cast<int64_t>(piece.size()));
+    ReadAt(from, fromAt + done, piece.data(), n);
+    WriteFlowing(to, toAt + done, piece.data(), n);
+    done += n;
+  }
+}
+
+// Moving in place writes each moved byte once, twice where blocks save their overlap, and syncs
+// once a block; writing the file anew writes it whole and syncs once. A sync costs about as much
+// as writing a megabyte.
+bool RewritingCostsLess(const TShiftPlan& p, int64_t block) {
+  const int64_t distance = p.shift < 0 ? -p.shift : p.shift;
+  block = BlockFor(block, distance);
+  const int64_t syncs = (p.length + block - 1) / block;
+  const int64_t inPlace = p.length * (distance < block ? 2 : 1) + syncs * (int64_t{1} << 20);
+  return inPlace > p.finalSize;
+}
+
+// Writes the file as the plan leaves it: piece by piece, each from where its bytes come (the fill,
+// the moved region, the old file, past its end the fill byte), then the sizes.
+void WriteEdited(TStream& file, TStream& out, const TShiftPlan& p) {
+  const int64_t oldSize = file.GetSize();
+  const int64_t fillCount = p.payload ? p.payload->GetSize() : p.fillCount;
+  const int64_t fillEnd = p.fillAt + fillCount, movedAt = p.from + p.shift, movedEnd = movedAt + p.length;
+  for (int64_t at = 0; at < p.finalSize;) {
+    int64_t end = p.finalSize;
+    for (const int64_t edge : {p.fillAt, fillEnd, movedAt, movedEnd, oldSize})
+      if (edge > at) end = std::min(end, edge);
+    if (at >= p.fillAt && at < fillEnd) {
+      if (p.payload)
+        CopyBlocks(*p.payload, at - p.fillAt, out, at, end - at);
+      else
+        Fill(out, at, end - at, p.fillByte);
+    } else if (at >= movedAt && at < movedEnd) {
+      CopyRange(file, at - p.shift, out, at, end - at);
+    } else if (at < oldSize) {
+      CopyRange(file, at, out, at, end - at);
+    } else {
+      Fill(out, at, end - at, p.fillByte);
+    }
+    at = end;
+  }
+  WriteSizes(out, p, p.finalSize);
+}
+
 }  // namespace
 
 void TEditJournal::Claim(int64_t size) {
@@ -554,6 +623,8 @@ TFileEditJournal::TFileEditJournal(std::string editedFile)
 TFileEditJournal::~TFileEditJournal() = default;
 
 std::string TFileEditJournal::NameFor(const std::string& editedFile) { return editedFile + ".journal"; }
+
+std::string TFileEditJournal::BesideNameFor(const std::string& editedFile) { return editedFile + ".rewrite"; }
 
 TStream& TFileEditJournal::Create() {
   stream_.reset();
@@ -607,12 +678,50 @@ int64_t TFileEditJournal::Room() {
   return static_cast<int64_t>(std::min<uint64_t>(uint64_t{disk.f_bavail} * disk.f_frsize, INT64_MAX));
 }
 
+std::unique_ptr<TStream> TFileEditJournal::CreateBeside() {
+  // A file with other names would lose them, and a link would be replaced by the file.
+  struct stat status {};
+  if (::lstat(editedFile_.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_nlink != 1)
+    return nullptr;
+  auto beside = std::make_unique<TFileStream>(BesideNameFor(editedFile_), fmCreate);
+  ::fchmod(beside->Handle(), status.st_mode & 07777);
+  return beside;
+}
+
+void TFileEditJournal::PutInPlace(TStream& beside) {
+  beside.Sync();
+  dynamic_cast<TFileStream&>(beside).Rename(editedFile_);
+  SyncFolderOf(editedFile_);
+}
+
+void TFileEditJournal::RemoveBeside() {
+  std::error_code error;
+  std::filesystem::remove(BesideNameFor(editedFile_), error);
+}
+
 void TFileEditJournal::Claim(int64_t size) {
   auto* file = dynamic_cast<THandleStream*>(stream_.get());
   if (!file) return TEditJournal::Claim(size);
   const int error = ::posix_fallocate(file->Handle(), 0, static_cast<off_t>(size));
   if (error != 0)
     throw EWriteError("Cannot claim room for the journal \"" + fileName_ + "\": " + std::strerror(error));
+}
+
+std::unique_ptr<TStream> RewriteBeside(TStream& file, TEditJournal& journal, const TShiftPlan& plan) {
+  if (plan.shift == 0 || !RewritingCostsLess(plan, std::min(journal.MoveBlock(), kEditBlock))) return nullptr;
+  // A copy leaves the disk room to spare: what it needs, and a block besides.
+  if (journal.Room() < plan.finalSize + kEditBlock) return nullptr;
+  std::unique_ptr<TStream> beside = journal.CreateBeside();
+  if (!beside) return nullptr;
+  try {
+    WriteEdited(file, *beside, plan);
+    journal.PutInPlace(*beside);
+  } catch (...) {
+    beside.reset();
+    journal.RemoveBeside();
+    throw;
+  }
+  return beside;
 }
 
 void RunShift(TStream& file, TEditJournal& journal, const TShiftPlan& plan) {

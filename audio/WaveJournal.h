@@ -51,6 +51,16 @@ public:
   // Makes sure the journal (the one Create gave) can grow to size without finding its disk full:
   // raises when it cannot. The base writes zeros up to there.
   virtual void Claim(int64_t size);
+
+  // A new, empty file beside the edited one, which an edit may write the whole edited file into
+  // and then put in its place; null where there is none (a journal in memory, a file that has
+  // other names or is reached through a link).
+  virtual std::unique_ptr<TStream> CreateBeside() { return nullptr; }
+  // Makes the file CreateBeside gave durable and puts it in place of the edited file, under its
+  // name; raises, the edited file left in place, when it cannot.
+  virtual void PutInPlace(TStream& beside) {}
+  // Removes a file CreateBeside made that was not put in place (an edit that failed or was killed).
+  virtual void RemoveBeside() {}
 };
 
 // A journal in memory: for wave streams that are not files (and for tests, which look inside).
@@ -85,9 +95,15 @@ public:
   int64_t Room() override;
   // Allocates the room on the disk without writing it.
   void Claim(int64_t size) override;
+  // "<file>.rewrite", with the edited file's permissions; it takes the file's lock with it.
+  std::unique_ptr<TStream> CreateBeside() override;
+  void PutInPlace(TStream& beside) override;
+  void RemoveBeside() override;
 
   // The journal's name for a file edited in place.
   static std::string NameFor(const std::string& editedFile);
+  // The name of the file an edit writes beside the edited one.
+  static std::string BesideNameFor(const std::string& editedFile);
   const std::string& FileName() const { return fileName_; }
 
 private:
@@ -122,6 +138,14 @@ struct TShiftPlan {
 // journal: RecoverShift then finishes the edit, or puts the file back when the move had not yet
 // written to it.
 void RunShift(TStream& file, TEditJournal& journal, const TShiftPlan& plan);
+
+// Where the journal offers a file beside the edited one, the disk has room for a whole copy, and
+// writing the edited file anew costs less than moving the plan's bytes in place (a short shift of
+// most of the file), writes the file as the plan leaves it there and puts it in place of the
+// file; answers its stream, the edited file's stream then being stale. Null when the edit is left
+// to RunShift. A kill at any moment leaves the old file or the new one; a failure leaves the old
+// one, removes what was written beside it, and is raised.
+std::unique_ptr<TStream> RewriteBeside(TStream& file, TEditJournal& journal, const TShiftPlan& plan);
 
 // Writes over the file where it stands. What lies in [plan.from, plan.from + plan.length) is saved
 // in the journal (synced) and the file is extended with plan.fillByte to plan.finalSize, the most

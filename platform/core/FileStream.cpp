@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -197,6 +198,12 @@ void TFileStream::Lock(uint16_t mode, bool creating) {
 }
 
 TFileStream::~TFileStream() { ReleaseLock(); }
+
+void TFileStream::Rename(const std::string& newName) {
+  if (::rename(fileName_.c_str(), newName.c_str()) != 0)
+    throw EWriteError("Cannot rename \"" + fileName_ + "\" to \"" + newName + "\": " + Reason());
+  fileName_ = newName;
+}
 
 void TFileStream::ReleaseLock() {
   if (held_ == Held::none) return;

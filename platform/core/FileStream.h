@@ -71,6 +71,9 @@ class TFileStream : public THandleStream {
 public:
   TFileStream(const std::string& fileName, uint16_t mode);
   ~TFileStream() override;
+  // Gives the file another name, replacing what had that name (rename(2)); the stream keeps the
+  // file open and its lock, which then holds under the new name. Raises when it cannot.
+  void Rename(const std::string& newName);
 
 private:
   void Lock(uint16_t mode, bool creating);

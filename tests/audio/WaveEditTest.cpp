@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include "audio/Wave.h"
@@ -648,6 +649,62 @@ TEST(WaveEdit, AJournalFollowsItsFileByContent) {
   EXPECT_TRUE(std::filesystem::exists(TFileEditJournal::NameFor(file) + ".set-aside"));
   TWaveFileStream again(file, fmOpenReadWrite | fmShareDenyWrite);
   EXPECT_EQ(again.SetAsideJournal(), "");
+}
+
+uint64_t InodeOf(const std::string& file) {
+  struct stat status {};
+  ::stat(file.c_str(), &status);
+  return status.st_ino;
+}
+
+// An edit that moves most of a file writes the file anew beside it and puts it in its place: the
+// bytes are those the same edit leaves in place, the permissions stay, no other writer gets in
+// while the new file replaces the old one, and nothing is left beside it. What a killed rewrite
+// left beside a file is removed by the next open for writing, the file as it was.
+TEST(WaveEdit, AnEditWrittenBesideTheFileLeavesWhatItLeavesInPlace) {
+  const std::string audio = Pattern(300000);
+  const std::string edited = audio.substr(0, 5000) + audio.substr(85000);
+  const EditRun undo = [&audio](TWaveStream& wave) {
+    TMemoryStream saved;
+    saved.WriteBuffer(audio.data() + 5000, 80000);
+    wave.ReplaceData(5000, 0, saved);
+  };
+  struct Case {
+    const char* name;
+    std::string before;
+    EditRun edit;
+  };
+  const Case cases[] = {
+      {"insert", Wav(audio), kInsertAt10},
+      {"delete", Wav(audio), kDeleteAt0},
+      {"undo of a delete", Wav(edited), undo},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int64_t written = 0;
+    const std::string after = After(c.before, c.edit, written);
+    TempDir dir;
+    const std::string file = dir.file("a.wav");
+    WriteFileBytes(file, c.before);
+    std::filesystem::permissions(file, std::filesystem::perms(0640));
+    const uint64_t inode = InodeOf(file);
+    {
+      TWaveFileStream wave(file, fmOpenReadWrite | fmShareDenyWrite);
+      wave.Open(false);
+      c.edit(wave);
+      EXPECT_NE(InodeOf(file), inode);
+      EXPECT_THROW(TFileStream(file, fmOpenReadWrite), EFOpenError);
+    }
+    EXPECT_EQ(ReadFileBytes(file), after);
+    EXPECT_EQ(std::filesystem::status(file).permissions(), std::filesystem::perms(0640));
+    EXPECT_FALSE(std::filesystem::exists(TFileEditJournal::BesideNameFor(file)));
+    EXPECT_FALSE(std::filesystem::exists(TFileEditJournal::NameFor(file)));
+
+    WriteFileBytes(TFileEditJournal::BesideNameFor(file), c.before.substr(0, 1000));
+    TWaveFileStream reopened(file, fmOpenReadWrite | fmShareDenyWrite);
+    EXPECT_FALSE(std::filesystem::exists(TFileEditJournal::BesideNameFor(file)));
+    EXPECT_EQ(ReadFileBytes(file), after);
+  }
 }
 
 }  // namespace
