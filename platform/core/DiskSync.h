@@ -30,6 +30,9 @@ inline int SyncFolder(const std::string& folder) {
   return result;
 }
 
+// syncfs: every file of the file system that holds handle is on the disk, data and names.
+inline int SyncFileSystemOf(int handle) { return kSkipDiskSync ? 0 : ::syncfs(handle); }
+
 // sync_file_range with the flags given.
 inline int SyncRangeOf(int handle, off_t at, off_t count, unsigned flags) {
   return kSkipDiskSync ? 0 : ::sync_file_range(handle, at, count, flags);

@@ -1,5 +1,6 @@
 #include "platform/system/ReplacingFile.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -36,10 +37,18 @@ void TReplacingFile::StartWriteback() {
   hinted_ = written_;
 }
 
-void TReplacingFile::Commit() {
+dev_t TReplacingFile::Device() const {
+  struct stat info {};
+  return ::fstat(fd_, &info) == 0 ? info.st_dev : 0;
+}
+
+bool TReplacingFile::SyncFileSystem() { return SyncFileSystemOf(fd_) == 0; }
+
+void TReplacingFile::Commit(bool dataSynced) {
   // The data reaches the disk before the name does: a power cut after the rename must not
   // leave the target empty.
-  if (SyncData(fd_) != 0) throw EWriteError("Cannot write " + fileName_ + ": " + SystemReason(errno));
+  if (!dataSynced && SyncData(fd_) != 0)
+    throw EWriteError("Cannot write " + fileName_ + ": " + SystemReason(errno));
   int closing = fd_;
   fd_ = -1;
   if (::close(closing) != 0) throw EWriteError("Cannot write " + fileName_ + ": " + SystemReason(errno));

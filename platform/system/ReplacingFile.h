@@ -21,9 +21,16 @@ public:
   void Write(const void* data, size_t size);
   // Tells the disk to start writing the rest; a hint, which Commit's sync makes good.
   void StartWriteback();
-  // Puts the data on the disk and renames the file over fileName; the folder's entry reaches
-  // the disk with the folder's next sync, which is the caller's to ask for.
-  void Commit();
+  // The file system that holds the file.
+  dev_t Device() const;
+  // Puts every file of that file system on the disk, this one's data with them: one sync for
+  // many files at once, where a sync of each would wait for the disk once a file. False when
+  // the system refused.
+  bool SyncFileSystem();
+  // Puts the data on the disk (unless dataSynced says SyncFileSystem did since the last write)
+  // and renames the file over fileName; the folder's entry reaches the disk with the folder's
+  // next sync, which is the caller's to ask for.
+  void Commit(bool dataSynced = false);
 
 private:
   std::string fileName_;

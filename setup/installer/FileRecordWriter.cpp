@@ -58,7 +58,11 @@ void TFileRecordWriter::Finish() {
   file_->StartWriteback();
 }
 
-void TFileRecordWriter::Commit() {
+dev_t TFileRecordWriter::Device() const { return file_ ? file_->Device() : 0; }
+
+bool TFileRecordWriter::SyncFileSystem() { return file_ && file_->SyncFileSystem(); }
+
+void TFileRecordWriter::Commit(bool dataSynced) {
   if (!file_) Open();
-  file_->Commit();
+  file_->Commit(dataSynced);
 }

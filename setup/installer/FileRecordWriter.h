@@ -1,4 +1,6 @@
 #pragma once
+#include <sys/types.h>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -24,9 +26,12 @@ public:
   // Once the whole record was read: writes what is still held and tells the disk to start
   // writing the file. Raises EFCreateError or EWriteError naming the target.
   void Finish();
-  // Puts the file on the disk and renames it into place. Raises EFCreateError or EWriteError
-  // naming the target.
-  void Commit();
+  // After Finish: TReplacingFile's Device and SyncFileSystem.
+  dev_t Device() const;
+  bool SyncFileSystem();
+  // Puts the file on the disk (unless dataSynced) and renames it into place. Raises
+  // EFCreateError or EWriteError naming the target.
+  void Commit(bool dataSynced = false);
 
   const std::string& Target() const { return target_; }
   int64_t Size() const { return size_; }

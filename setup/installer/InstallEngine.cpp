@@ -180,9 +180,14 @@ void TInstallEngine::ExtractFiles(const std::string& destination) {
 
 void TInstallEngine::CommitPending() {
   std::vector<int> lost;
+  std::set<dev_t> synced;
   for (auto& [record, line] : pending_) {
+    // The first file of each file system syncs them all, the batch's data with them.
+    const dev_t device = record->Device();
+    const bool dataSynced =
+        synced.contains(device) || (record->SyncFileSystem() && synced.insert(device).second);
     try {
-      record->Commit();
+      record->Commit(dataSynced);
       ++installed_;
       Touched(record->Target());
     } catch (const EStreamError& e) {

@@ -71,9 +71,10 @@ private:
   bool MakeFolders(const std::string& folder);
   // The folder of a file renamed into place, to be synced.
   void Touched(const std::string& fileName);
-  // Commits the files read so far, a batch at a time: the first sync of a batch puts the whole
-  // batch on the disk in one go, where a sync as each file came would wait for the disk once a
-  // file. A file that cannot be committed loses its COPYFILE line and counts as a failure.
+  // Commits the files read so far, a batch at a time: one sync of their file system puts the
+  // whole batch's data on the disk before the renames, where a sync of each file would wait
+  // for the disk (and flush its cache) once a file. A file that cannot be committed loses its
+  // COPYFILE line and counts as a failure.
   void CommitPending();
   void RemoveLaunchers();
   // Each folder that gained an entry, once.
