@@ -18,7 +18,7 @@
 #include "audio/Wave.h"
 #include "bench/GuiBench.h"
 #include "audio/clip/svclipbrd.h"
-#include "platform/core/MemoryStream.h"
+#include "platform/core/FileStream.h"
 
 // The selection's length in seconds: SV_BENCH_SELECTION_SECONDS, or the fallback.
 inline int SelectionSeconds(int fallback) {
@@ -26,7 +26,14 @@ inline int SelectionSeconds(int fallback) {
   return text && std::atoi(text) > 0 ? std::atoi(text) : fallback;
 }
 
-// Times a paste, into 44100 Hz 16-bit stereo, of what another program copied onto the X
+// Where the pasted file goes: beside the input.
+inline std::string Folder() {
+  const char* input = std::getenv("SV_BENCH_INPUT");
+  return input ? std::filesystem::path(input).parent_path().string()
+               : std::filesystem::temp_directory_path().string();
+}
+
+// Times a paste, into a file in 44100 Hz 16-bit stereo, of what another program copied onto the X
 // clipboard: this program started again with the arguments, which says "copied" once the
 // clipboard holds the data and keeps it until its standard input closes. Counters: MB pasted
 // and transfer_s, the time the clipboard's data took to arrive.
@@ -50,7 +57,8 @@ inline void PasteCopiedByAnotherProgram(benchmark::State& state, const QStringLi
     const auto start = std::chrono::steady_clock::now();
     getdestsize(&target);
     transfer += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    TMemoryStream out;
+    // Into a file, as a paste into a track writes it.
+    TTempFileStream out(Folder());
     PasteWave(&target, out);
     pasted = out.GetSize();
     state.PauseTiming();

@@ -7,6 +7,7 @@
 
 #include "platform/core/AsciiCase.h"
 #include "platform/core/Exception.h"
+#include "platform/ui/XSelectionReader.h"
 
 namespace {
 
@@ -128,18 +129,30 @@ public:
     if (!data || !data->hasFormat(type)) return nullptr;
     if (const auto* own = dynamic_cast<const BlockMimeData*>(data))
       return own->Block()->Size() ? own->Block() : nullptr;
+    if (XSelectionReader* reader = OtherProgramsReader()) return reader->Read(type.toStdString());
     QByteArray bytes = data->data(type);
     if (bytes.isEmpty()) return nullptr;
     return std::make_shared<const ByteArrayBlock>(std::move(bytes));
   }
 
 private:
+  // Under X, another program's data comes through a reader of its own; null elsewhere, while
+  // this program owns the clipboard (it could not answer itself while the reader waits) or when
+  // no connection can be made.
+  XSelectionReader* OtherProgramsReader() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || Board().ownsClipboard()) return nullptr;
+    if (!reader_) reader_ = std::make_unique<XSelectionReader>(std::string());
+    return reader_->Usable() ? reader_.get() : nullptr;
+  }
+
   static QClipboard& Board() {
     QClipboard* board =
         qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard() : nullptr;
     if (!board) throw Exception("The clipboard cannot be used before the application object is made");
     return *board;
   }
+
+  std::unique_ptr<XSelectionReader> reader_;
 };
 
 TClipboard* replacement = nullptr;

@@ -55,20 +55,24 @@ protected:
   TempDir dir;
 };
 
+// Small data comes in one piece; data larger than one X request in many, each in its place.
 TEST_F(ClipboardBetweenPrograms, AudioCopiedInOneProgramPastesInAnotherByteForByte) {
-  const std::string pcm = Pattern(176400);
-  WriteFileBytes(dir.file("a.wav"), WaveImage(44100, 16, 2, pcm));
-  CopyPeer peer(dir.file("a.wav"), 400, 40000, true);
-  ASSERT_TRUE(peer.Copied());
+  for (const int64_t count : {int64_t{40000}, int64_t{40} << 20}) {
+    SCOPED_TRACE(count);
+    const std::string pcm = Pattern(static_cast<int>(count) + 800);
+    WriteFileBytes(dir.file("a.wav"), WaveImage(44100, 16, 2, pcm));
+    CopyPeer peer(dir.file("a.wav"), 400, count, true);
+    ASSERT_TRUE(peer.Copied());
 
-  const TWaveFormat target = Format(44100, 16, 2);
-  EXPECT_EQ(getdestsize(&target), 40000);
-  TMemoryStream out;
-  PasteWave(&target, out);
-  EXPECT_TRUE(Contents(out) == pcm.substr(400, 39996));
-  Tmurvane mirrored(nullptr);
-  mirrored.clipbrd = true;
-  EXPECT_FALSE(mirrored.empty());
+    const TWaveFormat target = Format(44100, 16, 2);
+    EXPECT_EQ(getdestsize(&target), count);
+    TMemoryStream out;
+    PasteWave(&target, out);
+    EXPECT_TRUE(Contents(out) == pcm.substr(400, count - 4));
+    Tmurvane mirrored(nullptr);
+    mirrored.clipbrd = true;
+    EXPECT_FALSE(mirrored.empty());
+  }
 }
 
 // No clipboard manager runs on the test server: what a program copied goes with it.
