@@ -432,15 +432,21 @@ std::unique_ptr<TStream> Twtrack::UndoStore(const std::string& audioFile) {
 
 void Twtrack::SaveUndo(int64_t start, int64_t length, int64_t size) {
   DiscardUndo();
+  std::unique_ptr<TStream> saved;
+  if (length > 0) {
+    saved = UndoStore(APLayer->Filename);
+    Wave().SetPosition(start);
+    saved->CopyFrom(Wave(), length);
+  }
+  KeepUndo(start, length, size, std::move(saved));
+}
+
+void Twtrack::KeepUndo(int64_t start, int64_t length, int64_t size, std::unique_ptr<TStream> saved) {
+  DiscardUndo();
   undoStart = start;
   undoLen = std::max<int64_t>(length, 0);
   undoSize = size;
-  if (undoLen > 0) {
-    std::unique_ptr<TStream> saved = UndoStore(APLayer->Filename);
-    Wave().SetPosition(start);
-    saved->CopyFrom(Wave(), undoLen);
-    undoStream = std::move(saved);
-  }
+  if (undoLen > 0) undoStream = std::move(saved);
   hasUndo = true;
 }
 
@@ -499,13 +505,21 @@ void Twtrack::PasteFrom(TWaveScale* source, const std::function<int64_t(const TW
     refuse();
     return;
   }
-  SaveUndo(at, std::min(length, size - at), size);
+  // The undo copy is kept in the pass that writes over its bytes.
+  DiscardUndo();
+  const int64_t replaced = std::min(length, size - at);
+  std::unique_ptr<TStream> saved =
+      replaced > 0 ? UndoStore(APLayer->Filename) : std::make_unique<TMemoryStream>();
   setMMPos(cursor);
   int64_t end = at;
-  APLayer->overwriteBytes(at, length, [&](TStream& wave) {
-    write(format, wave);
-    end = wave.GetPosition();
-  });
+  APLayer->overwriteBytesKeeping(
+      at, length,
+      [&](TStream& wave) {
+        write(format, wave);
+        end = wave.GetPosition();
+      },
+      *saved);
+  KeepUndo(at, replaced, size, std::move(saved));
   undoEditedSize = Wave().GetSize();
   // From the old end when the paste starts past it: the columns of the silence before it come first.
   APLayer->UpdateSel(Wave().PosTomm(std::min(at, size)), Wave().PosTomm(end));

@@ -154,6 +154,8 @@ private:
   ByteRange SelectionBytes();
   // The undo copy of length bytes from start, for an edit of a file that was size bytes long.
   void SaveUndo(int64_t start, int64_t length, int64_t size);
+  // The same with the copy made already.
+  void KeepUndo(int64_t start, int64_t length, int64_t size, std::unique_ptr<TStream> saved);
   static std::unique_ptr<TStream> UndoStore(const std::string& audioFile);
   // The paste steps shared by the clip and the clipboard: measure answers the bytes the paste
   // will take in the file's format, write writes them at the stream's position, and refuse
