@@ -417,6 +417,79 @@ void tAudioPlayer::overwriteBytes(int64_t at, int64_t count, const std::function
   EditableWave().OverwriteData(at, count, SilenceByte(), write);
 }
 
+namespace {
+
+// Passes writes on to the wave being overwritten, keeping first the old bytes each write reaches,
+// from where the keeping stands up to keepEnd, in blocks that are read and written over in turn.
+class KeepingWriter : public TStream {
+public:
+  KeepingWriter(TWaveStream& wave, int64_t keepFrom, int64_t keepEnd, TStream& kept)
+      : wave_(wave), keptTo_(keepFrom), keepEnd_(keepEnd), kept_(kept) {}
+
+  using TStream::Seek;
+  int32_t Read(void*, int32_t) override { return 0; }
+  int32_t Write(const void* buffer, int32_t count) override {
+    const auto* bytes = static_cast<const uint8_t*>(buffer);
+    int32_t done = 0;
+    while (done < count) {
+      const int32_t step = std::min(count - done, kBlock);
+      KeepUpTo(std::min<int64_t>(wave_.GetPosition() + step, keepEnd_));
+      const int32_t written = wave_.Write(bytes + done, step);
+      done += std::max(written, 0);
+      if (written < step) break;
+    }
+    return done;
+  }
+  int32_t Seek(int32_t offset, uint16_t origin) override { return wave_.Seek(offset, origin); }
+  int64_t GetSize() override { return wave_.GetSize(); }
+
+  // Keeps the old bytes from where the keeping stands up to end.
+  void KeepUpTo(int64_t end) {
+    while (keptTo_ < end) {
+      const auto n = static_cast<int32_t>(std::min<int64_t>(end - keptTo_, kBlock));
+      block_.resize(static_cast<size_t>(kBlock));
+      const int32_t got = ReadOld(keptTo_, n);
+      if (got <= 0) throw EReadError("The bytes a paste writes over could not be read for the undo copy");
+      kept_.WriteBuffer(block_.data(), got);
+      keptTo_ += got;
+    }
+  }
+
+private:
+  static constexpr int32_t kBlock = 1 << 20;
+
+  int32_t ReadOld(int64_t at, int32_t count) {
+    if (wave_.ReadsAt()) return wave_.ReadDataAt(at, block_.data(), count);
+    const int64_t position = wave_.GetPosition();
+    wave_.SetPosition(at);
+    const int32_t got = wave_.Read(block_.data(), count);
+    wave_.SetPosition(position);
+    return got;
+  }
+
+  TWaveStream& wave_;
+  int64_t keptTo_;
+  const int64_t keepEnd_;
+  TStream& kept_;
+  std::vector<uint8_t> block_;
+};
+
+}  // namespace
+
+void tAudioPlayer::overwriteBytesKeeping(int64_t at, int64_t count,
+                                         const std::function<void(TStream&)>& write, TStream& kept) {
+  if (!prepared()) return;
+  TWaveStream& wave = EditableWave();
+  at = std::max<int64_t>(at, 0);
+  const int64_t keepEnd = std::min(at + count, wave.GetSize());
+  wave.OverwriteData(at, count, SilenceByte(), [&](TStream&) {
+    KeepingWriter keeping(wave, at, keepEnd, kept);
+    write(keeping);
+    // What the write left as it was belongs to the copy all the same.
+    keeping.KeepUpTo(keepEnd);
+  });
+}
+
 void tAudioPlayer::replaceBytes(int64_t at, int64_t count, TStream& with) {
   if (!prepared()) return;
   EditableWave().ReplaceData(at, count, with);

@@ -125,6 +125,11 @@ public:
   // as far as the write reaches. A kill or a failure leaves the file as it was. The peaks are
   // left to the caller.
   void overwriteBytes(int64_t at, int64_t count, const std::function<void(TStream&)>& write);
+  // overwriteBytes that keeps the bytes it writes over (those of count bytes from at that lie in
+  // the data) in kept, in order, each read just before it is written over: the undo copy comes
+  // out of the pass that writes, not a pass of its own. Kept is left partial by a failure.
+  void overwriteBytesKeeping(int64_t at, int64_t count, const std::function<void(TStream&)>& write,
+                             TStream& kept);
   // The bytes of with in place of count bytes at at, in one step a kill or a failure leaves
   // before or after (TWaveStream::ReplaceData): an undo. The peaks are left to the caller.
   void replaceBytes(int64_t at, int64_t count, TStream& with);

@@ -77,7 +77,8 @@ struct XSelectionReader::Connection {
         if (wanted(*owned)) return owned;
       }
       if (xcb_connection_has_error(c)) return nullptr;
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
       if (left <= 0) return nullptr;
       pollfd descriptor{xcb_get_file_descriptor(c), POLLIN, 0};
       ::poll(&descriptor, 1, static_cast<int>(left));
@@ -136,7 +137,8 @@ std::shared_ptr<const TClipboardBlock> XSelectionReader::Read(const std::string&
   const auto first = x.Property(false);
   if (!first) return nullptr;
   if (first->type != x.incr) {
-    block->Append(xcb_get_property_value(first.get()), static_cast<size_t>(xcb_get_property_value_length(first.get())));
+    block->Append(xcb_get_property_value(first.get()),
+                  static_cast<size_t>(xcb_get_property_value_length(first.get())));
     xcb_delete_property(x.c, x.window, x.property);
     xcb_flush(x.c);
     return block->Size() ? block : nullptr;
@@ -151,7 +153,8 @@ std::shared_ptr<const TClipboardBlock> XSelectionReader::Read(const std::string&
         [&](const xcb_generic_event_t& event) {
           if ((event.response_type & 0x7F) != XCB_PROPERTY_NOTIFY) return false;
           const auto& notify = reinterpret_cast<const xcb_property_notify_event_t&>(event);
-          return notify.window == x.window && notify.atom == x.property && notify.state == XCB_PROPERTY_NEW_VALUE;
+          return notify.window == x.window && notify.atom == x.property &&
+                 notify.state == XCB_PROPERTY_NEW_VALUE;
         },
         Clock::now() + patience);
     if (!changed) return nullptr;

@@ -446,13 +446,17 @@ bool Twtrack::SaveUndo(int64_t start, int64_t length, int64_t size) {
       return true;
     }
   }
+  KeepUndo(start, saved, size, std::move(copy));
+  return true;
+}
+
+void Twtrack::KeepUndo(int64_t start, int64_t length, int64_t size, std::unique_ptr<TStream> saved) {
   DiscardUndo();
   undoStart = start;
-  undoLen = saved;
+  undoLen = length;
   undoSize = size;
-  undoStream = std::move(copy);
+  if (undoLen > 0) undoStream = std::move(saved);
   hasUndo = true;
-  return true;
 }
 
 // A full disk must not block the edits that make room on it (a delete, a silence): the user may
@@ -522,16 +526,28 @@ void Twtrack::PasteFrom(TWaveScale* source, const std::function<int64_t(const TW
     refuse();
     return;
   }
-  if (!SaveUndo(at, std::min(length, size - at), size)) {
-    refuse();
-    return;
-  }
+  // The undo copy is kept in the pass that writes over its bytes; the earlier one stays offered
+  // until the paste is made.
+  const int64_t replaced = std::min(length, size - at);
+  std::unique_ptr<TStream> saved = UndoStore(APLayer->Filename);
   setMMPos(cursor);
   int64_t end = at;
-  APLayer->overwriteBytes(at, length, [&](TStream& wave) {
+  const auto writePaste = [&](TStream& wave) {
     write(format, wave);
     end = wave.GetPosition();
-  });
+  };
+  try {
+    APLayer->overwriteBytesKeeping(at, length, writePaste, *saved);
+    KeepUndo(at, replaced, size, std::move(saved));
+  } catch (const EWriteError& error) {
+    // The pass was rolled back; a full disk must not block a plug-in's result either.
+    if (!GoOnWithoutUndo(error.what())) {
+      refuse();
+      return;
+    }
+    DiscardUndo();
+    APLayer->overwriteBytes(at, length, writePaste);
+  }
   undoEditedSize = Wave().GetSize();
   // From the old end when the paste starts past it: the columns of the silence before it come first.
   APLayer->UpdateSel(Wave().PosTomm(std::min(at, size)), Wave().PosTomm(end));

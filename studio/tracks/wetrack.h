@@ -165,6 +165,8 @@ private:
   bool UndoSelection();
   // Asks, saying why the copy cannot be kept; false without an application to ask through.
   bool GoOnWithoutUndo(const std::string& reason) const;
+  // Keeps saved as the undo copy of length bytes from start, in place of the earlier one.
+  void KeepUndo(int64_t start, int64_t length, int64_t size, std::unique_ptr<TStream> saved);
   static std::unique_ptr<TStream> UndoStore(const std::string& audioFile);
   // The paste steps shared by the clip and the clipboard: measure answers the bytes the paste
   // will take in the file's format, write writes them at the stream's position, and refuse

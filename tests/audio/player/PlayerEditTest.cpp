@@ -1,6 +1,7 @@
 #include "PlayerFixture.h"
 
 #include "audio/WaveScale.h"
+#include "platform/core/MemoryStream.h"
 
 #include "tests/support/WavBuilder.h"
 
@@ -159,6 +160,39 @@ TEST_F(PlayerTest, AnEditWritesItsHeaderBeforeTheFileIsClosed) {
   const std::string file = ReadFileBytes(dir.file("open.wav"));
   EXPECT_EQ(file.substr(kDataStart + 100, 400), std::string(400, '\0'));
   EXPECT_EQ(file.substr(kDataStart + 2700), pasted);
+}
+
+// The undo copy an overwrite keeps as it writes: exactly the old bytes of its span that lie in
+// the data, also where the write stops short of the span or the span runs past the data.
+TEST_F(PlayerTest, AnOverwriteKeepsTheBytesOfItsSpanThatItWritesOver) {
+  const std::string data = FramePattern(kFormats[1], 1000);  // 4000 bytes
+  const struct {
+    const char* name;
+    int64_t at, count, written;
+  } rows[] = {
+      {"inside", 400, 800, 800},
+      {"a write short of the span", 400, 800, 300},
+      {"across the end", 3800, 600, 600},
+      {"past the end", 4100, 400, 400},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::unique_ptr<tAudioPlayer> player =
+        OpenPlayer(std::string(row.name) + ".wav", WavOf(8000, 16, 2, data));
+    const std::string pasted(static_cast<size_t>(row.written), 'P');
+    TMemoryStream kept;
+    player->overwriteBytesKeeping(
+        row.at, row.count,
+        [&](TStream& wave) { wave.WriteBuffer(pasted.data(), static_cast<int32_t>(row.written)); }, kept);
+    const auto keptEnd = static_cast<size_t>(std::min<int64_t>(row.at + row.count, 4000));
+    const std::string expected =
+        keptEnd > size_t(row.at) ? data.substr(size_t(row.at), keptEnd - size_t(row.at)) : "";
+    EXPECT_TRUE(std::string(static_cast<const char*>(kept.Memory()), size_t(kept.GetSize())) == expected);
+    const std::string file = ReadFileBytes(dir.file(std::string(row.name) + ".wav"));
+    EXPECT_EQ(file.substr(kDataStart + size_t(row.at), pasted.size()), pasted);
+    EXPECT_EQ(file.substr(kDataStart, std::min<size_t>(size_t(row.at), 4000)),
+              data.substr(0, size_t(row.at)));
+  }
 }
 
 // Files whose chunks lie or sit in odd places: every edit follows the audio that is really
