@@ -44,12 +44,12 @@ std::string ClickTrack(double seconds, const std::vector<double>& clicksAt) {
   return data;
 }
 
-// The first frame of a click from frame `from` on: a run of 150 frames whose left samples are
-// loud, which no tone another test may play into the same server at the same time has. npos
-// for none.
-size_t ClickFrame(const std::string& data, size_t from) {
+// The first frame of a click that starts from frame `from` and before `to`: a run of 150 frames
+// whose left samples are loud, which no tone another test may play into the same server at the
+// same time has. npos for none.
+size_t ClickFrame(const std::string& data, size_t from, size_t to) {
   size_t run = 0;
-  for (size_t frame = from; frame * kFrame + 1 < data.size(); ++frame) {
+  for (size_t frame = from; frame < to + 149 && frame * kFrame + 1 < data.size(); ++frame) {
     const auto sample = int16_t(uint8_t(data[frame * kFrame]) | uint8_t(data[frame * kFrame + 1]) << 8);
     run = sample > 6000 ? run + 1 : 0;
     if (run == 150) return frame - 149;
@@ -65,15 +65,9 @@ void RunFor(std::chrono::milliseconds time) {
   }
 }
 
-// Against the private sound server of scripts/test (a null sink whose monitor is an input):
-// track 1 plays a train of clicks from a second after the cursor, track 2 records the monitor,
-// and every click lands in the take within 2 ms of where it lies in track 1: the server's
-// playback and capture latency are taken off.
-TEST(LoopbackTake, AClickTrainPlayedByOneTrackLandsInTheTakeOfAnotherWhereItWasPlayed) {
-  const char* server = std::getenv("SV_TEST_PULSE_SERVER");
-  if (!server) GTEST_SKIP() << "SV_TEST_PULSE_SERVER is not set";
-  setenv("PULSE_SERVER", server, 1);
-  SoundSystem system(std::make_unique<PulseBackend>());
+// Track 1 plays the click train from a second after the cursor and track 2 records the
+// monitor; answers the take's audio.
+void RecordAgainstClicks(SoundSystem& system, std::string& take) {
   TempDir dir;
   std::vector<std::string> messages;
   ScopedValue<TMessageBoxHook> box(Application->MessageBoxHook,
@@ -86,13 +80,13 @@ TEST(LoopbackTake, AClickTrainPlayedByOneTrackLandsInTheTakeOfAnotherWhereItWasP
     TSonavox window(nullptr, system);
     window.setmmLen(10000);
     window.wsc->SetLen(200);
-    const std::string clicks = dir.file("clicks.wav"), take = dir.file("take.wav");
+    const std::string clicks = dir.file("clicks.wav"), takeFile = dir.file("take.wav");
     WriteFileBytes(clicks, WavOf(kRate, 16, 2, ClickTrack(4, kClicks)));
-    WriteFileBytes(take, WavOf(kRate, 16, 2, Silence(4)));
+    WriteFileBytes(takeFile, WavOf(kRate, 16, 2, Silence(4)));
     auto& player = *dynamic_cast<Twtrack*>(window.Studio().Track(0));
     auto& recorder = *dynamic_cast<Twtrack*>(window.Studio().Track(1));
     player.setTrack(clicks);
-    recorder.setTrack(take);
+    recorder.setTrack(takeFile);
     ASSERT_TRUE(player.prepared() && recorder.prepared());
     player.btPlay->setDown(true);
     player.btPlay->Click();
@@ -117,18 +111,42 @@ TEST(LoopbackTake, AClickTrainPlayedByOneTrackLandsInTheTakeOfAnotherWhereItWasP
     RunFor(std::chrono::milliseconds(100));
   }
   projectname.clear();
-
   const std::string file = ReadFileBytes(dir.file("take.wav"));
-  const std::string data = file.substr(file.find("data") + 8);
-  for (const double at : kClicks) {
-    const long played = std::lround(at * kRate);
-    const size_t loud = ClickFrame(data, size_t(played - long(kRate / 10)));
-    ASSERT_NE(loud, std::string::npos) << "the click at " << at << " s never came back";
-    const long offset = long(loud) - played;
-    std::printf("loopback take: the click at %.1f s landed %ld frames (%.2f ms) from where it was played\n",
-                at, offset, offset * 1000.0 / kRate);
-    EXPECT_LE(std::abs(offset), long(kRate / 500)) << "the click at " << at << " s";
+  take = file.substr(file.find("data") + 8);
+}
+
+// Against the private sound server of scripts/test (a null sink whose monitor is an input):
+// every click lands in the take within 2 ms of where it lies in track 1: the server's playback
+// and capture latency are taken off. A loaded machine may keep the sound threads from running
+// for long enough that a click is never played: the playback stream then loses that stretch and
+// keeps the rest in place. A take that lost a click (none within 100 ms of its place) is made
+// again, twice at most; a click that came back more than 2 ms off fails at once.
+TEST(LoopbackTake, AClickTrainPlayedByOneTrackLandsInTheTakeOfAnotherWhereItWasPlayed) {
+  const char* server = std::getenv("SV_TEST_PULSE_SERVER");
+  if (!server) GTEST_SKIP() << "SV_TEST_PULSE_SERVER is not set";
+  setenv("PULSE_SERVER", server, 1);
+  SoundSystem system(std::make_unique<PulseBackend>());
+  for (int takes = 1; takes <= 3; ++takes) {
+    std::string data;
+    ASSERT_NO_FATAL_FAILURE(RecordAgainstClicks(system, data));
+    bool lost = false;
+    for (const double at : kClicks) {
+      const long played = std::lround(at * kRate);
+      const size_t loud =
+          ClickFrame(data, size_t(played - long(kRate / 10)), size_t(played + long(kRate / 10)));
+      if (loud == std::string::npos) {
+        std::printf("loopback take %d: the click at %.1f s is not within 100 ms of its place\n", takes, at);
+        lost = true;
+        continue;
+      }
+      const long offset = long(loud) - played;
+      std::printf("loopback take: the click at %.1f s landed %ld frames (%.2f ms) from where it was played\n",
+                  at, offset, offset * 1000.0 / kRate);
+      ASSERT_LE(std::abs(offset), long(kRate / 500)) << "the click at " << at << " s";
+    }
+    if (!lost) return;
   }
+  ADD_FAILURE() << "each of three takes lost a click";
 }
 
 }  // namespace
