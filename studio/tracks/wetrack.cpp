@@ -453,7 +453,7 @@ bool Twtrack::SaveUndo(int64_t start, int64_t length, int64_t size) {
 void Twtrack::KeepUndo(int64_t start, int64_t length, int64_t size, std::unique_ptr<TStream> saved) {
   DiscardUndo();
   undoStart = start;
-  undoLen = length;
+  undoLen = std::max<int64_t>(length, 0);
   undoSize = size;
   if (undoLen > 0) undoStream = std::move(saved);
   hasUndo = true;
