@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -250,6 +251,7 @@ void PulseBackend::Attach(std::shared_ptr<Mixer> mixer, std::shared_ptr<CaptureH
     throw ESoundError(std::string("PulseAudio playback stream cannot be made: ") +
                       pa_strerror(pa_context_errno(context_)));
   WaitUntilReady(playback_, "playback");
+  mixConnectedAt_ = SteadySeconds();
 }
 
 void PulseBackend::CloseStream(pa_stream*& stream) {
@@ -294,6 +296,14 @@ void PulseBackend::OpenRecord(uint32_t rate) {
 }
 
 void PulseBackend::SetCaptureDemand(uint32_t rate) {
+  // A sink that idled with large blocks when the mix stream connected (a desktop's, 2 s) plays
+  // out what it rendered before for up to that long; meanwhile its monitor and the record
+  // stream's timing are off by tens of milliseconds, and clicks of the mix go missing from it.
+  // A capture starts once that has passed.
+  if (rate != 0 && rate != recordRate_) {
+    const double unsettled = mixConnectedAt_ + kSettleSeconds - SteadySeconds();
+    if (unsettled > 0) std::this_thread::sleep_for(std::chrono::duration<double>(unsettled));
+  }
   Lock lock(loop_);
   if (rate != recordRate_) OpenRecord(rate);
 }
