@@ -170,8 +170,8 @@ void PulseBackend::OnWrite(pa_stream* stream, size_t bytes, void* self) {
   backend->sounding_.reset();
   if (!at) return;
   backend->sounding_ = Sounding{next, *at};
-  // The mean wait of this period's frames from now until heard.
-  const double latency = *at - now - double(frames) / (2.0 * kRate);
+  // From now, when the mixer rendered this period, until its first frame is heard.
+  const double latency = *at - now - double(frames) / kRate;
   backend->latency_ = backend->latency_ ? *backend->latency_ + (latency - *backend->latency_) / 32 : latency;
 }
 
