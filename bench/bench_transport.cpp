@@ -102,10 +102,9 @@ struct Studio {
       throw std::runtime_error("the track file cannot be opened: " + file +
                                (messages.empty() ? "" : ": " + messages.back()));
   }
+  // The monitor of the studio's own output, or the input at index.
   void ChooseInput(SoundSystem& system, bool monitor, int index = -1) {
-    const auto inputs = system.Backend().Inputs();
-    for (size_t i = 0; i < inputs.size() && monitor; ++i)
-      if (inputs[i].monitor) index = int(i);
+    if (monitor) index = system.Backend().StudioMonitor();
     window->lbsrc->SetItemIndex(index);
     window->srcselClick(nullptr);
   }
@@ -153,10 +152,11 @@ void BM_TakeAlignmentVirtual(benchmark::State& state) {
 }
 BENCHMARK(BM_TakeAlignmentVirtual)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Through the sound server that PULSE_SERVER names (scripts/sound-server's null sink): one
-// track plays a click, the armed track records the monitor; the frames between where the click
-// was played and where it lands in the take, the server's playback and capture latency
-// included (goal: under 2 ms either way).
+// Through the sound server that PULSE_SERVER names (scripts/sound-server's null sink, of either
+// profile): one track plays a click, the armed track records the monitor of the studio's output;
+// the frames between where the click was played and where it lands in the take, the server's
+// playback and capture latency included (goal: under 2 ms either way). The first take starts as
+// soon as the studio is connected.
 void BM_TakeAlignmentPulse(benchmark::State& state) {
   if (!std::getenv("PULSE_SERVER")) {
     state.SkipWithError("PULSE_SERVER names no sound server");

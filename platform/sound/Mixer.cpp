@@ -74,7 +74,13 @@ void Mixer::EndBatch() {
   if (batchDepth_ == 0 || --batchDepth_ > 0) return;
   for (const auto& voice : voices_) voice->sounding = voice->playing;
   if (startListener_ && SoundingLocked()) startListener_();
+  lastRelease_ = framesRendered_;
   if (releaseHook_) releaseHook_(framesRendered_);
+}
+
+uint64_t Mixer::LastRelease() const {
+  std::lock_guard lock(mutex_);
+  return lastRelease_;
 }
 
 void Mixer::SetReleaseHook(std::function<void(uint64_t frame)> hook) {

@@ -40,6 +40,8 @@ public:
   void EndBatch();
   // Told, under the mixer's lock, the frame from which a closed batch's starts sound.
   void SetReleaseHook(std::function<void(uint64_t frame)> hook);
+  // The frame from which the last closed batch's starts sounded; 0 before the first.
+  uint64_t LastRelease() const;
 
   // For the play buffers: the lock over every voice, and their registration.
   std::mutex& Mutex() const { return mutex_; }
@@ -55,6 +57,7 @@ private:
   std::vector<std::shared_ptr<PlayVoice>> voices_;
   std::vector<float> accumulator_;
   uint64_t framesRendered_ = 0;
+  uint64_t lastRelease_ = 0;
   uint32_t outputVolume_ = 0xFFFFFFFF;
   int batchDepth_ = 0;
   std::function<void()> startListener_;

@@ -3,6 +3,7 @@
 #include "platform/sound/SoundError.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -45,6 +46,13 @@ void PlayBuffer::Play(bool looping) {
   if (!mixer_->BatchOpen()) mixer_->StartSounding(*voice_);
 }
 
+void PlayBuffer::PlayAtNextRelease(bool looping) {
+  std::lock_guard lock(mixer_->Mutex());
+  voice_->looping = looping;
+  voice_->playing = true;
+  voice_->sounding = false;
+}
+
 void PlayBuffer::Stop() {
   std::lock_guard lock(mixer_->Mutex());
   voice_->playing = false;
@@ -54,6 +62,11 @@ void PlayBuffer::Stop() {
 bool PlayBuffer::Playing() const {
   std::lock_guard lock(mixer_->Mutex());
   return voice_->playing;
+}
+
+bool PlayBuffer::Sounding() const {
+  std::lock_guard lock(mixer_->Mutex());
+  return voice_->sounding;
 }
 
 bool PlayBuffer::Looping() const {
@@ -75,6 +88,12 @@ void PlayBuffer::SetCurrentPosition(uint32_t offset) {
                       std::to_string(Size()) + " bytes");
   std::lock_guard lock(mixer_->Mutex());
   voice_->position = double(offset / voice_->format.blockAlign);
+}
+
+void PlayBuffer::Skip(uint32_t frames) {
+  std::lock_guard lock(mixer_->Mutex());
+  voice_->position = std::fmod(voice_->position + frames, double(voice_->frames));
+  voice_->played += frames;
 }
 
 void PlayBuffer::SetVolume(int millibels) {

@@ -26,8 +26,13 @@ public:
   void Write(uint32_t offset, const void* bytes, uint32_t count);
 
   void Play(bool looping);
+  // Plays from the next release of the mixer's batches, with the buffers it starts; a Play
+  // before it starts at once.
+  void PlayAtNextRelease(bool looping);
   void Stop();
   bool Playing() const;
+  // Playing and already heard in the mix.
+  bool Sounding() const;
   bool Looping() const;
   // The byte offset of the frame being played.
   uint32_t PlayCursor() const;
@@ -42,6 +47,9 @@ public:
   Progress PlayProgress() const;
   // Rounds down to a whole frame; raises ERangeError outside the buffer.
   void SetCurrentPosition(uint32_t offset);
+  // Moves play on by that many frames of the buffer as if they had been played: the position
+  // and the count of bytes played both move.
+  void Skip(uint32_t frames);
 
   // Clamped to kMinVolume..0, so a buffer never plays louder than its data.
   void SetVolume(int millibels);

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -169,8 +170,8 @@ void PulseBackend::OnWrite(pa_stream* stream, size_t bytes, void* self) {
   backend->sounding_.reset();
   if (!at) return;
   backend->sounding_ = Sounding{next, *at};
-  // The mean wait of this period's frames from now until heard.
-  const double latency = *at - now - double(frames) / (2.0 * kRate);
+  // From now, when the mixer rendered this period, until its first frame is heard.
+  const double latency = *at - now - double(frames) / kRate;
   backend->latency_ = backend->latency_ ? *backend->latency_ + (latency - *backend->latency_) / 32 : latency;
 }
 
@@ -250,6 +251,7 @@ void PulseBackend::Attach(std::shared_ptr<Mixer> mixer, std::shared_ptr<CaptureH
     throw ESoundError(std::string("PulseAudio playback stream cannot be made: ") +
                       pa_strerror(pa_context_errno(context_)));
   WaitUntilReady(playback_, "playback");
+  mixConnectedAt_ = SteadySeconds();
 }
 
 void PulseBackend::CloseStream(pa_stream*& stream) {
@@ -294,6 +296,14 @@ void PulseBackend::OpenRecord(uint32_t rate) {
 }
 
 void PulseBackend::SetCaptureDemand(uint32_t rate) {
+  // A sink that idled with large blocks when the mix stream connected (a desktop's, 2 s) plays
+  // out what it rendered before for up to that long; meanwhile its monitor and the record
+  // stream's timing are off by tens of milliseconds, and clicks of the mix go missing from it.
+  // A capture starts once that has passed.
+  if (rate != 0 && rate != recordRate_) {
+    const double unsettled = mixConnectedAt_ + kSettleSeconds - SteadySeconds();
+    if (unsettled > 0) std::this_thread::sleep_for(std::chrono::duration<double>(unsettled));
+  }
   Lock lock(loop_);
   if (rate != recordRate_) OpenRecord(rate);
 }

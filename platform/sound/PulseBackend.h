@@ -18,6 +18,8 @@ struct pa_stream;
 class PulseBackend : public AudioBackend {
 public:
   static constexpr uint32_t kRate = 48000;
+  // How long after the mix stream connects the sink it plays into has settled.
+  static constexpr double kSettleSeconds = 2.5;
 
   // Connects to the server PULSE_SERVER names, or the user's; never starts one. Raises
   // ESoundError "PulseAudio cannot be initialized: <reason>" when there is none. The server
@@ -73,7 +75,8 @@ private:
   int selected_ = -1;
   std::string selectedName_;
   uint32_t recordRate_ = 0;
-  bool recordRead_ = false;  // the record stream has been read since it opened
+  bool recordRead_ = false;    // the record stream has been read since it opened
+  double mixConnectedAt_ = 0;  // on the steady clock
   std::string program_;
   // When the frame after the last write sounds, on the steady clock; set on the server's
   // thread, read by whoever plays against what is heard.

@@ -20,6 +20,8 @@ namespace {
 constexpr double kRingSeconds = 1.0;
 constexpr double kQueueSeconds = 0.08;
 constexpr double kPadSeconds = 0.2;
+// How far apart a release of the mixer and the start of the video's sound are taken as one start.
+constexpr double kSeatSeconds = 0.1;
 
 // The sink's state beside the GObject. The ring thread of the base class writes; the
 // user-interface thread sets volume and pan; pause, resume and reset come from state changes.
@@ -35,6 +37,7 @@ struct SinkState {
   // played, so the sink's clock, and the video on it, stays on the mixer's.
   uint64_t owed = 0;
   bool paused = false;
+  std::chrono::steady_clock::time_point releaseAwaitedSince;
   int volume = 0;
   int pan = 0;
 
@@ -42,6 +45,28 @@ struct SinkState {
   uint64_t Queued() const {
     uint64_t played = Played();
     return written > played ? written - played : 0;
+  }
+  // Starts the mixer on the sound with the tracks, which a release of the mixer starts. The
+  // video is run just before it, but its ring thread starts the sound a moment later, before
+  // or after the release: before, the sound waits for it; after, it starts where it would
+  // stand had it started with the release. Either way the video's sound and the tracks'
+  // meet on the mixer's frames.
+  void PlayFromRelease() {
+    const Mixer& mixer = sound->GetMixer();
+    const uint64_t now = mixer.FramesRendered(), release = mixer.LastRelease();
+    if (release <= now && now - release < kSeatSeconds * mixer.Rate()) {
+      buffer->Skip(static_cast<uint32_t>((now - release) * buffer->Format().samplesPerSec / mixer.Rate()));
+      buffer->Play(true);
+      return;
+    }
+    buffer->PlayAtNextRelease(true);
+    releaseAwaitedSince = std::chrono::steady_clock::now();
+  }
+  // A video played alone has no release to wait for.
+  void PlayUnlessReleaseComes() {
+    if (buffer->Playing() && !buffer->Sounding() &&
+        std::chrono::steady_clock::now() - releaseAwaitedSince > std::chrono::duration<double>(kSeatSeconds))
+      buffer->Play(true);
   }
   void WriteFrames(const uint8_t* data, uint32_t frames) {
     uint32_t offset = static_cast<uint32_t>(written % ringFrames) * frameBytes;
@@ -111,6 +136,7 @@ gint Write(GstAudioSink* sink, gpointer data, guint length) {
   const uint32_t frames = length / s.frameBytes;
   const uint64_t limit = static_cast<uint64_t>(kQueueSeconds * s.buffer->Format().samplesPerSec);
   while (!s.paused && s.Queued() + frames > limit) {
+    s.PlayUnlessReleaseComes();
     lock.unlock();
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
     lock.lock();
@@ -126,7 +152,7 @@ gint Write(GstAudioSink* sink, gpointer data, guint length) {
   s.WriteFrames(static_cast<const uint8_t*>(data) + size_t(skipped) * s.frameBytes, frames - skipped);
   s.WriteSilencePad();
   // The mixer starts with the first data, not at the preroll before it.
-  if (!s.paused && !s.buffer->Playing()) s.buffer->Play(true);
+  if (!s.paused && !s.buffer->Playing()) s.PlayFromRelease();
   return static_cast<gint>(length);
 }
 
@@ -151,7 +177,7 @@ void Resume(GstAudioSink* sink) {
   SinkState& s = State(sink);
   std::lock_guard lock(s.mutex);
   s.paused = false;
-  if (s.buffer) s.buffer->Play(true);
+  if (s.buffer) s.PlayFromRelease();
 }
 
 // A flush drops what is queued: the mixer plays silence until new data comes.

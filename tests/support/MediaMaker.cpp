@@ -68,11 +68,15 @@ void MakeCountedVideo(const std::string& fileName, const VideoSpec& spec) {
     case VideoCoding::AviMjpeg: args.insert(args.end(), {"!", "avimux", "name=m"}); break;
   }
   args.insert(args.end(), {"!", "filesink", "location=" + fileName});
-  if (spec.sound) {
-    args.insert(args.end(),
-                {"audiotestsrc", "num-buffers=" + std::to_string(static_cast<int>(spec.seconds * 50)),
-                 "samplesperbuffer=960", "freq=440", "!", "audio/x-raw,rate=48000,channels=2", "!",
-                 "audioconvert", "!"});
+  if (spec.sound || !spec.soundWav.empty()) {
+    if (!spec.soundWav.empty())
+      args.insert(args.end(),
+                  {"filesrc", "location=" + spec.soundWav, "!", "wavparse", "!", "audioconvert", "!"});
+    else
+      args.insert(args.end(),
+                  {"audiotestsrc", "num-buffers=" + std::to_string(static_cast<int>(spec.seconds * 50)),
+                   "samplesperbuffer=960", "freq=440", "!", "audio/x-raw,rate=48000,channels=2", "!",
+                   "audioconvert", "!"});
     if (!audioEncoder.empty()) args.insert(args.end(), {audioEncoder, "!"});
     args.emplace_back("m.");
   }

@@ -17,6 +17,7 @@ struct VideoSpec {
   int fps = 25;
   bool sound = true;  // a 440 Hz tone, 48 kHz stereo
   VideoCoding coding = VideoCoding::OggTheora;
+  std::string soundWav = {};  // a WAV file whose sound the video carries in place of the tone
 };
 
 // Writes the video to fileName; raises std::runtime_error when the tools cannot make it.
