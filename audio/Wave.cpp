@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include <algorithm>
+#include <system_error>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -782,9 +783,21 @@ TWaveFileStream::TWaveFileStream(const std::string& fileName, uint16_t mode) : T
 bool TWaveFileStream::EditBeside(const TShiftPlan& plan) {
   std::unique_ptr<TStream> edited = RewriteBeside(*owned_, Journal(), plan);
   if (!edited) return false;
-  owned_ = std::move(edited);
+  std::swap(owned_, edited);
   stream_ = owned_.get();
+  Release(std::move(edited));
   return true;
+}
+
+// The last close of the old file frees its blocks and its cached pages, which for a large file
+// takes as long as a sync: a thread of its own does it, joined by the next edit or the close.
+void TWaveFileStream::Release(std::unique_ptr<TStream> old) {
+  if (releasing_.joinable()) releasing_.join();
+  try {
+    releasing_ = std::thread([old = std::move(old)]() mutable { old.reset(); });
+  } catch (const std::system_error&) {
+    // No thread: the old file was closed here, with the function that held it.
+  }
 }
 
 void TWaveFileStream::FinishEdit(const std::string& fileName, TEditJournal& journal) {
@@ -800,6 +813,7 @@ void TWaveFileStream::FinishEdit(const std::string& fileName, TEditJournal& jour
 
 // The member stream is freed before the base destructor runs, so the commit happens here.
 TWaveFileStream::~TWaveFileStream() {
+  if (releasing_.joinable()) releasing_.join();
   try {
     Close();
   } catch (...) {

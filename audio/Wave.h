@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -314,8 +315,11 @@ protected:
 
 private:
   void FinishEdit(const std::string& fileName, TEditJournal& journal);
+  void Release(std::unique_ptr<TStream> old);
 
   std::unique_ptr<TStream> owned_;
+  // Closes the file an edit replaced.
+  std::thread releasing_;
 };
 
 // A wave held in memory: a data block that grows in 8096-byte steps and a format block.

@@ -683,9 +683,13 @@ std::unique_ptr<TStream> TFileEditJournal::CreateBeside() {
   struct stat status {};
   if (::lstat(editedFile_.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_nlink != 1)
     return nullptr;
-  auto beside = std::make_unique<TFileStream>(BesideNameFor(editedFile_), fmCreate);
-  ::fchmod(beside->Handle(), status.st_mode & 07777);
-  return beside;
+  try {
+    auto beside = std::make_unique<TFileStream>(BesideNameFor(editedFile_), fmCreate);
+    ::fchmod(beside->Handle(), status.st_mode & 07777);
+    return beside;
+  } catch (const EFCreateError&) {
+    return nullptr;  // a folder the user may not write in: the edit is made in place
+  }
 }
 
 void TFileEditJournal::PutInPlace(TStream& beside) {

@@ -1,6 +1,7 @@
 #include "audio/player/waveplayer.h"
 
 #include "audio/WaveScale.h"
+#include "platform/ui/Cursors.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Numbers.h"
 #include "platform/core/Paths.h"
@@ -392,8 +393,19 @@ void tAudioPlayer::Delete(double fromSeconds, double toSeconds) {
   deleteBytes(at, count);
 }
 
+// The busy cursor shows while an edit that moves or writes more than this many bytes runs: it holds
+// the window for a noticeable time.
+constexpr int64_t kBusyEditBytes = int64_t{4} << 20;
+
+// The bytes an edit at `at` moves and writes: the data behind the span when its length changes.
+int64_t tAudioPlayer::EditedBytes(int64_t at, int64_t count, int64_t newCount) const {
+  const int64_t behind = std::max<int64_t>(Wave().GetSize() - std::max<int64_t>(at, 0) - count, 0);
+  return newCount + (newCount == count ? 0 : behind);
+}
+
 void tAudioPlayer::insertBytes(int64_t at, int64_t count) {
   if (!prepared()) return;
+  const TBusyCursor busy(EditedBytes(at, 0, count) > kBusyEditBytes);
   EditableWave().InsertData(at, count, SilenceByte());
   UpdateScale();
 }
@@ -402,18 +414,21 @@ void tAudioPlayer::insertBytes(int64_t at, int64_t count) {
 // data is then everything recorded, not the empty data the header claims.
 void tAudioPlayer::deleteBytes(int64_t at, int64_t count) {
   if (!prepared()) return;
+  const TBusyCursor busy(EditedBytes(at, count, 0) > kBusyEditBytes);
   EditableWave().DeleteData(at, count);
   UpdateScale();
 }
 
 void tAudioPlayer::clearBytes(int64_t at, int64_t count) {
   if (!prepared()) return;
+  const TBusyCursor busy(count > kBusyEditBytes);
   EditableWave().FillData(at, count, SilenceByte());
   UpdateScale();
 }
 
 void tAudioPlayer::overwriteBytes(int64_t at, int64_t count, const std::function<void(TStream&)>& write) {
   if (!prepared()) return;
+  const TBusyCursor busy(count > kBusyEditBytes);
   EditableWave().OverwriteData(at, count, SilenceByte(), write);
 }
 
@@ -492,6 +507,7 @@ void tAudioPlayer::overwriteBytesKeeping(int64_t at, int64_t count,
 
 void tAudioPlayer::replaceBytes(int64_t at, int64_t count, TStream& with) {
   if (!prepared()) return;
+  const TBusyCursor busy(EditedBytes(at, count, with.GetSize()) > kBusyEditBytes);
   EditableWave().ReplaceData(at, count, with);
 }
 

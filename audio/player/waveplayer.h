@@ -150,6 +150,7 @@ private:
   std::pair<int64_t, int64_t> ByteSpan(double fromSeconds, double toSeconds) const;
   void StoreColumn(int column, const TWavePeaks& peaks);
   TWaveStream& EditableWave() const;
+  int64_t EditedBytes(int64_t at, int64_t count, int64_t newCount) const;
   uint8_t SilenceByte() const;
 
   TDXSound* dxSound_ = nullptr;

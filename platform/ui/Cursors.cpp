@@ -47,3 +47,14 @@ void SetScreenCursor(TCursor cursor) {
   else
     QGuiApplication::setOverrideCursor(QCursor(CursorShape(cursor)));
 }
+
+// The window system is told at once: the work that follows paints nothing until it is done.
+TBusyCursor::TBusyCursor(bool shown) : before_(ScreenCursor()), shown_(shown) {
+  if (!shown_) return;
+  SetScreenCursor(crHourGlass);
+  if (QGuiApplication::instance()) QGuiApplication::sync();
+}
+
+TBusyCursor::~TBusyCursor() {
+  if (shown_) SetScreenCursor(before_);
+}

@@ -707,4 +707,22 @@ TEST(WaveEdit, AnEditWrittenBesideTheFileLeavesWhatItLeavesInPlace) {
   }
 }
 
+// Where nothing can be written beside the file (here a folder has the name), the edit is made in
+// place.
+TEST(WaveEdit, AnEditThatCannotWriteBesideTheFileIsMadeInPlace) {
+  TempDir dir;
+  const std::string file = dir.file("a.wav");
+  const std::string before = Wav(Pattern(300000));
+  int64_t written = 0;
+  const std::string after = After(before, kDeleteAt0, written);
+  WriteFileBytes(file, before);
+  const uint64_t inode = InodeOf(file);
+  std::filesystem::create_directories(TFileEditJournal::BesideNameFor(file) + "/x");
+  TWaveFileStream wave(file, fmOpenReadWrite | fmShareDenyWrite);
+  wave.Open(false);
+  kDeleteAt0(wave);
+  EXPECT_EQ(InodeOf(file), inode);
+  EXPECT_EQ(ReadFileBytes(file), after);
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "audio/WaveScale.h"
 #include "platform/core/MemoryStream.h"
+#include "platform/ui/Cursors.h"
 
 #include "tests/support/WavBuilder.h"
 
@@ -306,6 +307,42 @@ TEST_F(PlayerTest, AReadOnlyFilePlaysButIsNotEdited) {
   }
   player.Close();
   EXPECT_EQ(ReadFileBytes(dir.file("locked.wav")), image);
+}
+
+// Reads like a memory stream and notes the program's cursor whenever it is read: an undo reads its
+// saved bytes while the edit runs.
+class CursorNotingStream : public TMemoryStream {
+public:
+  int32_t Read(void* buffer, int32_t count) override {
+    seen.push_back(ScreenCursor());
+    return TMemoryStream::Read(buffer, count);
+  }
+  std::vector<TCursor> seen;
+};
+
+// An edit that moves or writes more than a few megabytes shows the busy cursor while it runs, and
+// the cursor shown before once it is done; a short one leaves the cursor alone.
+TEST_F(PlayerTest, ALongEditShowsTheBusyCursorWhileItRuns) {
+  const struct {
+    const char* name;
+    int64_t at;
+    TCursor during;
+  } cases[] = {
+      {"undo of a delete at the start, moving 6 MB", 0, crHourGlass},
+      {"undo of a delete near the end", 6000000 - 1000, crDefault},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<tAudioPlayer> player =
+        OpenPlayer("long.wav", WavOf(8000, 8, 1, std::string(6000000, 'x')));
+    CursorNotingStream saved;
+    saved.WriteBuffer("saved", 5);
+    player->replaceBytes(c.at, 0, saved);
+    ASSERT_FALSE(saved.seen.empty());
+    EXPECT_EQ(saved.seen.front(), c.during);
+    EXPECT_EQ(ScreenCursor(), crDefault);
+    player->Close();
+  }
 }
 
 }  // namespace
