@@ -279,10 +279,17 @@ void BM_PlaybackLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_PlaybackLoad)->Iterations(1)->Unit(benchmark::kSecond);
 
+double LongestGap(const std::vector<Clock::time_point>& ticks) {
+  double gap = 0;
+  for (size_t i = 1; i < ticks.size(); ++i) gap = std::max(gap, Ms(ticks[i] - ticks[i - 1]));
+  return gap;
+}
+
 // Play pressed in the studio with a video docked and two wave tracks, at five places of the
 // video that lie between key frames: the longest gap of a 20 ms window timer from before the
-// press until two seconds into the play (goal: under 100 ms), and how far the video ran in those
-// two seconds. With the argument 1 every core is kept busy from the press on.
+// press until two seconds into the play (goal: under 100 ms), how far the video ran in those two
+// seconds, and the longest gap of the idle window in the second before. With the argument 1
+// every core is kept busy meanwhile: the idle gap then tells what the starved loop shows alone.
 void BM_PlayStartGap(benchmark::State& state) {
   TSonavox window(nullptr);
   Tvdisplay display(nullptr, SoundSystem::Default(), window.dpanel);
@@ -300,7 +307,7 @@ void BM_PlayStartGap(benchmark::State& state) {
   TTimer timer(nullptr);
   timer.SetInterval(20);
   timer.SetOnTimer([&ticks](TObject*) { ticks.push_back(Clock::now()); });
-  std::vector<double> gaps;
+  std::vector<double> gaps, idleGaps;
   double playedMin = 1e9;
   for (auto _ : state) {
     for (int place = 0; place < 5; ++place) {
@@ -308,18 +315,19 @@ void BM_PlayStartGap(benchmark::State& state) {
       window.wsc->SetPosition(static_cast<int>(seconds * window.wsc->resolution()), true);
       RunEvents(1);
       const int64_t from = display.fpos();
-      ticks.clear();
-      RunEvents(0.1);
       {
         std::optional<CoreLoad> load;
         if (state.range(0)) load.emplace();
+        ticks.clear();
+        RunEvents(1);
+        idleGaps.push_back(LongestGap(ticks));
+        ticks.clear();
+        RunEvents(0.1);
         window.btplay->setDown(true);
         window.btplay->Click();
         RunEvents(2);
       }
-      double gap = 0;
-      for (size_t i = 1; i < ticks.size(); ++i) gap = std::max(gap, Ms(ticks[i] - ticks[i - 1]));
-      gaps.push_back(gap);
+      gaps.push_back(LongestGap(ticks));
       playedMin = std::min(playedMin, static_cast<double>(display.fpos() - from));
       window.btplay->setDown(false);
       window.btplay->Click();
@@ -330,6 +338,7 @@ void BM_PlayStartGap(benchmark::State& state) {
   state.counters["gap_ms_median"] = gaps[gaps.size() / 2];
   state.counters["gap_ms_max"] = gaps.back();
   state.counters["video_ran_ms_min"] = playedMin;
+  state.counters["idle_gap_ms_max"] = *std::max_element(idleGaps.begin(), idleGaps.end());
   projectname.clear();
 }
 BENCHMARK(BM_PlayStartGap)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
