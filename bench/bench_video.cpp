@@ -4,7 +4,7 @@
 //   SV_BENCH_INPUT      the video
 //   SV_BENCH_POSITIONS  seek targets in milliseconds, one a line (BM_AccurateSeek)
 //   SV_BENCH_SECONDS    how long to play (BM_Drift, BM_PlaybackLoad; default 600 and 10)
-//   SV_BENCH_DIR        a folder for the wave tracks' files (BM_PlaybackLoad)
+//   SV_BENCH_DIR        a folder for the wave tracks' files (BM_PlaybackLoad, BM_PlayStartGap)
 // BM_PictureAgainstSound wants a video whose sound ticks at each whole second, and the sound
 // server PULSE_SERVER names (scripts/sound-server's null sink).
 #include <benchmark/benchmark.h>
@@ -18,10 +18,12 @@
 #include <ctime>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "audio/VWScale.h"
 #include "audio/Wave.h"
 #include "platform/core/FileStream.h"
 #include "library/MZDesign.h"
@@ -30,6 +32,7 @@
 #include "platform/sound/SoundSystem.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Panel.h"
+#include "platform/ui/Timer.h"
 #include "platform/video/MediaGraph.h"
 #include "platform/video/VideoWindow.h"
 #include "studio/forms/udispl.h"
@@ -152,6 +155,28 @@ void BM_Drift(benchmark::State& state) {
 }
 BENCHMARK(BM_Drift)->Iterations(1)->Unit(benchmark::kSecond);
 
+// Keeps every core busy while it lives: four spinning threads a core, as a loaded machine.
+class CoreLoad {
+public:
+  CoreLoad() {
+    for (unsigned i = 0; i < 4 * std::max(1u, std::thread::hardware_concurrency()); ++i)
+      threads_.emplace_back([this] {
+        while (spin_.load(std::memory_order_relaxed)) {
+        }
+      });
+  }
+  ~CoreLoad() {
+    spin_ = false;
+    for (auto& thread : threads_) thread.join();
+  }
+  CoreLoad(const CoreLoad&) = delete;
+  CoreLoad& operator=(const CoreLoad&) = delete;
+
+private:
+  std::atomic<bool> spin_{true};
+  std::vector<std::thread> threads_;
+};
+
 struct RecoveryFigures {
   double before = 0;    // the picture against the mixer's clock before the disturbance
   double after = 0;     // and a second after it
@@ -215,35 +240,46 @@ void BM_LoadRecovery(benchmark::State& state) {
   RecoveryFigures figures;
   for (auto _ : state)
     figures = PlayThrough(graph, sound.GetMixer(), [] {
-      std::atomic<bool> spin{true};
-      std::vector<std::thread> load;
-      for (unsigned i = 0; i < 4 * std::max(1u, std::thread::hardware_concurrency()); ++i)
-        load.emplace_back([&spin] {
-          while (spin.load(std::memory_order_relaxed)) {
-          }
-        });
+      const CoreLoad load;
       std::this_thread::sleep_for(std::chrono::seconds(2));
-      spin = false;
-      for (auto& thread : load) thread.join();
     });
   Report(state, figures);
 }
 BENCHMARK(BM_LoadRecovery)->Iterations(1)->Unit(benchmark::kSecond);
 
+// A wave file of 30 s of a steady level, 44.1 kHz 16-bit stereo.
+void WriteLoadWave(const std::string& wave) {
+  const std::vector<char> second(44100 * 4, 5);
+  TWaveFileStream file(wave, fmCreate);
+  file.SetPCMFormat(44100, 16, 2);
+  file.Open(true);
+  for (int i = 0; i < 30; ++i) file.WriteBuffer(second.data(), static_cast<int32_t>(second.size()));
+  file.Close();
+}
+
+// Opens a playing wave track of 30 s in each of the first rows of the studio, a file for each in
+// SV_BENCH_DIR (each track holds its own file open for writing), the project beside them.
+void OpenWaveTracks(TSonavox& window, int rows) {
+  const std::string dir = Env("SV_BENCH_DIR", "/tmp");
+  projectname = dir + "/load.svj";
+  for (int row = 0; row < rows; ++row) {
+    const std::string wave = dir + "/load" + std::to_string(row) + ".wav";
+    WriteLoadWave(wave);
+    auto& track = dynamic_cast<Twtrack&>(*window.Studio().Track(row));
+    track.setTrack(wave);
+    track.SetPlay(true);
+  }
+}
+
 // A project of the video and eight wave tracks of 30 s, each track with a file of its own.
 std::string MakeLoadProject(const std::string& dir, const std::string& video, int64_t lengthMs) {
-  const std::vector<char> second(44100 * 4, 5);
   const std::string project = dir + "/load.svj";
   std::ofstream file(project, std::ios::binary);
   file << "[SETTINGS]\r\nMMLENGTH=" << lengthMs << "\r\nMMTYPE=221\r\n[VIDEOTRACK]\r\nFILE=" << video
        << "\r\n";
   for (int row = 1; row <= 8; ++row) {
     const std::string wave = dir + "/load" + std::to_string(row) + ".wav";
-    TWaveFileStream stream(wave, fmCreate);
-    stream.SetPCMFormat(44100, 16, 2);
-    stream.Open(true);
-    for (int i = 0; i < 30; ++i) stream.WriteBuffer(second.data(), static_cast<int32_t>(second.size()));
-    stream.Close();
+    WriteLoadWave(wave);
     file << "[TRACK_" << row << "]\r\nFNAME=" << wave << "\r\n";
   }
   return project;
@@ -291,6 +327,70 @@ void BM_PlaybackLoad(benchmark::State& state) {
   FailUnlessPlayed(state, painted, seconds);
 }
 BENCHMARK(BM_PlaybackLoad)->Iterations(1)->Unit(benchmark::kSecond);
+
+double LongestGap(const std::vector<Clock::time_point>& ticks) {
+  double gap = 0;
+  for (size_t i = 1; i < ticks.size(); ++i) gap = std::max(gap, Ms(ticks[i] - ticks[i - 1]));
+  return gap;
+}
+
+// Play pressed in the studio with a video docked and two wave tracks, at five places of the
+// video that lie between key frames: the longest gap of a 20 ms window timer from before the
+// press until two seconds into the play (goal: under 100 ms), how far the video ran in those two
+// seconds, and the longest gap of the idle window in the second before. With the argument 1
+// every core is kept busy meanwhile: the idle gap then tells what the starved loop shows alone.
+void BM_PlayStartGap(benchmark::State& state) {
+  TSonavox window(nullptr);
+  Tvdisplay display(nullptr, SoundSystem::Default(), window.dpanel);
+  window.Show();
+  display.open(Env("SV_BENCH_INPUT"));
+  const int64_t length = display.getlen();
+  if (length <= 0) {
+    state.SkipWithError("the video did not open");
+    return;
+  }
+  window.setmmLen(static_cast<int>(length));
+  window.wsc->SetLen(static_cast<int>(length * window.wsc->resolution() / 1000));
+  OpenWaveTracks(window, 2);
+  std::vector<Clock::time_point> ticks;
+  TTimer timer(nullptr);
+  timer.SetInterval(20);
+  timer.SetOnTimer([&ticks](TObject*) { ticks.push_back(Clock::now()); });
+  std::vector<double> gaps, idleGaps;
+  double playedMin = 1e9;
+  for (auto _ : state) {
+    for (int place = 0; place < 5; ++place) {
+      const double seconds = static_cast<double>(length) / 1000 * (place + 0.5) / 5 + 3.3;
+      window.wsc->SetPosition(static_cast<int>(seconds * window.wsc->resolution()), true);
+      RunEvents(1);
+      const int64_t from = display.fpos();
+      {
+        std::optional<CoreLoad> load;
+        if (state.range(0)) load.emplace();
+        ticks.clear();
+        RunEvents(1);
+        idleGaps.push_back(LongestGap(ticks));
+        ticks.clear();
+        RunEvents(0.1);
+        window.btplay->setDown(true);
+        window.btplay->Click();
+        RunEvents(2);
+      }
+      gaps.push_back(LongestGap(ticks));
+      playedMin = std::min(playedMin, static_cast<double>(display.fpos() - from));
+      window.btplay->setDown(false);
+      window.btplay->Click();
+      RunEvents(0.5);
+    }
+  }
+  std::sort(gaps.begin(), gaps.end());
+  state.counters["gap_ms_median"] = gaps[gaps.size() / 2];
+  state.counters["gap_ms_max"] = gaps.back();
+  state.counters["video_ran_ms_min"] = playedMin;
+  state.counters["idle_gap_ms_max"] = *std::max_element(idleGaps.begin(), idleGaps.end());
+  projectname.clear();
+}
+BENCHMARK(BM_PlayStartGap)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
 
 // Through the sound server: when each whole second's picture is shown against when that
 // second's tick is heard, in milliseconds (goal: under one frame, ideally under 2 ms). The

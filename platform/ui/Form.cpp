@@ -13,6 +13,7 @@
 
 #include "platform/ui/Application.h"
 #include "platform/ui/MainMenu.h"
+#include "platform/ui/ScreenPlace.h"
 
 // The window of a form with a main menu: the bar on top, the form's own widget below it.
 class FormFrame : public QWidget {
@@ -21,10 +22,10 @@ public:
 
 protected:
   void resizeEvent(QResizeEvent*) override {
-    RunGuarded([&] { form_->FrameResized(width(), height()); });
+    RunGuarded([&] { form_->FrameResized(pos().x(), pos().y(), width(), height()); });
   }
   void moveEvent(QMoveEvent*) override {
-    RunGuarded([&] { form_->FollowWindow(pos().x(), pos().y()); });
+    RunGuarded([&] { form_->FollowWindow(Bounds(pos().x(), pos().y(), form_->Width(), form_->Height())); });
   }
   void closeEvent(QCloseEvent* e) override {
     bool close = true;
@@ -101,11 +102,15 @@ void TForm::PlaceWidget() {
     TCustomControl::PlaceWidget();
     return;
   }
-  int bar = BarHeight();
+  PlaceInFrame();
+  frame_->move(Left(), Top());
+  frame_->resize(Width(), Height() + BarHeight());
+}
+
+void TForm::PlaceInFrame() {
+  const int bar = BarHeight();
   bar_->setGeometry(0, 0, Width(), bar);
   Widget()->setGeometry(0, bar, Width(), Height());
-  frame_->move(Left(), Top());
-  frame_->resize(Width(), Height() + bar);
 }
 
 void TForm::CenterOnDesktop() {
@@ -114,11 +119,28 @@ void TForm::CenterOnDesktop() {
   QRect free = screen->availableGeometry();
   SetBounds(free.left() + (free.width() - Width()) / 2, free.top() + (free.height() - Height()) / 2, Width(),
             Height());
+  KeepOnScreen();
 }
 
-void TForm::FrameResized(int width, int height) {
-  int clientHeight = height - BarHeight();
-  if (width != Width() || clientHeight != Height()) SetBounds(Left(), Top(), width, clientHeight);
+// The frame counts with the window system's border and title once the window has had them;
+// before, with the menu bar alone.
+void TForm::KeepOnScreen() {
+  QWidget* window = Window();
+  const QPoint middle(Left() + Width() / 2, Top() + Height() / 2);
+  QScreen* screen = QGuiApplication::screenAt(middle);
+  if (!screen) screen = window->screen();
+  if (!screen) return;
+  const QRect free = screen->availableGeometry();
+  const QSize border = window->frameGeometry().size() - window->geometry().size();
+  const int extraWidth = border.width(), extraHeight = border.height() + BarHeight();
+  const TRect kept = KeepInside(Bounds(Left(), Top(), Width() + extraWidth, Height() + extraHeight),
+                                Bounds(free.x(), free.y(), free.width(), free.height()));
+  SetBounds(kept.Left, kept.Top, kept.Width() - extraWidth, kept.Height() - extraHeight);
+}
+
+void TForm::FrameResized(int left, int top, int width, int height) {
+  FollowWindow(Bounds(left, top, width, height - BarHeight()));
+  PlaceInFrame();
 }
 
 void TForm::SetBorderStyle(TFormBorderStyle style) {
@@ -162,10 +184,12 @@ void TForm::ApplyWindowFlags() {
 }
 
 void TForm::ShowInState(QWidget* window) {
-  if (windowState_ == wsMaximized)
+  if (windowState_ == wsMaximized) {
     window->showMaximized();
-  else
-    window->show();
+    return;
+  }
+  KeepOnScreen();
+  window->show();
 }
 
 void TForm::SetWindowState(TWindowState state) {

@@ -67,7 +67,7 @@ public:
   void RebuildMenu();
   // The window on the desktop: the client area's own widget, or the frame holding the bar.
   QWidget* Window() const;
-  // Places the form in the middle of the desktop's free area.
+  // Places the form in the middle of the desktop's free area, inside it.
   void CenterOnDesktop();
 
   TNotifyEvent OnShow;
@@ -87,10 +87,16 @@ protected:
 private:
   friend class FormFrame;
   void ApplyWindowFlags();
+  // A window shown in the normal state, as after a restore, lies inside its screen's free area,
+  // moved in and then shrunk as far as needed.
   void ShowInState(QWidget* window);
+  void KeepOnScreen();
   void MakeFrame();
   int BarHeight() const;
-  void FrameResized(int width, int height);
+  // The window system sized (and may have moved) the frame: the form follows, the bar and the
+  // client area fill the frame again.
+  void FrameResized(int left, int top, int width, int height);
+  void PlaceInFrame();
   bool FrameClosing() { return CloseQuery(); }
   TFormBorderStyle borderStyle_ = bsSizeable;
   TFormStyle formStyle_ = fsNormal;

@@ -69,11 +69,29 @@ protected:
   }
 
 private:
+  // A button held since a press that another window took (a dialog that closed on it, by a
+  // double click or on its release) is none of this control's: its moves reach the control
+  // without it and its release not at all.
   void Mouse(QMouseEvent* e) {
     e->accept();
+    if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) {
+      pressed_ = (pressed_ & e->buttons()) | e->button();
+    } else if (e->type() == QEvent::MouseButtonRelease) {
+      if (!(pressed_ & e->button())) return;
+      pressed_ &= ~e->button();
+    } else {
+      pressed_ &= e->buttons();
+    }
+    if (e->type() == QEvent::MouseMove && (e->buttons() & ~pressed_)) {
+      QMouseEvent own(e->type(), e->position(), e->scenePosition(), e->globalPosition(), e->button(),
+                      e->buttons() & pressed_, e->modifiers(), e->pointingDevice());
+      RunGuarded([&] { control_->WidgetMouse(&own); });
+      return;
+    }
     RunGuarded([&] { control_->WidgetMouse(e); });
   }
   TWinControl* control_;
+  Qt::MouseButtons pressed_;
 };
 
 namespace {
@@ -205,10 +223,10 @@ TPoint TWinControl::ScreenOrigin() const {
   return {origin.x(), origin.y()};
 }
 
-void TWinControl::FollowWindow(int left, int top) {
-  if (left == Left() && top == Top()) return;
+void TWinControl::FollowWindow(const TRect& bounds) {
+  if (bounds == BoundsRect()) return;
   const ScopedValue busy(followingWindow_, true);
-  SetBounds(left, top, Width(), Height());
+  SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
 }
 
 // The back buffer is made when something first draws or paints, not at each size the layout
@@ -386,12 +404,17 @@ void TWinControl::WidgetPaint(const TRect&) {
 }
 
 void TWinControl::WidgetResized(int width, int height) {
-  if (width != Width() || height != Height()) SetBounds(Left(), Top(), width, height);
+  if (width == Width() && height == Height()) return;
+  // A window's place may have changed with its size; the move is told after the resize.
+  if (!widget_->parentWidget())
+    FollowWindow(Bounds(widget_->pos().x(), widget_->pos().y(), width, height));
+  else
+    SetBounds(Left(), Top(), width, height);
 }
 
 void TWinControl::WidgetMoved(int left, int top) {
   // Only a top-level window moves by itself (the user drags it).
-  if (!widget_->parentWidget()) FollowWindow(left, top);
+  if (!widget_->parentWidget()) FollowWindow(Bounds(left, top, Width(), Height()));
 }
 
 TControl* TWinControl::ControlAt(int x, int y) {

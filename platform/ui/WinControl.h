@@ -89,8 +89,10 @@ protected:
   virtual void PlaceWidget();
   // A window's client area, wherever the window system has put it.
   TPoint ScreenOrigin() const override;
-  // Takes the place the window system gave the window, without moving it again.
-  void FollowWindow(int left, int top);
+  // Takes the place and size the window system gave the window, without placing it again: a
+  // window put back at its old corner after the window system sized it (maximized it) would
+  // leave the place it was given, and the maximized state with it.
+  void FollowWindow(const TRect& bounds);
   void VisibleChanged() override;
   void EnabledChanged() override;
   void FontChanged() override;

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Numbers.h"
@@ -124,6 +125,7 @@ MediaGraph::~MediaGraph() { Clear(); }
 
 void MediaGraph::Clear() {
   ForgetStartedSeeks();
+  whenCued_ = nullptr;
   Moving(false);
   if (pipeline_) {
     gst_element_set_state(pipeline_, GST_STATE_NULL);
@@ -263,11 +265,14 @@ void MediaGraph::Run() {
   gst_element_set_state(pipeline_, GST_STATE_PLAYING);
 }
 
+// The picture stops where it is once the pipeline has cued there; the window need not wait for
+// that (a frame decoded), as Position answers meanwhile. A seek that a run started is over: the
+// picture ran on from it.
 void MediaGraph::Pause() {
   if (!pipeline_) return;
+  if (running_) ForgetStartedSeeks();
   Moving(false);
   gst_element_set_state(pipeline_, GST_STATE_PAUSED);
-  gst_element_get_state(pipeline_, nullptr, nullptr, kCueTimeout);
 }
 
 int64_t MediaGraph::Duration() const { return duration_; }
@@ -289,6 +294,7 @@ void MediaGraph::Seek(int64_t ns, bool keyFrame) {
   ForgetStartedSeeks();
   IssueSeek(ns, keyFrame);
   gst_element_get_state(pipeline_, nullptr, nullptr, kCueTimeout);
+  Cued();
 }
 
 void MediaGraph::StartSeek(int64_t ns) {
@@ -317,9 +323,24 @@ bool MediaGraph::IssueSeek(int64_t ns, bool keyFrame) {
 void MediaGraph::SeekLanded() {
   if (!seekInFlight_ || Cueing()) return;
   seekInFlight_ = false;
-  if (!targetKept_) return;
-  targetKept_ = false;
-  seekInFlight_ = IssueSeek(seekTarget_, false);
+  if (targetKept_) {
+    targetKept_ = false;
+    seekInFlight_ = IssueSeek(seekTarget_, false);
+  }
+  if (!seekInFlight_) Cued();
+}
+
+void MediaGraph::Cued() {
+  if (whenCued_) std::exchange(whenCued_, nullptr)();
+}
+
+void MediaGraph::WhenCued(std::function<void()> then) {
+  if (pipeline_ && seekInFlight_) {
+    whenCued_ = std::move(then);
+    return;
+  }
+  whenCued_ = nullptr;
+  then();
 }
 
 void MediaGraph::ForgetStartedSeeks() { seekInFlight_ = targetKept_ = false; }
@@ -334,6 +355,7 @@ void MediaGraph::Moving(bool running) {
 // pipeline took.
 double MediaGraph::SetRate(double rate) {
   if (!pipeline_ || !(rate > 0)) return pipeline_ ? rate_ : rate;
+  if (rate == rate_) return rate_;
   const int64_t position = Position();
   ForgetStartedSeeks();
   Moving(running_);
@@ -348,6 +370,7 @@ double MediaGraph::SetRate(double rate) {
     gst_query_unref(query);
     rate_ = taken;
   }
+  Cued();
   return rate_;
 }
 

@@ -47,7 +47,12 @@ public:
   void StartSeek(int64_t ns);
   // A started seek, or a target kept behind it, has not landed yet.
   bool Seeking() const { return seekInFlight_; }
-  // A rate above 0; answers the rate the pipeline took (the one in force when it refused).
+  // Calls then on the UI thread once no started seek is on its way: at once when none is, else
+  // from the event loop when the last one lands. A later call replaces one still waiting; Clear
+  // drops it.
+  void WhenCued(std::function<void()> then);
+  // A rate above 0; answers the rate the pipeline took (the one in force when it refused). The
+  // rate in force is kept without a seek.
   double SetRate(double rate);
   double Rate() const { return rate_; }
   // Hundredths of a decibel, as the mixer's buffers take them: volume 0 full .. -10000 silent,
@@ -75,6 +80,8 @@ private:
   bool Cueing() const;
   bool IssueSeek(int64_t ns, bool keyFrame);
   void SeekLanded();
+  // Nothing is on its way any more: a call waiting for that runs.
+  void Cued();
   void ForgetStartedSeeks();
   void Moving(bool running);
 
@@ -88,6 +95,7 @@ private:
   bool seekInFlight_ = false;
   int64_t seekTarget_ = 0;  // of the seek on its way, or of the one kept behind it
   bool targetKept_ = false;
+  std::function<void()> whenCued_;
   bool running_ = false;
   // Where the paused picture stands, once asked; -1 when not known. Only this graph moves a
   // paused pipeline, and each of its moves forgets it.

@@ -234,6 +234,9 @@ public:
   // in a row, the last one's), and fpos answers ms meanwhile. A video whose seeks are quick may
   // simply wait.
   virtual void startSeek(int ms) { setPos(ms); }
+  // Calls then once the picture stands where the last seek sent it: at once when it does, else
+  // later from the event loop. A later call replaces one still waiting.
+  virtual void whenCued(std::function<void()> then) { then(); }
   // Answers the rate the video took; it stays across later seeks.
   virtual double setRate(double rate) = 0;
   virtual void setVolume(int volume) = 0;

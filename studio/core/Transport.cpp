@@ -70,7 +70,7 @@ void Transport::StartSync(bool record) {
   if (IVideo* video = Video()) {
     video->Play();
     video->pause();
-    video->setPos(CursorMs());
+    video->startSeek(CursorMs());
   }
   const double seconds = timeline_.CursorSeconds();
   if (record) {
@@ -175,19 +175,32 @@ void Transport::pause() {
   Meter().stopcapture();
   if (IVideo* video = Video()) {
     video->pause();
-    video->setPos(CursorMs());
+    video->startSeek(CursorMs());
   }
   if (ITrack* armed = studio_.ArmedTrack()) armed->setMMPos(timeline_.CursorSeconds());
 }
 
+// The picture's seek to the cursor is waited for by the event loop, not by the window: the rest
+// of the release follows when the picture stands there, unless a stop or pause came first.
 void Transport::restore() {
   ++generation_;
   SetPaused(false);
-  IVideo* video = Video();
-  if (video) video->setPos(CursorMs());
-  // The picture goes on from the cursor, which a key may have moved during the pause: so do the
-  // tracks and the take, or each resume would leave them further apart.
   const double seconds = timeline_.CursorSeconds();
+  IVideo* video = Video();
+  if (!video) {
+    Release(seconds);
+    return;
+  }
+  video->startSeek(CursorMs());
+  const uint64_t release = generation_;
+  video->whenCued([this, release, seconds] {
+    if (release == generation_) Release(seconds);
+  });
+}
+
+// The picture goes on from the cursor, which a key may have moved during the pause: so do the
+// tracks and the take, or each resume would leave them further apart.
+void Transport::Release(double seconds) {
   studio_.ForEach([seconds](ITrack& track) { track.setMMPos(seconds); });
   if (!TakeGoesOnAt(seconds)) return;
   try {
@@ -201,7 +214,7 @@ void Transport::restore() {
     }
   }
   Meter().Run(false);
-  if (video) video->Play();
+  if (IVideo* video = Video()) video->Play();
   Meter().Run(true);
   controls_.Together([this] { studio_.ForEach([this](ITrack& track) { fepause(track); }); });
 }
@@ -248,7 +261,11 @@ void Transport::StopSync() {
   std::string failure;
   studio_.SetTransport({false, false, true});
   stopwatch_.SetEnable(false);
-  if (IVideo* video = Video()) video->stop();
+  if (IVideo* video = Video()) {
+    video->stop();
+    // A release still waiting for the picture is dropped.
+    video->whenCued([] {});
+  }
   if (ITrack* armed = studio_.ArmedTrack(); wasRecording && armed) {
     Meter().Drain();
     Meter().stop();

@@ -136,6 +136,9 @@ private:
   // Before a release during a take: pads the armed file up to the cursor when it lies past its
   // end; on failure the take is stopped and the user told why.
   bool TakeGoesOnAt(double seconds);
+  // The release once the picture stands at the cursor: capture, picture and tracks go on from
+  // those seconds.
+  void Release(double seconds);
   // The armed track's file, or its caption while it has none.
   static std::string TakeName(const ITrack& armed);
   ILevelMeter& Meter() { return studio_.Meter(); }

@@ -113,6 +113,8 @@ void Tvdisplay::startSeek(int ms) {
   fg->StartSeek(static_cast<int64_t>(ms) * kNsPerMs);
 }
 
+void Tvdisplay::whenCued(std::function<void()> then) { fg->WhenCued(std::move(then)); }
+
 double Tvdisplay::setRate(double rate) { return fg->SetRate(rate); }
 
 void Tvdisplay::setVolume(int volume) { fg->SetVolume(volume); }

@@ -32,6 +32,7 @@ public:
   void setPos(int ms) override;
   // What the timeline's cursor asks for: a key held down must never hold the window.
   void startSeek(int ms) override;
+  void whenCued(std::function<void()> then) override;
   double setRate(double rate) override;
   void setVolume(int volume) override;
   void setPan(int balance) override;

@@ -179,6 +179,12 @@ public:
   void startSeek(int ms) override {
     if (videoDisplay) videoDisplay->startSeek(ms);
   }
+  void whenCued(std::function<void()> then) override {
+    if (videoDisplay)
+      videoDisplay->whenCued(std::move(then));
+    else
+      then();
+  }
   double setRate(double rate) override { return videoDisplay ? videoDisplay->setRate(rate) : rate; }
   void setVolume(int volume) override {
     if (videoDisplay) videoDisplay->setVolume(volume);

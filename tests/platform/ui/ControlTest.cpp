@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <algorithm>
 #include <QWidget>
 #include <memory>
 #include <string>
@@ -168,6 +169,23 @@ TEST_F(ControlTest, AClickMayFreeItsOwnWindowlessControl) {
   QTest::mouseClick(W(), Qt::RightButton, Qt::NoModifier, QPoint(12, 2));
   EXPECT_EQ(b, nullptr);
   EXPECT_FALSE(popped);
+}
+
+// A window that closed on a press (a dialog's file list on a double click) leaves the rest of
+// that click to the window below: its moves come there without the button, its release not at
+// all, so nothing there acts on a click it never had.
+TEST_F(ControlTest, TheRestOfAClickThatClosedAnotherWindowDoesNotActHere) {
+  QWidget dialog;
+  dialog.resize(40, 40);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  QTest::mousePress(&dialog, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+  dialog.hide();
+  QTest::mouseMove(W(), QPoint(2, 2));
+  QTest::mouseRelease(W(), Qt::LeftButton, Qt::NoModifier, QPoint(3, 2));
+  EXPECT_EQ(events, (std::vector<std::string>{"A enter", "A move 2,2"}));
+  QTest::mouseClick(W(), Qt::LeftButton, Qt::NoModifier, QPoint(3, 2));
+  EXPECT_EQ(std::count(events.begin(), events.end(), "A click"), 1) << "the next click is whole";
 }
 
 TEST_F(ControlTest, ClickNeedsAPressAndReleaseInsideTheSameControl) {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -111,6 +113,32 @@ TEST(Form, StandsByItsFrameAndKeepsItsClientSize) {
   form.SetBounds(10, 20, 100, 50);
   EXPECT_EQ(window->frameGeometry().topLeft(), QPoint(10, 20));
   EXPECT_EQ(window->geometry().size(), QSize(100, 50));
+}
+
+// A window shown in the normal state, as after a restore, lies inside its screen's free area with
+// its frame: moved in, then shrunk. Shown once before, its frame is known.
+TEST(Form, AWindowShownNormalLiesInsideItsScreensFreeArea) {
+  const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+  const struct {
+    const char* name;
+    TRect bounds;
+  } cases[] = {
+      {"past the right and bottom", Bounds(free.right() - 50, free.bottom() - 40, 200, 100)},
+      {"above and left of it", Bounds(free.left() - 300, free.top() - 20, 200, 100)},
+      {"larger than the screen", Bounds(161, 139, free.width(), free.height())},
+  };
+  for (const auto& c : cases) {
+    TForm form(nullptr);
+    form.SetBounds(10, 10, 100, 50);
+    form.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.Window()));
+    form.Hide();
+    form.SetBounds(c.bounds.Left, c.bounds.Top, c.bounds.Width(), c.bounds.Height());
+    form.Show();
+    QApplication::processEvents();
+    EXPECT_TRUE(free.contains(form.Window()->frameGeometry())) << c.name;
+    EXPECT_EQ(form.BoundsRect().Left, form.Window()->frameGeometry().left()) << c.name;
+  }
 }
 
 // A control's resize handler sees it whole at its new size: its widget, its back buffer and its

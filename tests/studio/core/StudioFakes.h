@@ -6,6 +6,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Numbers.h"
@@ -307,6 +308,25 @@ struct FakeVideo : IVideo {
     if (running) return;
     position = ms;
     Note(journal, "video setPos " + std::to_string(ms));
+  }
+  void startSeek(int ms) override {
+    calls.push_back("startSeek " + std::to_string(ms));
+    if (running) return;
+    position = ms;
+    Note(journal, "video startSeek " + std::to_string(ms));
+  }
+  // While cueing, the picture lands only when the test says so (Land).
+  bool cueing = false;
+  std::function<void()> waiting;
+  void whenCued(std::function<void()> then) override {
+    if (cueing)
+      waiting = std::move(then);
+    else
+      then();
+  }
+  void Land() {
+    cueing = false;
+    if (waiting) std::exchange(waiting, nullptr)();
   }
   double setRate(double r) override {
     calls.push_back("setRate " + std::to_string(r));

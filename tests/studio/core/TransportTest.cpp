@@ -73,9 +73,9 @@ TEST(Transport, RecordStartsEverythingHeldAtTheCursorThenCapturesRunsTheVideoAnd
       "T1 StartRecord",
       // pause
       "T1 pause", "T2 pause", "meter Drain", "meter Run off", "meter stopcapture", "video pause",
-      "video setPos 12500", "T1 setMMPos 12.5",
+      "video startSeek 12500", "T1 setMMPos 12.5",
       // lock, stopwatch off, meter freed, pre-roll
-      "enablectl off", "stopwatch off", "meter stop", "video Play", "video pause", "video setPos 12500",
+      "enablectl off", "stopwatch off", "meter stop", "video Play", "video pause", "video startSeek 12500",
       // recording: the speed to the video, the armed file padded, the project saved, the target
       "video rate 0.5", "T1 prepareRec 12.5", "meter Recording on 1", "meter start held",
       // the armed track at 1.0, the others at the speed
@@ -84,7 +84,7 @@ TEST(Transport, RecordStartsEverythingHeldAtTheCursorThenCapturesRunsTheVideoAnd
       "stopwatch -1", "T1 Start paused 12.5", "T2 Start paused 12.5", "stopwatch on", "waitbox 3", "focus",
       "messages", "sleep 100",
       // restore: everything at the cursor (the take's file padded up to it), then released
-      "video setPos 12500", "T1 setMMPos 12.5", "T2 setMMPos 12.5", "T1 prepareRec 12.5",
+      "video startSeek 12500", "T1 setMMPos 12.5", "T2 setMMPos 12.5", "T1 prepareRec 12.5",
       "meter startcapture", "meter Run off", "video Play", "meter Run on", "together", "T1 restore",
       "T2 restore", "apart"};
   EXPECT_EQ(t.Seen(), expected);
@@ -118,6 +118,35 @@ TEST(Transport, PlayRunsEverythingAtRateOneWithoutCountdownAndWithoutSavingWhenN
   EXPECT_FALSE(t.rig.studio.Transport().recording);
 }
 
+// The window never waits for the picture's seeks: a start returns with everything held at the
+// cursor, and the release follows from the event loop once the picture stands there. A stop
+// before that drops it.
+TEST(Transport, AStartLeavesTheWaitForThePictureToTheEventLoop) {
+  TransportRig t;
+  t.rig.Row(0).rec = false;
+  t.rig.studio.Disarm();
+  t.rig.video.cueing = true;
+  t.journal.clear();
+  t.Record();
+  EXPECT_EQ(IndexOf(t.Seen(), "video setPos 12500"), t.Seen().size()) << "no seek that the window waits for";
+  EXPECT_EQ(t.Seen().back(), "video startSeek 12500");
+  EXPECT_FALSE(t.rig.video.running);
+  t.rig.video.Land();
+  const Journal released = {
+      "T1 setMMPos 12.5", "T2 setMMPos 12.5", "meter startcapture", "meter Run off", "video Play",
+      "meter Run on",     "together",         "T1 restore",         "T2 restore",    "apart"};
+  const Journal seen = t.Seen();
+  EXPECT_EQ(Journal(seen.end() - static_cast<long>(released.size()), seen.end()), released);
+
+  t.transport.stop();
+  t.rig.video.cueing = true;
+  t.Record();
+  t.transport.stop();
+  t.journal.clear();
+  t.rig.video.Land();
+  EXPECT_TRUE(t.journal.empty()) << "a stopped start releases nothing";
+}
+
 TEST(Transport, AStartWithStartPausedDownWaitsPausedAndTheReleaseStartsCaptureAndTracksWithoutCountdown) {
   TransportRig t;
   t.controls.startPaused = true;
@@ -129,10 +158,18 @@ TEST(Transport, AStartWithStartPausedDownWaitsPausedAndTheReleaseStartsCaptureAn
 
   t.journal.clear();
   t.transport.btpauseClick();
-  const Journal expected = {"video setPos 12500", "T1 setMMPos 12.5",   "T2 setMMPos 12.5",
-                            "T1 prepareRec 12.5", "meter startcapture", "meter Run off",
-                            "video Play",         "meter Run on",       "together",
-                            "T1 restore",         "T2 restore",         "apart"};
+  const Journal expected = {"video startSeek 12500",
+                            "T1 setMMPos 12.5",
+                            "T2 setMMPos 12.5",
+                            "T1 prepareRec 12.5",
+                            "meter startcapture",
+                            "meter Run off",
+                            "video Play",
+                            "meter Run on",
+                            "together",
+                            "T1 restore",
+                            "T2 restore",
+                            "apart"};
   EXPECT_EQ(t.Seen(), expected);
   EXPECT_FALSE(t.rig.studio.Transport().paused);
 }
@@ -150,7 +187,8 @@ TEST(Transport, AResumeAfterTheCursorMovedTakesThePictureTheTracksAndTheTakeToTh
   const Journal seen = t.Seen();
   const size_t release = IndexOf(seen, "together");
   ASSERT_LT(release, seen.size());
-  for (const char* entry : {"video setPos 7500", "T1 setMMPos 7.5", "T2 setMMPos 7.5", "T1 prepareRec 7.5"})
+  for (const char* entry :
+       {"video startSeek 7500", "T1 setMMPos 7.5", "T2 setMMPos 7.5", "T1 prepareRec 7.5"})
     EXPECT_LT(IndexOf(seen, entry), release) << entry;
   EXPECT_FALSE(t.rig.studio.Transport().paused);
 }

@@ -83,7 +83,7 @@ TEST(EditCommands, SelectionButtonsOrderMoveAndHandTheSelectionToTheTrack) {
     EXPECT_EQ(track.edits, (Edits{"setMMPos " + FakeTrack::Num(c.start / 20.0),
                                   "setsel " + std::to_string(c.start) + " " + std::to_string(c.end)}));
     EXPECT_EQ(r.view.selText, c.text);
-    EXPECT_EQ(r.rig.video.calls, Edits{"setPos " + std::to_string(c.start * 50)});
+    EXPECT_EQ(r.rig.video.calls, Edits{"startSeek " + std::to_string(c.start * 50)});
   }
 }
 
@@ -111,7 +111,7 @@ TEST(EditCommands, TimelineChangeSeeksPositionsAndSyncsUnlessTheColumnWasApplied
     r.timeline.cursor = c.column;
     for (int row = 0; row < 9; ++row) r.rig.Row(row).synced.clear();
     r.edit.wscChange(c.column, c.kind);
-    EXPECT_EQ(r.rig.video.calls, Edits{"setPos " + std::to_string(c.column * 50)});
+    EXPECT_EQ(r.rig.video.calls, Edits{"startSeek " + std::to_string(c.column * 50)});
     EXPECT_EQ(track.edits, c.edits);
     EXPECT_EQ(r.view.selText, c.edits.size() == 2 ? "00:01.0" : "<none>");
     for (int row = 0; row < 9; ++row)
@@ -124,7 +124,7 @@ TEST(EditCommands, TheSeekRoundsHalfMillisecondsToEven) {
   EditRig r;
   r.timeline.perSecond = 80;
   for (int column : {1, 3}) r.edit.wscChange(column, 2);
-  EXPECT_EQ(r.rig.video.calls, (Edits{"setPos 12", "setPos 38"}));
+  EXPECT_EQ(r.rig.video.calls, (Edits{"startSeek 12", "startSeek 38"}));
 }
 
 // Paste and silence end selection playback before they touch the file; every command then shows
