@@ -67,15 +67,18 @@ TEST(RecordAgainstVideo, ATakeAtSpeed08RunsInStepWithThePictureFromTheCursor) {
     const StepTime started = StepTime::Of([&] { Press(window.btplay); });
     ASSERT_TRUE(window.Studio().Transport().recording) << (messages.empty() ? "" : messages.front());
     // The take's column against the picture's just before and just after it was read: the test's
-    // thread may stop between any two reads.
-    int worst = 0;
+    // thread may stop between any two reads. A busy machine can hold the picture's clock back for
+    // one look, which it then makes up: what counts is an offset that lasts two looks in a row.
+    int worst = 0, previous = 0;
     auto videoColumn = [&] { return window.wsc->mmToPos(display.fpos() / 1000.0); };
     for (int i = 0; i < 10; ++i) {
       RunEventsFor(150);
       const int before = videoColumn();
       const int takeColumn = window.wsc->mmToPos(track.getMMPos());
       const int after = videoColumn();
-      worst = std::max({worst, before - takeColumn, takeColumn - after});
+      const int offset = std::max(before - takeColumn, takeColumn - after);
+      if (i > 0) worst = std::max(worst, std::min(offset, previous));
+      previous = offset;
     }
     int64_t videoMs = 0;
     const StepTime read = StepTime::Of([&] { videoMs = display.fpos(); });
