@@ -19,7 +19,7 @@ class PulseBackend : public AudioBackend {
 public:
   static constexpr uint32_t kRate = 48000;
   // How long after the mix stream connects the sink it plays into has settled.
-  static constexpr double kSettleSeconds = 2.5;
+  static constexpr double kSettleSeconds = 3.0;
 
   // Connects to the server PULSE_SERVER names, or the user's; never starts one. Raises
   // ESoundError "PulseAudio cannot be initialized: <reason>" when there is none. The server
