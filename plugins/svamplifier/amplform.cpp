@@ -1,11 +1,7 @@
 #include "plugins/svamplifier/amplform.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <thread>
 
 #include "library/ColorPanel.h"
@@ -38,7 +34,6 @@ constexpr int kKeysTop = 170, kPlayLeft = 20, kOkLeft = 95, kCancelLeft = 170;
 constexpr int kGaugeLeft = 8, kGaugeWidth = 169, kGaugeHeight = 13, kGaugeTop = kHeight - 21;
 // Controls the stored layout keeps outside the visible area.
 constexpr int kHiddenLeft = -400;
-constexpr const char* kPresetsName = "svamplifier.ini";
 constexpr const char* kSection = "DEFAULT";
 constexpr int kReportEvery = 5000;
 constexpr int64_t kNotifyAfter = 66000;
@@ -84,36 +79,7 @@ tled* AddLamp(TComponent* owner, const std::string& name) {
   return lamp;
 }
 
-// Tried, not asked: access() says yes to root on a read-only mount.
-bool FolderWritable(const std::string& folder) {
-  std::string probe = folder + "/.svamplifier-XXXXXX";
-  int fd = mkstemp(probe.data());
-  if (fd < 0) return false;
-  close(fd);
-  unlink(probe.c_str());
-  return true;
-}
-
 }  // namespace
-
-std::string UserConfigFolder() {
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  std::string base = config && *config == '/'
-                         ? config
-                         : std::string(std::getenv("HOME") ? std::getenv("HOME") : "") + "/.config";
-  return base + "/Sonavox";
-}
-
-std::string AmpPresetsFile(const std::string& programFolder, const std::string& userFolder) {
-  std::string beside = programFolder + "/" + kPresetsName;
-  if (FolderWritable(programFolder)) return beside;
-  std::string own = userFolder + "/" + kPresetsName;
-  std::error_code error;
-  std::filesystem::create_directories(userFolder, error);
-  if (!std::filesystem::exists(own, error) && std::filesystem::exists(beside, error))
-    std::filesystem::copy_file(beside, own, error);
-  return own;
-}
 
 void ResetProgressCounter() { progressCounter = 0; }
 

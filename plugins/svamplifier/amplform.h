@@ -20,13 +20,6 @@ class TPanel;
 class TPothoriz;
 class tled;
 
-// The presets file "svamplifier.ini": beside the program while its folder can be written;
-// otherwise the user's copy in userFolder, which starts as a copy of the one beside the
-// program.
-std::string AmpPresetsFile(const std::string& programFolder, const std::string& userFolder);
-// The user's configuration folder for the suite ($XDG_CONFIG_HOME or ~/.config, then "Sonavox").
-std::string UserConfigFolder();
-
 // The amplifier's dialog: it processes the host's edit buffer at once and again after every
 // change of its knobs and buttons, auditions through the host and closes with OK (write back)
 // or Cancel. Every pass starts again from the buffer as it was when the dialog was made.
