@@ -9,6 +9,7 @@
 #include "library/MZDesign.h"
 #include "library/cpot.h"
 #include "library/objDlg.h"
+#include "platform/core/HugePages.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/Numbers.h"
 #include "platform/core/StringList.h"
@@ -194,9 +195,13 @@ intptr_t Tampl::Command(int32_t cmd, intptr_t p1, intptr_t p2) {
 void Tampl::FormCreate() {
   hostStream_ = host_.GetStream ? host_.GetStream(1) : nullptr;
   if (hostStream_) {
-    backup_.resize(static_cast<size_t>(std::max<int64_t>(hostStream_->getSize(hostStream_), 0)));
+    const int64_t size = std::max<int64_t>(hostStream_->getSize(hostStream_), 0);
+    // Not cleared first, as the read fills it, and in huge pages: an hour's copy in 4 KB pages
+    // takes seconds of faults on a virtual machine.
+    backup_ = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(size));
+    AskForHugePages(backup_.get(), static_cast<size_t>(size));
     hostStream_->setPosition(hostStream_, 0);
-    hostStream_->read(hostStream_, backup_.data(), static_cast<int64_t>(backup_.size()));
+    backupBytes_ = std::max<int64_t>(hostStream_->read(hostStream_, backup_.get(), size), 0);
   }
   filter_ = new TBWFilter(this);
   filter_->OnProgress = [this](int64_t total, int64_t position) { return ReportProgress(total, position); };
@@ -208,7 +213,8 @@ void Tampl::FormCreate() {
 
 void Tampl::FormDestroy() {
   Command(SV_CMD_STOP);
-  backup_.clear();
+  backup_.reset();
+  backupBytes_ = 0;
   try {
     SavePreset(kSection);
   } catch (const std::exception&) {
@@ -245,7 +251,7 @@ AmpSettings Tampl::Settings() const {
 void Tampl::RestoreOriginal() {
   if (!hostStream_) return;
   hostStream_->setPosition(hostStream_, 0);
-  hostStream_->write(hostStream_, backup_.data(), static_cast<int64_t>(backup_.size()));
+  hostStream_->write(hostStream_, backup_.get(), backupBytes_);
 }
 
 void Tampl::ProcessEnvelope() {
@@ -256,7 +262,7 @@ void Tampl::ProcessEnvelope() {
     return;
   }
   Gauge1->SetVisible(true);
-  bool completed = processor_.Process(static_cast<uint8_t*>(data), bytes, backup_, Settings(),
+  bool completed = processor_.Process(static_cast<uint8_t*>(data), bytes, Backup(), Settings(),
                                       [this](int64_t total, int64_t index) { ReportProgress(total, index); });
   if (!completed) return;
   Gauge1->SetVisible(false);

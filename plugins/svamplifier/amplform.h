@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
-#include <vector>
 
 #include "platform/ui/Form.h"
 #include "plugins/common/wavplgIntf.h"
@@ -76,9 +76,11 @@ private:
   void FormDestroy();
   void SetGauge(int percent);
   intptr_t Command(int32_t cmd, intptr_t p1 = 0, intptr_t p2 = 0);
+  std::span<const uint8_t> Backup() const { return {backup_.get(), static_cast<size_t>(backupBytes_)}; }
 
   TPluginFuncs host_;
-  std::vector<uint8_t> backup_;
+  std::unique_ptr<uint8_t[]> backup_;
+  int64_t backupBytes_ = 0;
   SvStream* hostStream_ = nullptr;
   std::unique_ptr<TCustomIniFile> presets_;
   TBWFilter* filter_ = nullptr;
