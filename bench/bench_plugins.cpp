@@ -1,9 +1,15 @@
 // The plug-ins through the studio's host on a selection of SV_BENCH_SECONDS (one hour unless
-// said) from 30 s of a file named by SV_BENCH_INPUT (bench/compare makes it and runs sox beside): fade-out
-// and clear copied into the edit buffer, run and pasted back with the undo copy, with the peak memory that
-// adds; the amplifier's pass over ten minutes; and reading the plug-in folder at start-up.
+// said) from 30 s of a file named by SV_BENCH_INPUT (bench/compare makes it and runs sox beside): fade-out,
+// clear and the amplifier (its dialog answered with OK) copied into the edit buffer, run and pasted back
+// with the undo copy, with the peak memory that adds; the amplifier's pass over ten minutes; and reading
+// the plug-in folder at start-up.
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
 
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QWidget>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -11,11 +17,13 @@
 
 #include "audio/WaveScale.h"
 #include "audio/clip/murvane.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/sound/SoundSystem.h"
 #include "platform/sound/VirtualDevice.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/ImageList.h"
 #include "plugins/svamplifier/ampengine.h"
+#include "plugins/svamplifier/amppresets.h"
 #include "studio/core/PluginHost.h"
 #include "studio/tracks/wetrack.h"
 #include "bench/PeakMemory.h"
@@ -81,6 +89,54 @@ BENCHMARK(BM_FadeOutOneHourThroughTheHost)->Unit(benchmark::kMillisecond)->UseRe
 
 void BM_ClearOneHourThroughTheHost(benchmark::State& state) { RunThroughHost(state, "svclear.sv2"); }
 BENCHMARK(BM_ClearOneHourThroughTheHost)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The amplifier reads its presets beside the program that loads it, or in the user's folder where
+// the program's cannot be written: with a user folder of the bench's own, the user's settings stay
+// as they are, and the shipped preset goes wherever the plug-in looks. That folder, or "" when the
+// preset could not be put there.
+std::string UseShippedAmplifierPreset() {
+  std::string folder = (std::filesystem::temp_directory_path() / "svbench-amplifier-XXXXXX").string();
+  if (!mkdtemp(folder.data())) return "";
+  setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+  std::error_code error;
+  std::filesystem::copy_file(SV_AMPLIFIER_PRESET, ProgramAmpPresetsFile(),
+                             std::filesystem::copy_options::overwrite_existing, error);
+  if (!error) return folder;
+  std::filesystem::remove_all(folder, error);
+  return "";
+}
+
+// OK on the modal dialog that waits for an answer, pressed as the mouse does: a click in the
+// middle of the button, through the window it lies in.
+void PressOk() {
+  auto* dialog = dynamic_cast<TForm*>(TWinControl::OfWidget(QApplication::activeModalWidget()));
+  if (!dialog || dialog->ModalResult() != mrNone) return;
+  auto* ok = dynamic_cast<TControl*>(dialog->FindComponent("btOK"));
+  if (!ok || !ok->Parent()) return;
+  QWidget* window = ok->Parent()->Widget();
+  const QPointF middle(ok->Left() + ok->Width() / 2, ok->Top() + ok->Height() / 2);
+  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent click(type, middle, window->mapToGlobal(middle), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &click);
+  }
+}
+
+// The amplifier with the shipped preset: its pass over the selection before its dialog shows, OK as
+// soon as it does, and the paste back.
+void BM_AmplifierOneHourThroughTheHost(benchmark::State& state) {
+  const std::string folder = UseShippedAmplifierPreset();
+  if (folder.empty()) return state.SkipWithError("the shipped amplifier preset cannot be put in place");
+  const ScopeGuard removeFolder([&folder] {
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
+  });
+  QTimer presser;
+  QObject::connect(&presser, &QTimer::timeout, &PressOk);
+  presser.start(1);
+  RunThroughHost(state, "svamplifier.sv1");
+}
+BENCHMARK(BM_AmplifierOneHourThroughTheHost)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // The amplifier's pass with the shipped preset, its progress report letting nothing through.
 void BM_AmplifierPassTenMinutes(benchmark::State& state) {

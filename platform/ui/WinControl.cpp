@@ -21,6 +21,7 @@ public:
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::NoFocus);
   }
+  TWinControl* Control() const { return control_; }
 
 protected:
   void paintEvent(QPaintEvent* e) override {
@@ -127,6 +128,11 @@ TWinControl::~TWinControl() {
 }
 
 QWidget* TWinControl::Widget() const { return widget_; }
+
+TWinControl* TWinControl::OfWidget(const QWidget* widget) {
+  auto* own = dynamic_cast<const ControlWidget*>(widget);
+  return own ? own->Control() : nullptr;
+}
 
 TControl* TWinControl::Controls(int index) const {
   if (index < 0 || index >= ControlCount())

@@ -27,6 +27,9 @@ public:
   ~TWinControl() override;
 
   QWidget* Widget() const;
+  // The control whose window widget is; null for a widget this layer did not make (a message
+  // box, a file dialog).
+  static TWinControl* OfWidget(const QWidget* widget);
   int ControlCount() const { return static_cast<int>(controls_.size()); }
   TControl* Controls(int index) const;
   TCanvas& Canvas();

@@ -40,10 +40,11 @@ bool AmpProcessor::Apply(uint8_t* data, int64_t frames, int64_t i, double factor
   return !stop_ && generation == generation_;
 }
 
-bool AmpProcessor::Process(uint8_t* data, int64_t bytes, const std::vector<uint8_t>& backup,
+bool AmpProcessor::Process(uint8_t* data, int64_t bytes, std::span<const uint8_t> backup,
                            const AmpSettings& settings, const Report& report) {
   int generation = ++generation_;
-  std::memcpy(data, backup.data(), static_cast<size_t>(std::min<int64_t>(bytes, backup.size())));
+  std::memcpy(data, backup.data(),
+              static_cast<size_t>(std::min<int64_t>(bytes, static_cast<int64_t>(backup.size()))));
   int64_t frames = bytes / 4;
   if (frames < 1) return false;
   stop_ = false;

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
-#include <vector>
+#include <span>
 
 // The amplifier's processing without its window: an envelope of attack ramp, sustain at a gain
 // and decay ramp, applied to the edit buffer (44100 Hz 16-bit stereo frames) from a backup of
@@ -38,7 +38,7 @@ public:
 
   // Restores data from backup, then scales frame by frame. True when the pass ran to its end;
   // false when it was stopped or overtaken, or the buffer holds no whole frame.
-  bool Process(uint8_t* data, int64_t bytes, const std::vector<uint8_t>& backup, const AmpSettings& settings,
+  bool Process(uint8_t* data, int64_t bytes, std::span<const uint8_t> backup, const AmpSettings& settings,
                const Report& report);
   void Stop() { stop_ = true; }
   bool Stopping() const { return stop_; }

@@ -1,11 +1,7 @@
 #include "plugins/svamplifier/amplform.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <thread>
 
 #include "library/ColorPanel.h"
@@ -13,6 +9,7 @@
 #include "library/MZDesign.h"
 #include "library/cpot.h"
 #include "library/objDlg.h"
+#include "platform/core/HugePages.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/Numbers.h"
 #include "platform/core/StringList.h"
@@ -38,7 +35,6 @@ constexpr int kKeysTop = 170, kPlayLeft = 20, kOkLeft = 95, kCancelLeft = 170;
 constexpr int kGaugeLeft = 8, kGaugeWidth = 169, kGaugeHeight = 13, kGaugeTop = kHeight - 21;
 // Controls the stored layout keeps outside the visible area.
 constexpr int kHiddenLeft = -400;
-constexpr const char* kPresetsName = "svamplifier.ini";
 constexpr const char* kSection = "DEFAULT";
 constexpr int kReportEvery = 5000;
 constexpr int64_t kNotifyAfter = 66000;
@@ -84,36 +80,7 @@ tled* AddLamp(TComponent* owner, const std::string& name) {
   return lamp;
 }
 
-// Tried, not asked: access() says yes to root on a read-only mount.
-bool FolderWritable(const std::string& folder) {
-  std::string probe = folder + "/.svamplifier-XXXXXX";
-  int fd = mkstemp(probe.data());
-  if (fd < 0) return false;
-  close(fd);
-  unlink(probe.c_str());
-  return true;
-}
-
 }  // namespace
-
-std::string UserConfigFolder() {
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  std::string base = config && *config == '/'
-                         ? config
-                         : std::string(std::getenv("HOME") ? std::getenv("HOME") : "") + "/.config";
-  return base + "/Sonavox";
-}
-
-std::string AmpPresetsFile(const std::string& programFolder, const std::string& userFolder) {
-  std::string beside = programFolder + "/" + kPresetsName;
-  if (FolderWritable(programFolder)) return beside;
-  std::string own = userFolder + "/" + kPresetsName;
-  std::error_code error;
-  std::filesystem::create_directories(userFolder, error);
-  if (!std::filesystem::exists(own, error) && std::filesystem::exists(beside, error))
-    std::filesystem::copy_file(beside, own, error);
-  return own;
-}
 
 void ResetProgressCounter() { progressCounter = 0; }
 
@@ -228,9 +195,13 @@ intptr_t Tampl::Command(int32_t cmd, intptr_t p1, intptr_t p2) {
 void Tampl::FormCreate() {
   hostStream_ = host_.GetStream ? host_.GetStream(1) : nullptr;
   if (hostStream_) {
-    backup_.resize(static_cast<size_t>(std::max<int64_t>(hostStream_->getSize(hostStream_), 0)));
+    const int64_t size = std::max<int64_t>(hostStream_->getSize(hostStream_), 0);
+    // Not cleared first, as the read fills it, and in huge pages: an hour's copy in 4 KB pages
+    // takes seconds of faults on a virtual machine.
+    backup_ = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(size));
+    AskForHugePages(backup_.get(), static_cast<size_t>(size));
     hostStream_->setPosition(hostStream_, 0);
-    hostStream_->read(hostStream_, backup_.data(), static_cast<int64_t>(backup_.size()));
+    backupBytes_ = std::max<int64_t>(hostStream_->read(hostStream_, backup_.get(), size), 0);
   }
   filter_ = new TBWFilter(this);
   filter_->OnProgress = [this](int64_t total, int64_t position) { return ReportProgress(total, position); };
@@ -242,7 +213,8 @@ void Tampl::FormCreate() {
 
 void Tampl::FormDestroy() {
   Command(SV_CMD_STOP);
-  backup_.clear();
+  backup_.reset();
+  backupBytes_ = 0;
   try {
     SavePreset(kSection);
   } catch (const std::exception&) {
@@ -279,7 +251,7 @@ AmpSettings Tampl::Settings() const {
 void Tampl::RestoreOriginal() {
   if (!hostStream_) return;
   hostStream_->setPosition(hostStream_, 0);
-  hostStream_->write(hostStream_, backup_.data(), static_cast<int64_t>(backup_.size()));
+  hostStream_->write(hostStream_, backup_.get(), backupBytes_);
 }
 
 void Tampl::ProcessEnvelope() {
@@ -290,7 +262,7 @@ void Tampl::ProcessEnvelope() {
     return;
   }
   Gauge1->SetVisible(true);
-  bool completed = processor_.Process(static_cast<uint8_t*>(data), bytes, backup_, Settings(),
+  bool completed = processor_.Process(static_cast<uint8_t*>(data), bytes, Backup(), Settings(),
                                       [this](int64_t total, int64_t index) { ReportProgress(total, index); });
   if (!completed) return;
   Gauge1->SetVisible(false);

@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
-#include <vector>
 
 #include "platform/ui/Form.h"
 #include "plugins/common/wavplgIntf.h"
@@ -19,13 +19,6 @@ class TMZPanel;
 class TPanel;
 class TPothoriz;
 class tled;
-
-// The presets file "svamplifier.ini": beside the program while its folder can be written;
-// otherwise the user's copy in userFolder, which starts as a copy of the one beside the
-// program.
-std::string AmpPresetsFile(const std::string& programFolder, const std::string& userFolder);
-// The user's configuration folder for the suite ($XDG_CONFIG_HOME or ~/.config, then "Sonavox").
-std::string UserConfigFolder();
 
 // The amplifier's dialog: it processes the host's edit buffer at once and again after every
 // change of its knobs and buttons, auditions through the host and closes with OK (write back)
@@ -83,9 +76,11 @@ private:
   void FormDestroy();
   void SetGauge(int percent);
   intptr_t Command(int32_t cmd, intptr_t p1 = 0, intptr_t p2 = 0);
+  std::span<const uint8_t> Backup() const { return {backup_.get(), static_cast<size_t>(backupBytes_)}; }
 
   TPluginFuncs host_;
-  std::vector<uint8_t> backup_;
+  std::unique_ptr<uint8_t[]> backup_;
+  int64_t backupBytes_ = 0;
   SvStream* hostStream_ = nullptr;
   std::unique_ptr<TCustomIniFile> presets_;
   TBWFilter* filter_ = nullptr;

@@ -1,6 +1,6 @@
-#include "platform/core/Paths.h"
 #include "plugins/common/PluginExports.h"
 #include "plugins/svamplifier/amplform.h"
+#include "plugins/svamplifier/amppresets.h"
 
 // The amplifier: gain with attack and decay ramps, set in a dialog.
 
@@ -26,9 +26,7 @@ const Description kDescription{
 bool DoEffect() noexcept {
   try {
     ResetProgressCounter();
-    std::string programFolder = ExtractFilePath(GetExePath());
-    if (programFolder.size() > 1) programFolder.pop_back();
-    return ShowAmplifier(Host().funcs, AmpPresetsFile(programFolder, UserConfigFolder()));
+    return ShowAmplifier(Host().funcs, ProgramAmpPresetsFile());
   } catch (...) {
     // Nothing may cross into the host; a dialog that fails writes nothing back.
     return false;

@@ -10,6 +10,7 @@
 #include "platform/ui/Application.h"
 #include "platform/core/IniFile.h"
 #include "plugins/svamplifier/amplform.h"
+#include "plugins/svamplifier/amppresets.h"
 #include "tests/plugins/TestHost.h"
 #include "tests/support/TempDir.h"
 

@@ -326,4 +326,16 @@ TEST(ControlOwnership, FreeingTheParentFreesItsChildrenAndTheOwnerForgetsThem) {
   EXPECT_EQ(form.ControlCount(), 0);
 }
 
+// Code that only holds Qt's widget (the active modal window) reaches the layer's control.
+TEST(ControlOfWidget, AWindowedControlIsFoundFromItsWidgetAndAForeignWidgetFindsNone) {
+  Window form(nullptr);
+  auto* panel = new TCustomControl(&form);
+  panel->SetParent(&form);
+  EXPECT_EQ(TWinControl::OfWidget(form.Widget()), &form);
+  EXPECT_EQ(TWinControl::OfWidget(panel->Widget()), panel);
+  QWidget foreign;
+  EXPECT_EQ(TWinControl::OfWidget(&foreign), nullptr);
+  EXPECT_EQ(TWinControl::OfWidget(nullptr), nullptr);
+}
+
 }  // namespace
