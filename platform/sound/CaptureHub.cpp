@@ -3,6 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+// How long a take's start waits for the release of the tracks it is recorded to: the window
+// releases them just after it started the capture, but a loaded machine may hold it up.
+constexpr double kReleaseWaitSeconds = 0.5;
+
+}  // namespace
+
 void CaptureVoice::Append(const StereoFrame* frames, size_t count, std::vector<uint8_t>& scratch) {
   const size_t align = format.blockAlign;
   scratch.resize(count * align);
@@ -36,18 +44,21 @@ void CaptureHub::Deliver(const int16_t* stereo, size_t frames, std::optional<dou
 void CaptureHub::Feed(CaptureVoice& voice, std::optional<double> capturedAt,
                       std::optional<double> roughlyAt) {
   if (!voice.beginAt) return Convert(voice, input_.data(), input_.size());
-  if (capturedAt) return Begin(voice, *capturedAt - double(voice.untimed.size()) / rate_, input_);
+  const bool releaseAwaited =
+      voice.awaitingRelease && double(voice.held.size()) < kReleaseWaitSeconds * rate_;
+  if (capturedAt && !releaseAwaited)
+    return Begin(voice, *capturedAt - double(voice.held.size()) / rate_, input_);
   // A stream just opened, or a loaded or remote server, may deliver before it can tell when it
   // took what it delivers: what was performed meanwhile is kept for the first delivery that tells.
-  if (voice.untimed.empty()) voice.untimedRoughlyAt = roughlyAt;
-  voice.untimed.insert(voice.untimed.end(), input_.begin(), input_.end());
-  if (voice.untimed.size() >= rate_) Begin(voice, voice.untimedRoughlyAt, {});
+  if (voice.held.empty()) voice.heldRoughlyAt = roughlyAt;
+  voice.held.insert(voice.held.end(), input_.begin(), input_.end());
+  if (voice.held.size() >= rate_) Begin(voice, voice.heldRoughlyAt, {});
 }
 
 void CaptureHub::Begin(CaptureVoice& voice, std::optional<double> firstAt,
                        std::span<const StereoFrame> delivered) {
-  std::vector<StereoFrame> frames = std::move(voice.untimed);
-  voice.untimed.clear();
+  std::vector<StereoFrame> frames = std::move(voice.held);
+  voice.held.clear();
   frames.insert(frames.end(), delivered.begin(), delivered.end());
   // Latencies are milliseconds: times a second or more apart are not of one running stream.
   long long ahead = firstAt ? std::llround((*voice.beginAt - *firstAt) * rate_) : 0;
@@ -122,7 +133,7 @@ void CaptureHub::StartCapture(CaptureVoice& voice) {
     voice.beginAt.reset();
     if (sounding_) voice.beginAt = sounding_->at;
     voice.awaitingRelease = true;
-    voice.untimed.clear();
+    voice.held.clear();
     voice.resampler.emplace(rate_, voice.format.samplesPerSec);
     demand_ = voice.format.samplesPerSec;
   }

@@ -26,11 +26,12 @@ struct CaptureVoice {
   // Started, not begun, and no mixer batch released since: the next release moves beginAt to
   // when the released frame sounds.
   bool awaitingRelease = false;
-  // Frames delivered, at the hub's rate, while the start waits for a delivery that tells when
-  // it was taken; that delivery places them, as the frames just before its own.
-  std::vector<StereoFrame> untimed;
+  // Frames delivered, at the hub's rate, while the start waits: for a delivery that tells when
+  // it was taken, or for the release of the tracks a take is recorded to. The delivery that
+  // places the start places them, as the frames just before its own.
+  std::vector<StereoFrame> held;
   // When the first of them was taken, roughly, by the stream's configured latency.
-  std::optional<double> untimedRoughlyAt;
+  std::optional<double> heldRoughlyAt;
 
   // Appends frames in the device's scale, converted to the buffer's format; when unread data
   // would be overwritten, the oldest is dropped and counted.
@@ -45,9 +46,9 @@ public:
 
   // The device's thread: interleaved 16-bit stereo at the hub's rate, the first frame taken
   // at capturedAt on the steady clock (seconds) when the device knows it. A start placed by the
-  // mix keeps deliveries that tell no time until one does; when none does for a second, it is
-  // placed by roughlyAt, the first frame's time by the stream's configured latency, or begins
-  // with the first frame kept.
+  // mix keeps deliveries until the mixer's release, for half a second at most; and those that
+  // tell no time until one does; when none does for a second, it is placed by roughlyAt, the
+  // first frame's time by the stream's configured latency, or begins with the first frame kept.
   void Deliver(const int16_t* stereo, size_t frames, std::optional<double> capturedAt = std::nullopt,
                std::optional<double> roughlyAt = std::nullopt);
   // The device's thread: when, on the steady clock, the mixer's frame `frame` (the next it

@@ -78,11 +78,6 @@ void Mixer::EndBatch() {
   if (releaseHook_) releaseHook_(framesRendered_);
 }
 
-uint64_t Mixer::LastRelease() const {
-  std::lock_guard lock(mutex_);
-  return lastRelease_;
-}
-
 void Mixer::SetReleaseHook(std::function<void(uint64_t frame)> hook) {
   std::lock_guard lock(mutex_);
   releaseHook_ = std::move(hook);

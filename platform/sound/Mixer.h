@@ -40,12 +40,13 @@ public:
   void EndBatch();
   // Told, under the mixer's lock, the frame from which a closed batch's starts sound.
   void SetReleaseHook(std::function<void(uint64_t frame)> hook);
-  // The frame from which the last closed batch's starts sounded; 0 before the first.
-  uint64_t LastRelease() const;
 
   // For the play buffers: the lock over every voice, and their registration.
   std::mutex& Mutex() const { return mutex_; }
   bool BatchOpen() const { return batchDepth_ > 0; }  // under Mutex()
+  uint64_t FramesRenderedUnderLock() const { return framesRendered_; }
+  // The frame from which the last closed batch's starts sounded; 0 before the first.
+  uint64_t LastReleaseUnderLock() const { return lastRelease_; }
   void Add(std::shared_ptr<PlayVoice> voice);
   void Remove(const PlayVoice* voice);
 

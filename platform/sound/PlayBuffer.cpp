@@ -46,11 +46,21 @@ void PlayBuffer::Play(bool looping) {
   if (!mixer_->BatchOpen()) mixer_->StartSounding(*voice_);
 }
 
-void PlayBuffer::PlayAtNextRelease(bool looping) {
+bool PlayBuffer::PlayFromLastRelease(bool looping, uint64_t seatFrames) {
   std::lock_guard lock(mixer_->Mutex());
   voice_->looping = looping;
   voice_->playing = true;
-  voice_->sounding = false;
+  const uint64_t now = mixer_->FramesRenderedUnderLock(), release = mixer_->LastReleaseUnderLock();
+  if (mixer_->BatchOpen() || release > now || now - release > seatFrames) {
+    voice_->sounding = false;
+    return false;
+  }
+  // What the buffer would have played since the release, at its own rate.
+  const double late = double(now - release) * voice_->Rate() / mixer_->Rate();
+  voice_->position = std::fmod(voice_->position + late, double(voice_->frames));
+  voice_->played += late;
+  mixer_->StartSounding(*voice_);
+  return true;
 }
 
 void PlayBuffer::Stop() {
@@ -88,12 +98,6 @@ void PlayBuffer::SetCurrentPosition(uint32_t offset) {
                       std::to_string(Size()) + " bytes");
   std::lock_guard lock(mixer_->Mutex());
   voice_->position = double(offset / voice_->format.blockAlign);
-}
-
-void PlayBuffer::Skip(uint32_t frames) {
-  std::lock_guard lock(mixer_->Mutex());
-  voice_->position = std::fmod(voice_->position + frames, double(voice_->frames));
-  voice_->played += frames;
 }
 
 void PlayBuffer::SetVolume(int millibels) {

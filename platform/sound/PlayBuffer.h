@@ -26,9 +26,11 @@ public:
   void Write(uint32_t offset, const void* bytes, uint32_t count);
 
   void Play(bool looping);
-  // Plays from the next release of the mixer's batches, with the buffers it starts; a Play
-  // before it starts at once.
-  void PlayAtNextRelease(bool looping);
+  // Plays with the buffers the mixer's last release of a batch started, when that was at most
+  // `seatFrames` frames of the mixer ago, as though it had started with them (the frames since
+  // are passed over); otherwise, or while a batch is open, from the next release with the
+  // buffers it starts. Decided at one instant of the mixer's clock. True when it sounds already.
+  bool PlayFromLastRelease(bool looping, uint64_t seatFrames);
   void Stop();
   bool Playing() const;
   // Playing and already heard in the mix.
@@ -47,9 +49,6 @@ public:
   Progress PlayProgress() const;
   // Rounds down to a whole frame; raises ERangeError outside the buffer.
   void SetCurrentPosition(uint32_t offset);
-  // Moves play on by that many frames of the buffer as if they had been played: the position
-  // and the count of bytes played both move.
-  void Skip(uint32_t frames);
 
   // Clamped to kMinVolume..0, so a buffer never plays louder than its data.
   void SetVolume(int millibels);

@@ -9,6 +9,11 @@
 #include <pulse/stream.h>
 #include <pulse/thread-mainloop.h>
 
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <optional>
@@ -26,29 +31,50 @@ double SteadySeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// A record stream's latency in seconds as the server last told it, brought up to now: the age
-// of the oldest frame not read yet. nullopt before the server has told it.
-std::optional<double> Latency(pa_stream* stream) {
-  pa_usec_t usec = 0;
-  int negative = 0;
-  if (pa_stream_get_latency(stream, &usec, &negative) < 0) return std::nullopt;
-  return negative ? -double(usec) / 1e6 : double(usec) / 1e6;
+// When the server timed its timing report: by the system clock, which tells one report from the
+// next, and on the steady clock, which the rest of the sound layer keeps (`now` there).
+struct ReportTime {
+  double system;
+  double steady;
+};
+
+std::optional<ReportTime> TimeOfReport(const pa_timing_info* timing, double now) {
+  if (!timing) return std::nullopt;
+  const double systemNow =
+      std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+  const double reportedAt = double(timing->timestamp.tv_sec) + double(timing->timestamp.tv_usec) / 1e6;
+  return ReportTime{reportedAt, reportedAt - (systemNow - now)};
+}
+
+double BytesPerSecond(pa_stream* stream) {
+  return double(pa_bytes_per_second(pa_stream_get_sample_spec(stream)));
 }
 
 // Notes when the first byte of a playback stream sounds by the server's last timing report: the
 // byte at the read index went to the sink at the report's time and sounds the sink's latency
 // later. Not from the interpolated latency: under load the clock rate it learns drifts by
-// milliseconds a second, and a take aligned by it lands that much off the mix.
+// milliseconds a second, and a take aligned by it lands that much off the mix. The server read
+// the stream between the request and its timing of the report, which the transport time spans.
 void NoteReport(pa_stream* stream, double now, SoundingOrigin& origin) {
   const pa_timing_info* timing = pa_stream_get_timing_info(stream);
-  if (!timing || timing->read_index_corrupt) return;
-  // The report is timed by the system clock, which may stand anywhere against the steady one.
-  const double systemNow =
-      std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-  const double reportedAt = double(timing->timestamp.tv_sec) + double(timing->timestamp.tv_usec) / 1e6;
-  const double bytesPerSecond = double(pa_bytes_per_second(pa_stream_get_sample_spec(stream)));
-  origin.Note(reportedAt, reportedAt - (systemNow - now) + double(timing->sink_usec) / 1e6 -
-                              double(timing->read_index) / bytesPerSecond);
+  const std::optional<ReportTime> reported = TimeOfReport(timing, now);
+  if (!reported || timing->read_index_corrupt) return;
+  origin.Note(reported->system,
+              reported->steady + double(timing->sink_usec) / 1e6 -
+                  double(timing->read_index) / BytesPerSecond(stream),
+              double(timing->transport_usec) / 1e6);
+}
+
+// Notes when the first byte of a record stream was taken by the server's last timing report: at
+// the report's time the byte at the write index was the newest the stream had, taken the
+// source's latency before; a monitor's bytes sound the sink's latency after the sink took them.
+void NoteRecordReport(pa_stream* stream, double now, SoundingOrigin& origin) {
+  const pa_timing_info* timing = pa_stream_get_timing_info(stream);
+  const std::optional<ReportTime> reported = TimeOfReport(timing, now);
+  if (!reported || timing->write_index_corrupt) return;
+  origin.Note(reported->system, reported->steady - double(timing->source_usec) / 1e6 +
+                                    double(timing->sink_usec) / 1e6 -
+                                    double(timing->write_index) / BytesPerSecond(stream));
 }
 
 // When the byte a playback stream writes next sounds, on the steady clock; nullopt before the
@@ -56,14 +82,16 @@ void NoteReport(pa_stream* stream, double now, SoundingOrigin& origin) {
 std::optional<double> NextWriteSounds(pa_stream* stream, const SoundingOrigin& origin) {
   const pa_timing_info* timing = pa_stream_get_timing_info(stream);
   if (!origin.Origin() || !timing || timing->write_index_corrupt) return std::nullopt;
-  return *origin.Origin() +
-         double(timing->write_index) / double(pa_bytes_per_second(pa_stream_get_sample_spec(stream)));
+  return *origin.Origin() + double(timing->write_index) / BytesPerSecond(stream);
 }
 
-// Timing kept current and interpolated between the server's reports, so a record stream's
-// Latency is exact to well under a millisecond.
+// Timing reports kept coming while a stream runs.
 constexpr pa_stream_flags_t kTimed =
-    pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE);
+    pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_AUTO_TIMING_UPDATE);
+
+// Reports a record stream's origin needs before it tells the time of what it delivers: a stream
+// just opened answers its first reports while its timing settles.
+constexpr size_t kRecordReportsToTell = 3;
 
 int IsLeft(pa_channel_position_t p) {
   return p == PA_CHANNEL_POSITION_FRONT_LEFT || p == PA_CHANNEL_POSITION_REAR_LEFT ||
@@ -90,6 +118,21 @@ uint32_t SideLevel(const pa_cvolume& volume, const pa_channel_map& map,
   return found ? level : pa_cvolume_max(&volume);
 }
 
+// The mix is rendered and the capture read on the main loop's thread. A busy desktop that starves
+// it for longer than the mix stream's short buffer lets the sink run dry, and what comes late is
+// skipped: the actor hears a gap, and a take misses what was played then. So the thread asks for
+// what a desktop's sound server asks for its own: realtime scheduling, below the server's
+// default, or else a raised priority; a user allowed neither keeps the default.
+constexpr int kRealtimePriority = 4;
+constexpr int kRaisedNice = -11;
+
+void RaiseThreadPriority(pa_threaded_mainloop*, void*) {
+  sched_param param{};
+  param.sched_priority = std::min(kRealtimePriority, sched_get_priority_max(SCHED_RR));
+  if (pthread_setschedparam(pthread_self(), SCHED_RR | SCHED_RESET_ON_FORK, &param) == 0) return;
+  setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kRaisedNice);
+}
+
 }  // namespace
 
 // Holds the main loop's lock, as every call into libpulse from outside its thread must.
@@ -112,6 +155,7 @@ PulseBackend::PulseBackend(std::string program) : program_(std::move(program)) {
   bool ready = false;
   if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0 &&
       pa_threaded_mainloop_start(loop_) >= 0) {
+    pa_threaded_mainloop_once_unlocked(loop_, &RaiseThreadPriority, nullptr);
     Lock lock(loop_);
     for (pa_context_state_t state; PA_CONTEXT_IS_GOOD(state = pa_context_get_state(context_));) {
       if (state == PA_CONTEXT_READY) {
@@ -190,16 +234,15 @@ double PulseBackend::OutputLatency() const {
 void PulseBackend::OnRead(pa_stream* stream, size_t, void* self) {
   auto* backend = static_cast<PulseBackend*>(self);
   const double now = SteadySeconds();
-  const double rate = pa_stream_get_sample_spec(stream)->rate;
-  // The first read of a stream just opened is stamped before its timing has settled.
-  const std::optional<double> latency = backend->recordRead_ ? Latency(stream) : std::nullopt;
-  backend->recordRead_ = true;
+  const double bytesPerSecond = BytesPerSecond(stream);
+  NoteRecordReport(stream, now, backend->recordOrigin_);
   std::optional<double> taken;
-  if (latency) taken = now - *latency;
+  if (backend->recordOrigin_.Reports() >= kRecordReportsToTell)
+    taken = *backend->recordOrigin_.Origin() + double(backend->recordBytesRead_) / bytesPerSecond;
   // Without a time told, the oldest frame waited about the configured fragment in the source.
   const pa_buffer_attr* attr = pa_stream_get_buffer_attr(stream);
   std::optional<double> roughly;
-  if (attr) roughly = now - double(pa_stream_readable_size(stream) + attr->fragsize) / (rate * kFrameBytes);
+  if (attr) roughly = now - double(pa_stream_readable_size(stream) + attr->fragsize) / bytesPerSecond;
   while (pa_stream_readable_size(stream) > 0) {
     const void* data = nullptr;
     size_t size = 0;
@@ -212,8 +255,9 @@ void PulseBackend::OnRead(pa_stream* stream, size_t, void* self) {
       std::vector<int16_t> silence(frames * 2, 0);
       backend->hub_->Deliver(silence.data(), frames, taken, roughly);
     }
-    if (taken) *taken += double(frames) / rate;
-    if (roughly) *roughly += double(frames) / rate;
+    backend->recordBytesRead_ += size;
+    if (taken) *taken += double(size) / bytesPerSecond;
+    if (roughly) *roughly += double(size) / bytesPerSecond;
     pa_stream_drop(stream);
   }
 }
@@ -290,7 +334,8 @@ void PulseBackend::OpenRecord(uint32_t rate) {
   if (pa_stream_connect_record(record_, device, &attr, kTimed) < 0)
     throw ESoundError(std::string("PulseAudio record stream cannot be made: ") +
                       pa_strerror(pa_context_errno(context_)));
-  recordRead_ = false;
+  recordOrigin_ = SoundingOrigin();
+  recordBytesRead_ = 0;
   WaitUntilReady(record_, "record");
   recordRate_ = rate;
 }

@@ -75,8 +75,9 @@ private:
   int selected_ = -1;
   std::string selectedName_;
   uint32_t recordRate_ = 0;
-  bool recordRead_ = false;    // the record stream has been read since it opened
-  double mixConnectedAt_ = 0;  // on the steady clock
+  SoundingOrigin recordOrigin_;   // of the record stream; the server's thread only
+  uint64_t recordBytesRead_ = 0;  // since the record stream opened, holes included
+  double mixConnectedAt_ = 0;     // on the steady clock
   std::string program_;
   // When the frame after the last write sounds, on the steady clock; set on the server's
   // thread, read by whoever plays against what is heard.

@@ -14,11 +14,12 @@
 
 namespace {
 
-// The ring the mixer loops over, how far ahead of the mixer the sink may write, and the
-// silence written behind the data, so that a late write lets the mixer play silence instead of
-// what it played a trip round the ring before.
+// The ring the mixer loops over, how far ahead of the mixer the sink may write (a busy machine
+// may hold the writing thread up for a good part of that, and what the mixer lacks then is
+// lost), and the silence written behind the data, so that a late write lets the mixer play
+// silence instead of what it played a trip round the ring before.
 constexpr double kRingSeconds = 1.0;
-constexpr double kQueueSeconds = 0.08;
+constexpr double kQueueSeconds = 0.25;
 constexpr double kPadSeconds = 0.2;
 // How far apart a release of the mixer and the start of the video's sound are taken as one start.
 constexpr double kSeatSeconds = 0.1;
@@ -52,15 +53,8 @@ struct SinkState {
   // stand had it started with the release. Either way the video's sound and the tracks'
   // meet on the mixer's frames.
   void PlayFromRelease() {
-    const Mixer& mixer = sound->GetMixer();
-    const uint64_t now = mixer.FramesRendered(), release = mixer.LastRelease();
-    if (release <= now && now - release < kSeatSeconds * mixer.Rate()) {
-      buffer->Skip(static_cast<uint32_t>((now - release) * buffer->Format().samplesPerSec / mixer.Rate()));
-      buffer->Play(true);
-      return;
-    }
-    buffer->PlayAtNextRelease(true);
-    releaseAwaitedSince = std::chrono::steady_clock::now();
+    const auto seat = static_cast<uint64_t>(kSeatSeconds * sound->GetMixer().Rate());
+    if (!buffer->PlayFromLastRelease(true, seat)) releaseAwaitedSince = std::chrono::steady_clock::now();
   }
   // A video played alone has no release to wait for.
   void PlayUnlessReleaseComes() {

@@ -130,31 +130,39 @@ TEST(Capture, RefusesFormatsItCannotCapture) {
 }
 
 // A hub at 8000 Hz whose mixer frame 0 sounds at second 10: a capture started now begins
-// with the frame taken at second 10, or, when the mixer releases its starts at a later frame,
-// with the frame taken as that one sounds, however early or late the device delivers it.
-// Deliveries that tell no time are kept until one does, which places them; for a second at
-// most, then the stream's rough time places them. Deliveries are 100 frames; the device's
-// frame n is (n, n).
+// with the frame taken as the frame the mixer releases next sounds, however early or late the
+// device delivers it and however late the release comes after the start; with no release in
+// half a second, with the frame taken at second 10. Deliveries that tell no time are kept until
+// one does, which places them; for a second at most, then the stream's rough time places them.
+// Deliveries are 100 frames; the device's frame n is (n, n).
 TEST(Capture, AStartedCaptureBeginsWithTheFrameTakenWhenTheMixNextSounds) {
   struct Case {
     const char* name;
     std::vector<std::optional<double>> deliveries;   // the first frame's time
     std::vector<int16_t> firstLefts;                 // the first lefts the buffer reads
-    std::optional<uint64_t> release = std::nullopt;  // the mixer frame released after the start
+    std::optional<uint64_t> release = 0;             // the mixer frame released after the start
+    size_t releaseAfter = 0;                         // deliveries before the release
     std::optional<double> roughlyAt = std::nullopt;  // every delivery's time by the stream's latency
   };
   const std::vector<std::optional<double>> aSecondUntold(81);
+  const auto timed = [](double from, int count) {
+    std::vector<std::optional<double>> times;
+    for (int i = 0; i < count; ++i) times.push_back(from + i * 100 / 8000.0);
+    return times;
+  };
   const Case cases[] = {
       {"released 40 frames on", {10.0}, {40, 41, 42}, 40},
       {"taken before: the frames before second 10 are dropped", {9.99}, {80, 81, 82}},
       {"a whole delivery before it", {9.98, 9.9925}, {160, 161, 162}},
       {"taken after: silence keeps the place", {10.0005}, {0, 0, 0, 0, 0, 1}},
+      {"released after two deliveries came: they wait for it", timed(9.99, 3), {240, 241, 242}, 160, 2},
+      {"no release in half a second: where the capture started", timed(9.99, 41), {80, 81, 82}, std::nullopt},
       {"no time told at first: the first delivery that tells places it",
        {std::nullopt, 9.99},
        {180, 181, 182}},
       {"what came before the first time told is kept", {std::nullopt, 10.01}, {20, 21, 22}},
       {"no time told for a second: nothing is dropped", aSecondUntold, {0, 1, 2}},
-      {"no time told for a second: placed by the stream's latency", aSecondUntold, {40, 41, 42}, {}, 9.995},
+      {"no time told for a second: placed by the stream's latency", aSecondUntold, {40, 41, 42}, 0, 0, 9.995},
       {"times a second away: as delivered", {12.0}, {0, 1, 2}},
   };
   for (const Case& c : cases) {
@@ -163,12 +171,13 @@ TEST(Capture, AStartedCaptureBeginsWithTheFrameTakenWhenTheMixNextSounds) {
     CaptureBuffer buffer(hub, MakePcmFormat(8000, 16, 2), 40000);
     hub->NoteNextSounding(0, 10.0);
     buffer.Start();
-    if (c.release) hub->NoteRelease(*c.release);
     int16_t n = 0;
-    for (const auto& at : c.deliveries) {
+    for (size_t d = 0; d <= c.deliveries.size(); ++d) {
+      if (c.release && d == c.releaseAfter) hub->NoteRelease(*c.release);
+      if (d == c.deliveries.size()) break;
       std::vector<int16_t> frames;
       for (int i = 0; i < 100; ++i, ++n) frames.insert(frames.end(), {n, n});
-      hub->Deliver(frames.data(), 100, at, c.roughlyAt);
+      hub->Deliver(frames.data(), 100, c.deliveries[d], c.roughlyAt);
     }
     const auto samples = ReadAll16(buffer);
     ASSERT_GE(samples.size(), 2 * c.firstLefts.size());

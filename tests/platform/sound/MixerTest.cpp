@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -218,6 +219,46 @@ TEST(Mixer, BuffersReleasedInOneBatchStartOnTheSameFrame) {
   run(1);
   for (size_t i = 0; i < 8; ++i) EXPECT_EQ(out[i].first, 8000) << i;
   EXPECT_EQ(out[8].first, 0);
+}
+
+// A buffer started a little after a release of the mixer sounds as though that release had
+// started it; started long after, or while a batch is open, it waits for the next release.
+TEST(Mixer, ABufferJoinsTheLastReleaseOnlyWhenItCameJustBefore) {
+  struct Case {
+    const char* name;
+    size_t framesSinceRelease;
+    bool batchOpen;
+    bool soundsAtOnce;
+    int firstValue;  // of the ramp, once it sounds
+  };
+  const Case cases[] = {
+      {"3 frames after the release", 3, false, true, 4},
+      {"at the release", 0, false, true, 1},
+      {"20 frames after, beyond the seat of 10", 20, false, false, 1},
+      {"3 frames after, with the next batch open", 3, true, false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SoundFixture sound;
+    Mixer& mixer = sound.system().GetMixer();
+    auto ramp = sound.system().CreatePlayBuffer(MakePcmFormat(8000, 16, 2), 64 * 4);
+    std::vector<int16_t> samples;
+    for (int16_t i = 1; i <= 64; ++i) samples.insert(samples.end(), {i, i});
+    const auto bytes = Pcm16(samples);
+    ramp->Write(0, bytes.data(), uint32_t(bytes.size()));
+    { SoundBatch released(mixer); }
+    sound.Play(c.framesSinceRelease);
+    std::optional<SoundBatch> next;
+    if (c.batchOpen) next.emplace(mixer);
+    EXPECT_EQ(ramp->PlayFromLastRelease(true, 10), c.soundsAtOnce);
+    EXPECT_EQ(sound.Play(1)[0].first, c.soundsAtOnce ? c.firstValue : 0);
+    if (c.soundsAtOnce) continue;
+    next.reset();
+    if (!c.batchOpen) {
+      SoundBatch released(mixer);
+    }
+    EXPECT_EQ(sound.Play(1)[0].first, c.firstValue);
+  }
 }
 
 // Polls until the condition holds, for five seconds at the most.
