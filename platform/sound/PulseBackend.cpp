@@ -81,8 +81,9 @@ void NoteRecordReport(pa_stream* stream, double now, SoundingOrigin& origin) {
 // server's first timing report.
 std::optional<double> NextWriteSounds(pa_stream* stream, const SoundingOrigin& origin) {
   const pa_timing_info* timing = pa_stream_get_timing_info(stream);
-  if (!origin.Origin() || !timing || timing->write_index_corrupt) return std::nullopt;
-  return *origin.Origin() + double(timing->write_index) / BytesPerSecond(stream);
+  const std::optional<double> first = origin.Origin();
+  if (!first || !timing || timing->write_index_corrupt) return std::nullopt;
+  return *first + double(timing->write_index) / BytesPerSecond(stream);
 }
 
 // Timing reports kept coming while a stream runs.

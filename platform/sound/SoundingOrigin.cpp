@@ -1,7 +1,7 @@
 #include "platform/sound/SoundingOrigin.h"
 
 #include <algorithm>
-#include <vector>
+#include <limits>
 
 namespace {
 
@@ -22,9 +22,13 @@ std::optional<double> SoundingOrigin::Origin() const {
   const size_t kept = std::min(count_, recent_.size());
   double quickest = recent_[0].spread;
   for (size_t i = 1; i < kept; ++i) quickest = std::min(quickest, recent_[i].spread);
-  std::vector<double> origins;
+  // Asked on the sound server's thread at every write: no allocation.
+  // The places not filled sort after every origin.
+  std::array<double, std::tuple_size_v<decltype(recent_)>> origins;
+  origins.fill(std::numeric_limits<double>::infinity());
+  size_t quick = 0;
   for (size_t i = 0; i < kept; ++i)
-    if (recent_[i].spread <= quickest + kSpreadAllowance) origins.push_back(recent_[i].origin);
+    if (recent_[i].spread <= quickest + kSpreadAllowance) origins[quick++] = recent_[i].origin;
   std::sort(origins.begin(), origins.end());
-  return origins[(origins.size() - 1) / 2];
+  return origins[(quick - 1) / 2];
 }
